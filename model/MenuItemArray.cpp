@@ -1,0 +1,80 @@
+#include "model/MenuItemArray.h"
+
+#include "model/MenuItem.h"
+#include "platform/Archive.h"
+
+#include <climits>
+
+namespace {
+// Smallest encoded item: five 8-bit empty strings, the color and an empty count.
+constexpr std::uint64_t minItemBytes = 5 * 1 + 4 + 2;
+} // namespace
+
+CMenuItemArray::CMenuItemArray() = default;
+CMenuItemArray::CMenuItemArray(const CMenuItemArray& other) = default;
+CMenuItemArray::CMenuItemArray(CMenuItemArray&& other) noexcept = default;
+CMenuItemArray& CMenuItemArray::operator=(CMenuItemArray&& other) noexcept = default;
+CMenuItemArray::~CMenuItemArray() = default;
+
+CMenuItemArray& CMenuItemArray::operator=(const CMenuItemArray& other)
+{
+    if (this == &other)
+        return *this;
+    SetSize(other.GetSize());
+    for (int i = 0; i < other.GetSize(); ++i)
+        (*this)[i] = other[i];
+    return *this;
+}
+
+void CMenuItemArray::SetSize(int count)
+{
+    items.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+}
+
+int CMenuItemArray::Add(const CMenuItem& item)
+{
+    items.push_back(item);
+    return GetSize() - 1;
+}
+
+void CMenuItemArray::InsertAt(int index, const CMenuItem& item)
+{
+    items.insert(items.begin() + index, item);
+}
+
+void CMenuItemArray::RemoveAt(int index)
+{
+    items.erase(items.begin() + index);
+}
+
+bool operator==(const CMenuItemArray& a, const CMenuItemArray& b)
+{
+    return a.items == b.items;
+}
+
+void CMenuItemArray::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(items.size()));
+        for (CMenuItem& item : items)
+            item.Serialize(ar);
+        return;
+    }
+    const std::uint32_t count = ar.ReadCount();
+    if (count > static_cast<std::uint32_t>(INT_MAX))
+        throw CArchiveException(CArchiveException::badIndex,
+                                QStringLiteral("item count %1 out of range").arg(count));
+    ar.RequireRecords(count, minItemBytes, "menu items");
+    if (ar.BytesRemaining() >= 0) {
+        SetSize(static_cast<int>(count));
+        for (CMenuItem& item : items)
+            item.Serialize(ar);
+        return;
+    }
+    // Unknown length: grow as items arrive rather than trusting the count.
+    items.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        items.emplace_back();
+        items.back().Serialize(ar);
+    }
+}
