@@ -10,7 +10,9 @@
 class QImage;
 
 // A module file loaded with QLibrary and its five exports. The host reaches
-// the module only through these and the extension interface.
+// the module only through these and the extension interface. The library
+// stays loaded for the life of the process: objects and images the module
+// handed out must never outlive its code.
 class CModuleLoader
 {
 public:
@@ -38,10 +40,17 @@ public:
     // Loads the module and resolves all five exports; false with a message
     // for people when the file or an export is missing.
     bool Load(const QString& path, QString* error);
+    bool IsLoaded() const { return createExtensionObject != nullptr; }
     QString FileName() const;
 
-    // A new object owned by the returned pointer (deleted through the module).
+    // A new object owned by the returned pointer (deleted through the
+    // module), or null when the module could not make one.
     ExtensionPtr Create() const;
+
+    // The module's toolbar caption and description, read through its
+    // buffer-filling exports.
+    QString ToolbarText() const;
+    QString Description() const;
 
     // The module built beside the host binary.
     static QString DefaultModulePath();

@@ -7,10 +7,13 @@ class CTessalyExtension;
 // An object file (.orv) holds one object's archive bytes exactly as Serialize
 // wrote them.
 
-// Loads the file into the object. False with a message naming the file and the
-// cause (unreadable, truncated, malformed) when it cannot.
+// Loads the file into the object through Serialize. False with a message
+// naming the file and the cause (missing, unreadable, truncated, malformed,
+// bytes after the object) when it cannot; the object then holds what
+// Serialize read before it stopped.
 bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* error);
 
 // Stores the object through a temporary file renamed over the target, so a
-// failure never leaves a damaged file. False with a message when it cannot.
+// failure never leaves a damaged or half-written file. False with a message
+// when it cannot.
 bool SaveObjectFile(CTessalyExtension& object, const QString& path, QString* error);

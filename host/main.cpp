@@ -1,2 +1,44 @@
-#include <cstdio>
-int main() { std::fputs("tessaly-host: not built yet\n", stderr); return 2; }
+#include "host/HostCommandLine.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Qt falls back to /tmp/runtime-USER with a warning on stderr when the
+// session has no runtime directory (CI, cron, ssh); pick such a private
+// directory ourselves so errors stay the only lines there.
+void EnsureRuntimeDirectory()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray dir = "/tmp/runtime-" + QByteArray::number(getuid());
+    struct stat info{};
+    if (mkdir(dir.constData(), 0700) != 0 &&
+        (stat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+         info.st_uid != getuid() || (info.st_mode & 0077) != 0))
+        return;
+    qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The property sheet and a script's Properties line need widgets; without
+    // a display (CI, a terminal over ssh) they run on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnsureRuntimeDirectory();
+
+    QApplication app(argc, argv);
+    // The registry key and profile names the module reads its settings under.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tessaly"));
+    QCoreApplication::setApplicationName(QStringLiteral("tessaly-host"));
+
+    return RunHostCommandLine(QCoreApplication::arguments().mid(1));
+}

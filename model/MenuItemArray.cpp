@@ -61,11 +61,14 @@ void CMenuItemArray::Serialize(CArchive& ar)
         return;
     }
     const std::uint32_t count = ar.ReadCount();
+    // Refused before anything is allocated when the rest cannot hold them.
+    ar.RequireRecords(count, minItemBytes, "menu items");
     if (count > static_cast<std::uint32_t>(INT_MAX))
         throw CArchiveException(CArchiveException::badIndex,
                                 QStringLiteral("item count %1 out of range").arg(count));
-    ar.RequireRecords(count, minItemBytes, "menu items");
     if (ar.BytesRemaining() >= 0) {
+        // As the format's readers always did: the array takes the count
+        // first, then each item is loaded in turn.
         SetSize(static_cast<int>(count));
         for (CMenuItem& item : items)
             item.Serialize(ar);

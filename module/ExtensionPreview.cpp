@@ -1,4 +1,11 @@
-// Placeholder definition until the preview lands.
+// The design-time preview; drawn by preview/.
 #include "module/TessalyExtension.h"
+#include "preview/PreviewDrawing.h"
 
-void CTessalyExtension::Draw(QPainter*, const RECT*) {}
+#include <QPainter>
+
+void CTessalyExtension::Draw(QPainter* painter, const RECT* bounds)
+{
+    if (painter && bounds)
+        DrawPreview(*painter, *bounds, *this);
+}

@@ -1,4 +1,9 @@
-// Placeholder definition until the property sheet lands.
+#include "editor/PropertiesSheet.h"
 #include "module/TessalyExtension.h"
 
-void CTessalyExtension::Properties(QWidget*) {}
+// The host learns nothing from the call; it reads the edited settings through
+// the other operations.
+void CTessalyExtension::Properties(QWidget* parent)
+{
+    RunPropertiesSheet(*this, parent);
+}

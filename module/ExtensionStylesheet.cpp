@@ -1,5 +1,15 @@
-// Placeholder definitions until the stylesheet generators land.
 #include "module/TessalyExtension.h"
+#include "output/BreakpointStylesheet.h"
+#include "output/MenuStylesheet.h"
 
-QString CTessalyExtension::GetCSS() { return QString(); }
-QString CTessalyExtension::GetBreakPointCSS(int, int, int, int) { return QString(); }
+QString CTessalyExtension::GetCSS()
+{
+    return CMenuStylesheet::Generate(*this);
+}
+
+// The host's numbering of breakpoints arrives in the third argument; the
+// others carry nothing this object uses.
+QString CTessalyExtension::GetBreakPointCSS(int, int, int breakpoint, int)
+{
+    return CBreakpointStylesheet::Generate(*this, breakpoint);
+}

@@ -34,6 +34,23 @@ public:
     // Breakpoint store: fontSize per breakpoint in breakpointData.
     void StoreBreakpointData();
     void LoadBreakpoint(int breakpoint);
+    // The font size stored for a breakpoint; false when it has no entry.
+    bool FindBreakpointFontSize(int breakpoint, int& size) const;
+
+    // CSS timing function for easing (output/Easing.cpp); empty when out of range.
+    QString GetEasing() const;
+
+    // Link exchange (site/Links.cpp): links are numbered in pre-order over
+    // all items; file links resolve through the publish folders.
+    int GetURLCountMenu(const CMenuItem& item) const;
+    CMenuItem* GetMenuItem(int index, int& counter, CMenuItem* parent);
+    QString GetPublishSubFolder(const QString& path) const;
+    QString GetRealURL(const QString& url) const;
+
+    // Publishing of linked files (site/Publishing.cpp): the file an item links
+    // with "file://" is copied into the publish folder for its type.
+    void CopyLinkedFiles(const QString& folder, const CMenuItem& item) const;
+    QString PrepareImagesFolder(const QString& folder, const QString& path) const;
 
     RECT rect;
     int id = 0;

@@ -1,15 +1,18 @@
 #include "platform/Archive.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 #include <algorithm>
 
 namespace {
 
 constexpr qint64 bufferSize = 64 * 1024;
+// How long a sequential device (pipe, socket) may pause before its data
+// counts as ended.
+constexpr int sequentialWaitMs = 30000;
 
-// Windows-1252 for 0x80..0x9F; the rest of the 8-bit range is Latin-1.
+// Windows-1252 for 0x80..0x9F (the five unassigned bytes map to the C1
+// controls of the same value); the rest of the 8-bit range is Latin-1.
 constexpr char16_t cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -25,10 +28,15 @@ char16_t FromAnsi(unsigned char c)
 
 } // namespace
 
-CArchive::CArchive(QIODevice* dev, Mode m) : device(dev), mode(m)
+CArchive::CArchive(QIODevice* dev, Mode m)
+    : device(dev), mode(m), storage(new char[std::size_t(bufferSize)])
 {
-    if (mode == store)
-        buffer.reserve(bufferSize);
+    if (mode == store) {
+        writePos = storage.get();
+        writeEnd = storage.get() + bufferSize;
+    } else {
+        readPos = readEnd = storage.get();
+    }
 }
 
 CArchive::~CArchive()
@@ -51,59 +59,55 @@ void CArchive::Flush()
         WriteBuffer();
         return;
     }
-    const qint64 unread = buffer.size() - position;
-    if (unread > 0 && device && !device->isSequential()) {
-        device->seek(device->pos() - unread);
-        buffer.clear();
-        position = 0;
-    }
+    const qint64 unread = readEnd - readPos;
+    if (unread > 0 && device && !device->isSequential() && device->seek(device->pos() - unread))
+        readPos = readEnd = storage.get();
 }
+
+// ---------------------------------------------------------------- storing
 
 void CArchive::WriteBuffer()
 {
-    if (buffer.isEmpty())
+    const qint64 size = writePos - storage.get();
+    if (size == 0)
         return;
-    if (!device || device->write(buffer) != buffer.size()) {
-        buffer.clear();
+    writePos = storage.get();
+    if (!device)
+        throw CArchiveException(CArchiveException::genericException, QStringLiteral("no device"));
+    if (device->write(storage.get(), size) != size)
         throw CArchiveException(CArchiveException::genericException,
-                                device ? QStringLiteral("write failed: ") + device->errorString()
-                                       : QStringLiteral("no device"));
-    }
-    buffer.clear();
+                                QStringLiteral("write failed: ") + device->errorString());
 }
 
 void CArchive::Write(const void* data, qint64 size)
 {
     if (mode != store)
-        throw CArchiveException(CArchiveException::readOnly, QStringLiteral("write to a loading archive"));
-    if (buffer.size() + size > bufferSize)
-        WriteBuffer();
-    if (size > bufferSize) {
-        if (device->write(static_cast<const char*>(data), size) != size)
-            throw CArchiveException(CArchiveException::genericException,
-                                    QStringLiteral("write failed: ") + device->errorString());
+        throw CArchiveException(CArchiveException::readOnly,
+                                QStringLiteral("write to a loading archive"));
+    if (size <= writeEnd - writePos) {
+        std::memcpy(writePos, data, std::size_t(size));
+        writePos += size;
         return;
     }
-    buffer.append(static_cast<const char*>(data), size);
+    WriteBuffer();
+    if (size < bufferSize) {
+        std::memcpy(writePos, data, std::size_t(size));
+        writePos += size;
+        return;
+    }
+    // Large blocks go straight to the device.
+    if (!device)
+        throw CArchiveException(CArchiveException::genericException, QStringLiteral("no device"));
+    if (device->write(static_cast<const char*>(data), size) != size)
+        throw CArchiveException(CArchiveException::genericException,
+                                QStringLiteral("write failed: ") + device->errorString());
 }
 
-void CArchive::WriteByte(std::uint8_t value)
+void CArchive::WriteSlow(std::uint32_t value, int size)
 {
-    Write(&value, 1);
-}
-
-void CArchive::WriteWord(std::uint16_t value)
-{
-    const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
-    Write(b, 2);
-}
-
-void CArchive::WriteUInt(std::uint32_t value)
-{
-    const unsigned char b[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                static_cast<unsigned char>(value >> 16),
-                                static_cast<unsigned char>(value >> 24)};
-    Write(b, 4);
+    char bytes[4];
+    PutLittleEndian(bytes, value, size);
+    Write(bytes, size);
 }
 
 void CArchive::WriteCount(std::uint32_t count)
@@ -118,20 +122,25 @@ void CArchive::WriteCount(std::uint32_t count)
 
 void CArchive::WriteString(const QString& text)
 {
-    // Marker for 16-bit characters, then the length in its shortest form.
-    WriteByte(0xFF);
-    WriteWord(0xFFFE);
+    // The marker for 16-bit characters (FF FE FF), then the length in its
+    // shortest form, then the code units.
     const auto length = static_cast<std::uint32_t>(text.size());
+    char header[10] = {char(0xFF), char(0xFE), char(0xFF)};
+    int headerSize = 3;
     if (length < 0xFF) {
-        WriteByte(static_cast<std::uint8_t>(length));
+        header[headerSize++] = char(length);
     } else if (length < 0xFFFE) {
-        WriteByte(0xFF);
-        WriteWord(static_cast<std::uint16_t>(length));
+        header[headerSize++] = char(0xFF);
+        PutLittleEndian(header + headerSize, length, 2);
+        headerSize += 2;
     } else {
-        WriteByte(0xFF);
-        WriteWord(0xFFFF);
-        WriteUInt(length);
+        header[headerSize++] = char(0xFF);
+        header[headerSize++] = char(0xFF);
+        header[headerSize++] = char(0xFF);
+        PutLittleEndian(header + headerSize, length, 4);
+        headerSize += 4;
     }
+    Write(header, headerSize);
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         Write(text.constData(), qint64(length) * 2);
     } else {
@@ -140,9 +149,11 @@ void CArchive::WriteString(const QString& text)
     }
 }
 
+// ---------------------------------------------------------------- loading
+
 qint64 CArchive::BytesRemaining() const
 {
-    const qint64 buffered = buffer.size() - position;
+    const qint64 buffered = readEnd - readPos;
     if (!device)
         return buffered;
     if (device->isSequential())
@@ -153,7 +164,8 @@ qint64 CArchive::BytesRemaining() const
 void CArchive::ThrowEndOfFile(const char* what) const
 {
     throw CArchiveException(CArchiveException::endOfFile,
-                            QStringLiteral("unexpected end of data reading ") + QString::fromLatin1(what));
+                            QStringLiteral("unexpected end of data reading ") +
+                                QString::fromLatin1(what));
 }
 
 void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what)
@@ -161,88 +173,80 @@ void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, 
     const qint64 remaining = BytesRemaining();
     if (remaining < 0)
         return;
-    // count and minRecordSize both fit in 32 bits, so the product cannot overflow.
+    // Both factors fit in 32 bits, so the product cannot overflow.
     if (count * minRecordSize > static_cast<std::uint64_t>(remaining))
         throw CArchiveException(CArchiveException::endOfFile,
-                                QStringLiteral("%1 of %2 cannot fit in the %3 bytes left")
-                                    .arg(QString::fromLatin1(what))
+                                QStringLiteral("%1 %2 cannot fit in the %3 bytes left")
                                     .arg(count)
+                                    .arg(QString::fromLatin1(what))
                                     .arg(remaining));
+}
+
+qint64 CArchive::ReadDevice(char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (device && done < size) {
+        const qint64 got = device->read(data + done, size - done);
+        if (got > 0) {
+            done += got;
+            continue;
+        }
+        if (got == 0 && device->isSequential() && device->waitForReadyRead(sequentialWaitMs))
+            continue;
+        break;
+    }
+    return done;
 }
 
 void CArchive::FillBuffer(qint64 needed)
 {
-    // Keep the unread tail, then top up from the device.
-    if (position > 0) {
-        buffer.remove(0, position);
-        position = 0;
-    }
-    if (!device)
+    // Keep the unread tail at the front, then top up from the device.
+    char* base = storage.get();
+    const qint64 unread = readEnd - readPos;
+    if (readPos != base)
+        std::memmove(base, readPos, std::size_t(unread));
+    readPos = base;
+    readEnd = base + unread;
+    if (unread >= needed || !device)
         return;
-    while (buffer.size() < needed) {
-        const qint64 want = std::max(bufferSize, needed - buffer.size());
-        const qsizetype old = buffer.size();
-        buffer.resize(old + want);
-        const qint64 got = device->read(buffer.data() + old, want);
-        buffer.resize(old + std::max<qint64>(got, 0));
-        if (got <= 0) {
-            if (device->isSequential() && got == 0 && device->waitForReadyRead(30000))
-                continue;
-            break;
-        }
-    }
+    // A sequential device gives only what is asked for, so that a caller
+    // reading after the object finds its bytes still there.
+    const qint64 want = device->isSequential() ? needed - unread : bufferSize - unread;
+    readEnd += ReadDevice(base + unread, want);
 }
 
 void CArchive::Read(void* data, qint64 size)
 {
     if (mode != load)
-        throw CArchiveException(CArchiveException::writeOnly, QStringLiteral("read from a storing archive"));
-    if (buffer.size() - position < size) {
-        FillBuffer(std::min(size, bufferSize));
-        if (size > bufferSize) {
-            // Large reads go straight to the caller's memory.
-            const qint64 have = buffer.size() - position;
-            std::memcpy(data, buffer.constData() + position, have);
-            position = buffer.size();
-            qint64 done = have;
-            while (done < size) {
-                const qint64 got = device ? device->read(static_cast<char*>(data) + done, size - done) : 0;
-                if (got <= 0) {
-                    if (device && device->isSequential() && got == 0 && device->waitForReadyRead(30000))
-                        continue;
-                    ThrowEndOfFile("data");
-                }
-                done += got;
-            }
-            return;
-        }
-        if (buffer.size() - position < size)
-            ThrowEndOfFile("data");
+        throw CArchiveException(CArchiveException::writeOnly,
+                                QStringLiteral("read from a storing archive"));
+    char* out = static_cast<char*>(data);
+    const qint64 buffered = readEnd - readPos;
+    if (size <= buffered) {
+        std::memcpy(out, readPos, std::size_t(size));
+        readPos += size;
+        return;
     }
-    std::memcpy(data, buffer.constData() + position, size);
-    position += size;
+    if (size <= bufferSize) {
+        FillBuffer(size);
+        if (readEnd - readPos < size)
+            ThrowEndOfFile("data");
+        std::memcpy(out, readPos, std::size_t(size));
+        readPos += size;
+        return;
+    }
+    // Large blocks go straight from the device to the caller.
+    std::memcpy(out, readPos, std::size_t(buffered));
+    readPos = readEnd = storage.get();
+    if (ReadDevice(out + buffered, size - buffered) != size - buffered)
+        ThrowEndOfFile("data");
 }
 
-std::uint8_t CArchive::ReadByte()
+std::uint32_t CArchive::ReadSlow(int size)
 {
-    unsigned char b;
-    Read(&b, 1);
-    return b;
-}
-
-std::uint16_t CArchive::ReadWord()
-{
-    unsigned char b[2];
-    Read(b, 2);
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::uint32_t CArchive::ReadUInt()
-{
-    unsigned char b[4];
-    Read(b, 4);
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-           (std::uint32_t(b[3]) << 24);
+    char bytes[4];
+    Read(bytes, size);
+    return GetLittleEndian(bytes, size);
 }
 
 std::uint32_t CArchive::ReadCount()
@@ -273,35 +277,43 @@ std::uint32_t CArchive::ReadStringLength(bool& wide)
     return ReadUInt();
 }
 
+void CArchive::ReadUnits(char16_t* units, std::uint32_t count, bool wide)
+{
+    if (wide) {
+        Read(units, qint64(count) * 2);
+        if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+            for (std::uint32_t i = 0; i < count; ++i)
+                units[i] = char16_t((units[i] >> 8) | (units[i] << 8));
+        }
+        return;
+    }
+    // Widen in place from the back: byte i moves to unit i.
+    char* bytes = reinterpret_cast<char*>(units);
+    Read(bytes, count);
+    for (std::uint32_t i = count; i-- > 0;)
+        units[i] = FromAnsi(static_cast<unsigned char>(bytes[i]));
+}
+
 QString CArchive::ReadString()
 {
     bool wide = false;
     const std::uint32_t length = ReadStringLength(wide);
-    const std::uint64_t unit = wide ? 2 : 1;
-    RequireRecords(length, unit, "string characters");
-
-    QString text;
-    // With a device that cannot tell its size, grow in steps so a bogus
+    if (length == 0)
+        return QString();
+    if (BytesRemaining() >= 0) {
+        RequireRecords(length, wide ? 2 : 1, "string characters");
+        QString text(qsizetype(length), Qt::Uninitialized);
+        ReadUnits(reinterpret_cast<char16_t*>(text.data()), length, wide);
+        return text;
+    }
+    // A device that cannot tell its size: grow in steps, so that a bogus
     // length costs no more memory than the bytes that really arrive.
-    const std::uint32_t step = BytesRemaining() < 0 ? 65536u : length;
+    QString text;
     std::uint32_t done = 0;
-    QByteArray bytes;
     while (done < length) {
-        const std::uint32_t chunk = std::min(step, length - done);
-        text.resize(done + chunk);
-        if (wide) {
-            Read(text.data() + done, qint64(chunk) * 2);
-            if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
-                for (std::uint32_t i = done; i < done + chunk; ++i)
-                    text[i] = QChar(qFromLittleEndian(text[i].unicode()));
-            }
-        } else {
-            bytes.resize(chunk);
-            Read(bytes.data(), chunk);
-            char16_t* out = reinterpret_cast<char16_t*>(text.data()) + done;
-            for (std::uint32_t i = 0; i < chunk; ++i)
-                out[i] = FromAnsi(static_cast<unsigned char>(bytes[i]));
-        }
+        const std::uint32_t chunk = std::min(std::uint32_t(bufferSize), length - done);
+        text.resize(qsizetype(done) + chunk);
+        ReadUnits(reinterpret_cast<char16_t*>(text.data()) + done, chunk, wide);
         done += chunk;
     }
     return text;
@@ -309,9 +321,9 @@ QString CArchive::ReadString()
 
 CArchive::Nesting::Nesting(CArchive& archive) : ar(archive)
 {
-    if (++ar.depth > maxNestingDepth) {
-        --ar.depth;
+    if (ar.depth >= maxNestingDepth)
         throw CArchiveException(CArchiveException::tooDeep,
-                                QStringLiteral("items nested deeper than %1 levels").arg(maxNestingDepth));
-    }
+                                QStringLiteral("items nested deeper than %1 levels")
+                                    .arg(maxNestingDepth));
+    ++ar.depth;
 }

@@ -2,18 +2,23 @@
 
 #include "platform/ArchiveException.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 class QIODevice;
 
 // Binary archive over a QIODevice, in load or store mode. Integers are 32-bit
 // little-endian; counts and strings use the project file's variable-length
-// encodings. Bytes are buffered; Close() (or the destructor) hands unread bytes
-// back to a random-access device so the caller can continue after the object.
+// encodings. Bytes are buffered; Close() (or the destructor) writes what is
+// buffered, or hands unread bytes back to a random-access device so the
+// caller can continue after the object.
+//
+// A loading archive never trusts a length: a count or string length that the
+// remaining bytes cannot hold is refused before anything is allocated, and
+// nesting is bounded, so hostile files fail fast with a CArchiveException.
 class CArchive
 {
 public:
@@ -37,17 +42,53 @@ public:
     void Flush();
     void Close();
 
-    void WriteByte(std::uint8_t value);
-    void WriteWord(std::uint16_t value);
-    void WriteUInt(std::uint32_t value);
+    void WriteByte(std::uint8_t value)
+    {
+        if (writePos == writeEnd)
+            return Write(&value, 1);
+        *writePos++ = char(value);
+    }
+    void WriteWord(std::uint16_t value)
+    {
+        if (writeEnd - writePos < 2)
+            return WriteSlow(value, 2);
+        PutLittleEndian(writePos, value, 2);
+        writePos += 2;
+    }
+    void WriteUInt(std::uint32_t value)
+    {
+        if (writeEnd - writePos < 4)
+            return WriteSlow(value, 4);
+        PutLittleEndian(writePos, value, 4);
+        writePos += 4;
+    }
     void WriteInt(std::int32_t value) { WriteUInt(static_cast<std::uint32_t>(value)); }
     void WriteCount(std::uint32_t count);
     void WriteString(const QString& text);
     void Write(const void* data, qint64 size);
 
-    std::uint8_t ReadByte();
-    std::uint16_t ReadWord();
-    std::uint32_t ReadUInt();
+    std::uint8_t ReadByte()
+    {
+        if (readPos == readEnd)
+            return std::uint8_t(ReadSlow(1));
+        return std::uint8_t(*readPos++);
+    }
+    std::uint16_t ReadWord()
+    {
+        if (readEnd - readPos < 2)
+            return std::uint16_t(ReadSlow(2));
+        const auto value = std::uint16_t(GetLittleEndian(readPos, 2));
+        readPos += 2;
+        return value;
+    }
+    std::uint32_t ReadUInt()
+    {
+        if (readEnd - readPos < 4)
+            return ReadSlow(4);
+        const std::uint32_t value = GetLittleEndian(readPos, 4);
+        readPos += 4;
+        return value;
+    }
     std::int32_t ReadInt() { return static_cast<std::int32_t>(ReadUInt()); }
     std::uint32_t ReadCount();
     QString ReadString();
@@ -73,14 +114,37 @@ public:
     };
 
 private:
-    void FillBuffer(qint64 needed);
+    static void PutLittleEndian(char* out, std::uint32_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            out[i] = char(value >> (8 * i));
+    }
+    static std::uint32_t GetLittleEndian(const char* in, int size)
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= std::uint32_t(static_cast<unsigned char>(in[i])) << (8 * i);
+        return value;
+    }
+
+    void WriteSlow(std::uint32_t value, int size);
+    std::uint32_t ReadSlow(int size);
     void WriteBuffer();
+    // Tops the buffer up until it holds `needed` bytes or the data ends.
+    void FillBuffer(qint64 needed);
+    qint64 ReadDevice(char* data, qint64 size);
     [[noreturn]] void ThrowEndOfFile(const char* what) const;
     std::uint32_t ReadStringLength(bool& wide);
+    void ReadUnits(char16_t* units, std::uint32_t count, bool wide);
 
     QIODevice* device;
     Mode mode;
-    QByteArray buffer;
-    qint64 position = 0; // next byte to read in buffer (load mode)
+    std::unique_ptr<char[]> storage;
+    // Store mode: free space [writePos, writeEnd); both null when loading.
+    char* writePos = nullptr;
+    char* writeEnd = nullptr;
+    // Load mode: unread bytes [readPos, readEnd); both null when storing.
+    const char* readPos = nullptr;
+    const char* readEnd = nullptr;
     int depth = 0;
 };

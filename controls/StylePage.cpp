@@ -1,0 +1,203 @@
+#include "controls/StylePage.h"
+
+#include "platform/DialogTemplate.h"
+#include "platform/ModuleInstance.h"
+#include "platform/UpDownControl.h"
+#include "resources/StylePageTemplate.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+enum ControlId {
+    idIconSize = 5078,
+    idIconSizeSpin = 5079,
+    idStartAngle = 5072,
+    idStartAngleSpin = 5073,
+    idAlignment = 5084,
+    idStartScale = 5074,
+    idExtraOffset = 5075,
+    idExtraOffsetSpin = 5076,
+    idEndScale = 5077,
+    idBackground = 154,
+    idBackgroundHover = 156,
+    idIcon = 152,
+    idIconHover = 157,
+    idTriggerText = 5085,
+    idShape = 5086,
+    idFace = 5043,
+    idSize = 5042,
+    idFontStyle = 276,
+    idText = 149,
+    idTextHover = 151,
+    idEasing = 1129,
+    idDuration = 320,
+    idDurationSpin = 324,
+};
+
+constexpr int autoSizeIndex = 26;
+
+// A drop-down list's selected index. A stored index outside the list shows
+// no selection; saving that unchanged keeps the stored value instead of
+// replacing it with -1, so values written by other versions survive an OK.
+void ExchangeListIndex(CDataExchange* pDX, int id, int& index)
+{
+    if (pDX->IsSaving()) {
+        auto* combo = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
+        if (combo && combo->currentIndex() < 0)
+            return;
+    }
+    DDX_CBIndex(pDX, id, index);
+}
+
+HelpDocumentOpener& HelpOpener()
+{
+    static HelpDocumentOpener opener;
+    return opener;
+}
+
+} // namespace
+
+const int CStylePage::fontSizes[26] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20,
+                                       22, 24, 26, 28, 32, 36, 40, 48, 56, 64, 72, 80, 96};
+
+CStylePage::CStylePage(QWidget* parent) : QWidget(parent)
+{
+    // The controls come with the first opening; the sheet needs the size now.
+    const DialogTemplate& page = StylePageTemplate();
+    setFont(CDialogUnits::TemplateFont(page.fontFace, page.fontPointSize));
+    setMinimumSize(CDialogUnits(font()).MapSize(page.size));
+}
+
+CStylePage::~CStylePage() = default;
+
+bool CStylePage::OnInitDialog()
+{
+    if (initialized)
+        return true;
+    initialized = true;
+    CDialogBuilder().Build(StylePageTemplate(), this);
+    UpdateData(false);
+
+    // Face: the first entry beginning with the stored name (the list is
+    // sorted, so "Arial" wins over "Arial Black"); else an Arial. fontName
+    // itself changes only when the user picks a face.
+    faceList.setCurrentIndex(-1);
+    if (ComboSelectString(&faceList, -1, fontName) < 0)
+        ComboSelectString(&faceList, 0, QStringLiteral("Arial"));
+
+    sizeList->clear();
+    for (int size : fontSizes)
+        sizeList->addItem(QString::asprintf("%d", size));
+    sizeList->addItem(QStringLiteral("auto"));
+    int sizeIndex = -1;
+    if (fontSize == -1) {
+        sizeIndex = autoSizeIndex;
+    } else {
+        for (int i = 0; i < autoSizeIndex; ++i) {
+            if (fontSizes[i] == fontSize) {
+                sizeIndex = i;
+                break;
+            }
+        }
+    }
+    sizeList->setCurrentIndex(sizeIndex);
+
+    iconSizeSpin->SetRange(0, 999);
+    extraOffsetSpin->SetRange(-999, 999);
+    startAngleSpin->SetRange(0, 360);
+    durationSpin->SetRange(0, 9999);
+
+    ConnectControls();
+    return true;
+}
+
+void CStylePage::ConnectControls()
+{
+    // activated, not currentIndexChanged: only the user's picks change the
+    // members, never the selections made while the page opens.
+    connect(&faceList, &QComboBox::activated, this, &CStylePage::OnFaceSelected);
+    connect(sizeList, &QComboBox::activated, this, &CStylePage::OnSizeSelected);
+}
+
+void CStylePage::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, idExtraOffsetSpin, extraOffsetSpin);
+    DDX_Control(pDX, idIconSizeSpin, iconSizeSpin);
+    DDX_Control(pDX, idStartAngleSpin, startAngleSpin);
+    DDX_Control(pDX, idIcon, iconPicker);
+    DDX_Control(pDX, idBackground, backgroundPicker);
+    DDX_Control(pDX, idIconHover, iconHoverPicker);
+    DDX_Control(pDX, idBackgroundHover, backgroundHoverPicker);
+    DDX_Control(pDX, idDurationSpin, durationSpin);
+    DDX_Control(pDX, idText, textPicker);
+    DDX_Control(pDX, idTextHover, textHoverPicker);
+    DDX_Text(pDX, idDuration, duration);
+    ExchangeListIndex(pDX, idEasing, easing);
+    DDX_Text(pDX, idStartAngle, startAngle);
+    DDX_Control(pDX, idSize, sizeList);
+    DDX_Control(pDX, idFace, faceList);
+    ExchangeListIndex(pDX, idFontStyle, fontStyle);
+    DDX_Text(pDX, idIconSize, iconSize);
+    ExchangeListIndex(pDX, idAlignment, alignment);
+    DDX_CBString(pDX, idTriggerText, triggerText);
+    DDX_Text(pDX, idStartScale, startScale);
+    DDX_Text(pDX, idExtraOffset, extraOffset);
+    DDX_Text(pDX, idEndScale, endScale);
+    ExchangeListIndex(pDX, idShape, shape);
+    DDX_ColorPicker(pDX, idTextHover, textHoverColor);
+    DDX_ColorPicker(pDX, idText, textColor);
+    DDX_ColorPicker(pDX, idIcon, iconColor);
+    DDX_ColorPicker(pDX, idBackground, backgroundColor);
+    DDX_ColorPicker(pDX, idIconHover, iconHoverColor);
+    DDX_ColorPicker(pDX, idBackgroundHover, backgroundHoverColor);
+}
+
+void CStylePage::OnFaceSelected(int index)
+{
+    if (index >= 0)
+        fontName = faceList.itemText(index);
+}
+
+void CStylePage::OnSizeSelected(int index)
+{
+    if (index < 0)
+        return;
+    const QString text = sizeList->itemText(index);
+    fontSize = text == QStringLiteral("auto") ? -1 : text.toInt();
+}
+
+void CStylePage::OnHelp()
+{
+    OpenHelpDocument();
+}
+
+QString HelpDocumentPath()
+{
+    return HelpDocumentPathFor(GetExtensionInstance());
+}
+
+QString HelpDocumentPathFor(const QString& modulePath)
+{
+    QString path = modulePath;
+    path.replace(QStringLiteral(".qvx64"), QStringLiteral(".pdf"));
+    path.replace(QStringLiteral(".qvx"), QStringLiteral(".pdf"));
+    path.replace(QStringLiteral(".uqvx"), QStringLiteral(".pdf"));
+    return path;
+}
+
+void OpenHelpDocument()
+{
+    const QString path = HelpDocumentPath();
+    if (const HelpDocumentOpener& opener = HelpOpener())
+        opener(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+HelpDocumentOpener SetHelpDocumentOpener(HelpDocumentOpener opener)
+{
+    return std::exchange(HelpOpener(), std::move(opener));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/MenuBarItemArray.h"
+
+#include <QString>
+
+class CArchive;
+
+// One record of the menu clipboard payload: the five texts of a menu item and
+// nested records. It carries no color.
+class CMenuBarItem
+{
+public:
+    CMenuBarItem() = default;
+    CMenuBarItem(const CMenuBarItem& other) = default;
+    CMenuBarItem(CMenuBarItem&& other) noexcept = default;
+    CMenuBarItem& operator=(const CMenuBarItem& other);
+    CMenuBarItem& operator=(CMenuBarItem&& other) noexcept = default;
+    ~CMenuBarItem() = default;
+
+    void Serialize(CArchive& ar);
+
+    friend bool operator==(const CMenuBarItem& a, const CMenuBarItem& b);
+
+    QString text;
+    QString url;
+    QString target;
+    QString reservedText;
+    QString title;
+    CMenuBarItemArray subItems;
+};

@@ -1,0 +1,439 @@
+#include "editor/MenuItemDialog.h"
+
+#include "model/MenuItem.h"
+#include "platform/DialogTemplate.h"
+#include "platform/StoredPath.h"
+#include "resources/MenuItemTemplate.h"
+#include "site/SelectPageDialog.h"
+#include "site/SiteSearch.h"
+#include "site/SiteStructure.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+enum ControlId {
+    textId = 142,
+    colorId = 5074,
+    linkTypeId = 148,
+    addressLabelId = 5051,
+    urlBoxId = 5040,
+    pageFieldId = 434,
+    fileFieldId = 127,
+    smartLinkId = 692,
+    bookmarkId = 265,
+    selectId = 192,
+    browseId = 128,
+    targetId = 689,
+    valueId = 5018,
+    okId = 1,
+    cancelId = 2,
+};
+
+// What each link type shows at the shared address and button places.
+struct LinkLayoutRow
+{
+    QString label;
+    int input; // the one visible at the address place
+    bool select;
+    bool browse;
+    bool targetEnabled;
+    bool bookmarkEnabled;
+};
+
+const LinkLayoutRow& LayoutRow(int layout)
+{
+    static const LinkLayoutRow rows[] = {
+        {u"&URL:"_s, urlBoxId, false, false, true, false},         // External
+        {u"&Page:"_s, pageFieldId, true, false, true, true},       // Page
+        {u"T&o:"_s, urlBoxId, false, false, false, false},         // Email
+        {u"Filename:"_s, fileFieldId, false, true, true, false},   // File
+        {u"Type:"_s, smartLinkId, false, false, true, false},      // Smart
+    };
+    return rows[qBound(0, layout, int(std::size(rows)) - 1)];
+}
+
+constexpr int addressInputs[] = {urlBoxId, pageFieldId, fileFieldId, smartLinkId};
+
+QString BeforeFirst(const QString& s, QChar c)
+{
+    const qsizetype at = s.indexOf(c);
+    return at < 0 ? s : s.left(at);
+}
+
+// The Value box's text. An empty target empties the box, where a prefix
+// search would pick the first entry.
+void ExchangeValueBox(CDataExchange* pDX, int id, QString& value)
+{
+    auto* box = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
+    if (box && pDX->IsLoading() && value.isEmpty()) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+        return;
+    }
+    DDX_CBString(pDX, box, value);
+}
+
+} // namespace
+
+const QString CMenuItemDialog::selectPagePrompt = u"Click 'Select' to choose a page"_s;
+
+const QStringList CMenuItemDialog::smartLinkAddresses = {
+    u"smartlink://parent"_s, u"smartlink://child"_s, u"smartlink://next"_s,
+    u"smartlink://previous"_s, u"smartlink://back"_s, u"smartlink://close"_s,
+    u"smartlink://print"_s, u"smartlink://reload"_s,
+};
+
+CMenuItemDialog::CMenuItemDialog(QWidget* parent) : QDialog(parent), color(CMenuItem().color)
+{
+    CDialogBuilder().Build(MenuItemTemplate(), this);
+    fileChooser = [](QWidget* owner) {
+        return QFileDialog::getOpenFileName(owner, QString(), QString(), u"All Files (*)"_s);
+    };
+    selectPageRunner = [](CSelectPageDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+    // Adopt the color button and the address box now, so that they exist
+    // (and can be connected) before the dialog opens.
+    Exchange(false);
+    RelinkLabelBuddies(this);
+    ConnectSignals();
+}
+
+CMenuItemDialog::~CMenuItemDialog() = default;
+
+void CMenuItemDialog::ConnectSignals()
+{
+    if (auto* caption = FindControl<QLineEdit>(this, textId))
+        connect(caption, &QLineEdit::textChanged, this, &CMenuItemDialog::UpdateOkButton);
+    const struct
+    {
+        int id;
+        void (CMenuItemDialog::*handler)();
+    } lists[] = {
+        {linkTypeId, &CMenuItemDialog::OnLinkTypeChanged},
+        {targetId, &CMenuItemDialog::OnTargetChanged},
+        {bookmarkId, &CMenuItemDialog::OnBookmarkChanged},
+        {smartLinkId, &CMenuItemDialog::OnSmartLinkChanged},
+    };
+    for (const auto& list : lists) {
+        if (auto* combo = FindControl<QComboBox>(this, list.id))
+            connect(combo, &QComboBox::activated, this, list.handler);
+    }
+    const struct
+    {
+        int id;
+        void (CMenuItemDialog::*handler)();
+    } buttons[] = {
+        {selectId, &CMenuItemDialog::OnSelectPage},
+        {browseId, &CMenuItemDialog::OnBrowse},
+        {okId, &CMenuItemDialog::accept},
+        {cancelId, &CMenuItemDialog::reject},
+    };
+    for (const auto& button : buttons) {
+        if (auto* push = FindControl<QPushButton>(this, button.id))
+            connect(push, &QPushButton::clicked, this, button.handler);
+    }
+}
+
+void CMenuItemDialog::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Control(pDX, colorId, colorButton);
+    DDX_Text(pDX, textId, text);
+    DDX_Control(pDX, urlBoxId, urlBox);
+    DDX_Text(pDX, urlBoxId, url);
+    DDX_Text(pDX, pageFieldId, pageName);
+    DDX_CBIndex(pDX, linkTypeId, linkType);
+    ExchangeValueBox(pDX, valueId, target);
+    DDX_Text(pDX, fileFieldId, fileName);
+    DDX_CBIndex(pDX, targetId, targetMode);
+    DDX_Control(pDX, targetId, targetList);
+    DDX_Control(pDX, bookmarkId, bookmarkList);
+    DDX_CBIndex(pDX, smartLinkId, smartLinkIndex);
+    DDX_ColorPicker(pDX, colorId, color);
+}
+
+bool CMenuItemDialog::Exchange(bool saveAndValidate)
+{
+    const bool outer = !exchanging;
+    exchanging = true;
+    const bool ok = UpdateData(saveAndValidate);
+    if (outer)
+        exchanging = false;
+    return ok;
+}
+
+void CMenuItemDialog::setVisible(bool visible)
+{
+    if (visible && !initialized) {
+        initialized = true;
+        OnInitDialog();
+    }
+    QDialog::setVisible(visible);
+}
+
+void CMenuItemDialog::OnInitDialog()
+{
+    Exchange(false);
+
+    // Loading the history must not replace the address the item has.
+    const QString address = urlBox.currentText();
+    urlBox.LoadFromRegistry(u"URL_History"_s);
+    urlBox.setCurrentIndex(-1);
+    urlBox.setEditText(address);
+
+    currentPage = FindCurrentPage(nullptr);
+    FillBookmarks(nullptr);
+
+    if (target.isEmpty() || target.compare(u"_self", Qt::CaseInsensitive) == 0)
+        targetMode = 0;
+    else if (target.compare(u"_blank", Qt::CaseInsensitive) == 0)
+        targetMode = 1;
+    else
+        targetMode = 2;
+    targetList->setCurrentIndex(targetMode);
+
+    FindControl(this, browseId)->hide();
+    FindControl(this, fileFieldId)->hide();
+
+    DecodeAddress();
+
+    if (url.isEmpty()) {
+        FindControl<QComboBox>(this, linkTypeId)->setCurrentIndex(Page);
+        OnLinkTypeChanged();
+    }
+    UpdateValueBox();
+    if (!addMode)
+        setWindowTitle(u"Edit Menu Item"_s);
+    UpdateOkButton();
+}
+
+void CMenuItemDialog::DecodeAddress()
+{
+    const qsizetype colon = url.indexOf(u':');
+    if (colon < 0) {
+        auto* pageField = FindControl<QLineEdit>(this, pageFieldId);
+        pageField->setText(selectPagePrompt);
+        bool laidOut = false;
+        if (url.contains(u"./")) {
+            pageName = url.mid(url.lastIndexOf(u'/') + 1);
+            if (const qsizetype dot = pageName.lastIndexOf(u'.'); dot >= 0)
+                pageName.truncate(dot);
+            if (CSiteNode* page = FindPageByName(pageName, nullptr)) {
+                ApplyLayout(Page);
+                pageField->setText(pageName);
+                FillBookmarks(page);
+                laidOut = true;
+            }
+        }
+        if (url.contains(u'#')) {
+            const QString bookmark = url.mid(url.indexOf(u'#') + 1);
+            const int entry = ComboFindStringExact(bookmarkList, -1, bookmark);
+            if (entry >= 0) {
+                bookmarkList->setCurrentIndex(entry);
+                ApplyLayout(Page);
+            } else {
+                ApplyLayout(External);
+            }
+            laidOut = true;
+        }
+        if (!laidOut)
+            ApplyLayout(External);
+        return;
+    }
+
+    const QString scheme = url.left(colon).toLower();
+    if (scheme == u"mailto") {
+        ApplyLayout(Email);
+    } else if (scheme == u"file") {
+        ApplyLayout(File);
+        if (const qsizetype at = url.indexOf(u"file://"); at >= 0)
+            fileName = url.mid(at + 7);
+        FindControl<QLineEdit>(this, fileFieldId)->setText(fileName);
+    } else if (scheme == u"smartlink") {
+        ApplyLayout(Smart);
+        // An address outside the vocabulary shows no entry and is kept as it is.
+        smartLinkIndex = int(smartLinkAddresses.indexOf(url));
+        FindControl<QComboBox>(this, smartLinkId)->setCurrentIndex(smartLinkIndex);
+    } else {
+        ApplyLayout(External);
+    }
+}
+
+void CMenuItemDialog::ApplyLayout(int layout)
+{
+    const LinkLayoutRow& row = LayoutRow(layout);
+    FindControl<QComboBox>(this, linkTypeId)->setCurrentIndex(layout);
+    auto* label = FindControl<QLabel>(this, addressLabelId);
+    label->setText(row.label);
+    for (int input : addressInputs) {
+        QWidget* widget = FindControl(this, input);
+        widget->setVisible(input == row.input);
+        if (input == row.input)
+            label->setBuddy(widget);
+    }
+    FindControl(this, selectId)->setVisible(row.select);
+    FindControl(this, browseId)->setVisible(row.browse);
+    targetList->setEnabled(row.targetEnabled);
+    bookmarkList->setEnabled(row.bookmarkEnabled);
+}
+
+void CMenuItemDialog::UpdateValueBox()
+{
+    FindControl(this, valueId)->setEnabled(targetMode == 2);
+}
+
+void CMenuItemDialog::SelectFirstBookmark()
+{
+    if (bookmarkList->count() > 0)
+        bookmarkList->setCurrentIndex(0);
+}
+
+void CMenuItemDialog::OnLinkTypeChanged()
+{
+    Exchange(true);
+    switch (linkType) {
+    case External:
+        // An address taken over from a page link stays.
+        if (!url.contains(u"./"))
+            url = u"http://"_s;
+        ApplyLayout(External);
+        break;
+    case Page:
+        ApplyLayout(Page);
+        url.clear();
+        pageName = selectPagePrompt;
+        break;
+    case Email:
+        url = u"mailto:"_s;
+        ApplyLayout(Email);
+        target.clear();
+        targetMode = 0;
+        break;
+    case File:
+        url = u"file://"_s;
+        ApplyLayout(File);
+        target.clear();
+        targetMode = 0;
+        break;
+    case Smart:
+        if (smartLinkIndex < 0 || smartLinkIndex >= smartLinkAddresses.size())
+            smartLinkIndex = 0;
+        url = smartLinkAddresses[smartLinkIndex];
+        ApplyLayout(Smart);
+        break;
+    default:
+        return;
+    }
+    SelectFirstBookmark();
+    const int focus = linkType == Page ? selectId : LayoutRow(linkType).input;
+    FindControl(this, focus)->setFocus(Qt::OtherFocusReason);
+    Exchange(false);
+    UpdateValueBox();
+}
+
+void CMenuItemDialog::OnTargetChanged()
+{
+    Exchange(true);
+    static const QString targets[] = {u"_self"_s, u"_blank"_s, QString()};
+    if (targetMode >= 0 && targetMode < int(std::size(targets)))
+        target = targets[targetMode];
+    UpdateValueBox();
+    Exchange(false);
+}
+
+void CMenuItemDialog::OnSelectPage()
+{
+    Exchange(true);
+    CSelectPageDialog dialog;
+    dialog.siteStructure = siteStructure;
+    dialog.currentPageName = pageName;
+    if (!selectPageRunner(dialog))
+        return;
+    if (CSiteNode* node = dialog.selectedNode) {
+        pageName = node->GetAttribute(u"name"_s);
+        url = node->GetAttribute(u"url"_s);
+        FillBookmarks(node);
+    }
+    linkType = Page;
+    SelectFirstBookmark();
+    Exchange(false);
+}
+
+void CMenuItemDialog::OnBookmarkChanged()
+{
+    const int entry = bookmarkList->currentIndex();
+    if (entry < 0)
+        return;
+    Exchange(true);
+    const QString bookmark = bookmarkList->itemText(entry);
+    if (bookmark.isEmpty())
+        url = BeforeFirst(url, u'#');
+    else if (linkType == Page)
+        url = BeforeFirst(url, u'#') + u'#' + bookmark;
+    Exchange(false);
+}
+
+void CMenuItemDialog::OnSmartLinkChanged()
+{
+    Exchange(true);
+    if (smartLinkIndex >= 0 && smartLinkIndex < smartLinkAddresses.size())
+        url = smartLinkAddresses[smartLinkIndex];
+    Exchange(false);
+}
+
+void CMenuItemDialog::OnBrowse()
+{
+    const QString chosen = fileChooser ? fileChooser(this) : QString();
+    if (chosen.isEmpty())
+        return;
+    Exchange(true);
+    // The stored link form: what the field shows is what OK stores.
+    fileName = StoredPathFromLocal(chosen);
+    Exchange(false);
+}
+
+void CMenuItemDialog::accept()
+{
+    if (!Exchange(true))
+        return;
+    urlBox.AddCurrentText();
+    if (linkType == File)
+        url = u"file://"_s + fileName;
+    Exchange(false);
+    if (Exchange(true))
+        QDialog::accept();
+}
+
+void CMenuItemDialog::UpdateOkButton()
+{
+    auto* caption = FindControl<QLineEdit>(this, textId);
+    // During an exchange the caption field is being written: look at it alone.
+    if (!exchanging)
+        Exchange(true);
+    const bool hasText = exchanging ? !caption->text().isEmpty() : !text.isEmpty();
+    FindControl(this, okId)->setEnabled(hasText);
+}
+
+CSiteNode* CMenuItemDialog::FindCurrentPage(CSiteNode* start)
+{
+    return siteStructure ? ::FindCurrentPage(*siteStructure, start) : nullptr;
+}
+
+CSiteNode* CMenuItemDialog::FindPageByName(const QString& name, CSiteNode* start)
+{
+    return siteStructure ? ::FindPageByName(*siteStructure, name, start) : nullptr;
+}
+
+void CMenuItemDialog::FillBookmarks(CSiteNode* node)
+{
+    CSiteNode* page = node ? node : currentPage;
+    if (!page || !bookmarkList)
+        return;
+    bookmarkList->clear();
+    AddComboString(bookmarkList, QString());
+    for (const QString& name : BookmarkNames(*page))
+        AddComboString(bookmarkList, name);
+}

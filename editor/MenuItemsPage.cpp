@@ -1,0 +1,451 @@
+#include "editor/MenuItemsPage.h"
+
+#include "controls/StylePage.h"
+#include "editor/MenuBarItem.h"
+#include "editor/MenuBarItemArray.h"
+#include "editor/MenuClipboard.h"
+#include "editor/MenuItemDialog.h"
+#include "model/MenuItem.h"
+#include "platform/ArchiveException.h"
+#include "platform/DialogTemplate.h"
+#include "resources/GeneralPageTemplate.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace {
+
+enum ControlId {
+    idTree = 345,
+    idAdd = 5027,
+    idEdit = 5028,
+    idDelete = 5029,
+    idCopy = 606,
+    idPaste = 1182,
+    idMoveUp = 5037,
+    idMoveDown = 5038,
+};
+
+// An item node owns the copy of its item, so removing the node in any way
+// (Delete, Paste, the tree's destruction) frees it. The copy's subItems stay
+// empty: sub-items are the node's children.
+class CMenuItemNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int nodeType = QTreeWidgetItem::UserType + 1;
+
+    explicit CMenuItemNode(const CMenuItem& source) : QTreeWidgetItem(nodeType)
+    {
+        item.text = source.text;
+        item.title = source.title;
+        item.url = source.url;
+        item.target = source.target;
+        item.color = source.color;
+        setText(0, item.text);
+        setIcon(0, ItemIcon());
+    }
+
+    static const QIcon& ItemIcon()
+    {
+        static const QIcon icon(QStringLiteral(":/orvalle/icons/236.png"));
+        return icon;
+    }
+
+    CMenuItem item;
+};
+
+void CollapseSubtree(QTreeWidgetItem* node)
+{
+    std::vector<QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem* n = pending.back();
+        pending.pop_back();
+        n->setExpanded(false);
+        for (int i = 0; i < n->childCount(); ++i)
+            pending.push_back(n->child(i));
+    }
+}
+
+bool RunMenuItemDialog(CMenuItemDialogValues& values)
+{
+    CMenuItemDialog dialog;
+    dialog.addMode = values.addMode;
+    dialog.siteStructure = values.siteStructure;
+    dialog.text = values.text;
+    dialog.url = values.url;
+    dialog.target = values.target;
+    if (!values.addMode)
+        dialog.color = values.color;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    values.text = dialog.text;
+    values.url = dialog.url;
+    values.target = dialog.target;
+    values.color = dialog.color;
+    return true;
+}
+
+} // namespace
+
+CMenuItemsPage::CMenuItemsPage(QWidget* parent) : QWidget(parent)
+{
+    CDialogBuilder().Build(GeneralPageTemplate(), this);
+    tree = FindControl<QTreeWidget>(this, idTree);
+    moveUpButton = FindControl<QPushButton>(this, idMoveUp);
+    moveDownButton = FindControl<QPushButton>(this, idMoveDown);
+    pasteButton = FindControl<QPushButton>(this, idPaste);
+    Q_ASSERT(tree && moveUpButton && moveDownButton && pasteButton);
+
+    tree->setColumnCount(1);
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setIconSize(QSize(16, 16));
+    tree->setUniformRowHeights(true);
+
+    ConnectControls();
+}
+
+CMenuItemsPage::~CMenuItemsPage() = default;
+
+void CMenuItemsPage::ConnectControls()
+{
+    const struct {
+        int id;
+        void (CMenuItemsPage::*handler)();
+    } clicks[] = {
+        {idAdd, &CMenuItemsPage::OnAdd},       {idEdit, &CMenuItemsPage::OnEdit},
+        {idDelete, &CMenuItemsPage::OnDelete}, {idMoveUp, &CMenuItemsPage::OnMoveUp},
+        {idMoveDown, &CMenuItemsPage::OnMoveDown}, {idCopy, &CMenuItemsPage::OnCopy},
+        {idPaste, &CMenuItemsPage::OnPaste},
+    };
+    for (const auto& click : clicks) {
+        auto* button = FindControl<QPushButton>(this, click.id);
+        Q_ASSERT(button);
+        connect(button, &QPushButton::clicked, this, click.handler);
+    }
+    // The root stays open: a collapse of it is undone at once.
+    connect(tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+        if (node == rootItem)
+            node->setExpanded(true);
+    });
+    // The tree's own double-click toggling happens as well.
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &CMenuItemsPage::UpdateButtons);
+}
+
+bool CMenuItemsPage::OnInitDialog()
+{
+    InsertRoot();
+    for (const CMenuItem& item : items)
+        AddItemToTree(rootItem, item);
+    rootItem->setExpanded(true);
+    UpdateButtons();
+    UpdatePasteButton();
+    return true;
+}
+
+void CMenuItemsPage::InsertRoot()
+{
+    static const QIcon rootIcon(QStringLiteral(":/orvalle/icons/235.png"));
+    rootItem = new QTreeWidgetItem(QStringList{QStringLiteral("Menu")});
+    rootItem->setIcon(0, rootIcon);
+    tree->addTopLevelItem(rootItem);
+}
+
+void CMenuItemsPage::OnOK()
+{
+    items.RemoveAll();
+    CMenuItem scratch;
+    BuildItemsFromTree(rootItem, items, scratch, true);
+}
+
+void CMenuItemsPage::OnHelp()
+{
+    OpenHelpDocument();
+}
+
+CMenuItem* CMenuItemsPage::NodeItem(QTreeWidgetItem* node)
+{
+    if (!node || node->type() != CMenuItemNode::nodeType)
+        return nullptr;
+    return &static_cast<CMenuItemNode*>(node)->item;
+}
+
+const CMenuItem* CMenuItemsPage::NodeItem(const QTreeWidgetItem* node)
+{
+    return NodeItem(const_cast<QTreeWidgetItem*>(node));
+}
+
+void CMenuItemsPage::AddItemToTree(QTreeWidgetItem* parent, const CMenuItem& item)
+{
+    // Iterative, so a deeply nested menu cannot exhaust the stack.
+    std::vector<std::pair<QTreeWidgetItem*, const CMenuItem*>> pending{{parent, &item}};
+    while (!pending.empty()) {
+        auto [under, source] = pending.back();
+        pending.pop_back();
+        auto* node = new CMenuItemNode(*source);
+        under->addChild(node);
+        for (int i = source->subItems.GetSize() - 1; i >= 0; --i)
+            pending.emplace_back(node, &source->subItems[i]);
+    }
+}
+
+void CMenuItemsPage::BuildItemsFromTree(QTreeWidgetItem* node, CMenuItemArray& top, CMenuItem& parentItem,
+                                        bool topLevel)
+{
+    if (!node)
+        return;
+    CMenuItemArray& target = topLevel ? top : parentItem.subItems;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        CMenuItem local;
+        if (const CMenuItem* copy = NodeItem(child))
+            local = *copy;
+        BuildItemsFromTree(child, top, local, false);
+        const int last = target.GetSize();
+        target.SetSize(last + 1);
+        target[last] = std::move(local);
+    }
+}
+
+QString CMenuItemsPage::GetNewItemName() const
+{
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Item%1").arg(n);
+        if (!NameExists(name, rootItem))
+            return name;
+    }
+}
+
+bool CMenuItemsPage::NameExists(const QString& name, const QTreeWidgetItem* node) const
+{
+    if (!node)
+        return false;
+    std::vector<const QTreeWidgetItem*> pending{node};
+    while (!pending.empty()) {
+        const QTreeWidgetItem* n = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < n->childCount(); ++i) {
+            const QTreeWidgetItem* c = n->child(i);
+            if (c->text(0).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+            pending.push_back(c);
+        }
+    }
+    return false;
+}
+
+QTreeWidgetItem* CMenuItemsPage::MoveItem(QTreeWidgetItem* node, QTreeWidgetItem* newParent,
+                                          InsertAfter insertAfter, bool childCall)
+{
+    if (!node || !newParent)
+        return nullptr;
+    if (node == newParent)
+        return node;
+    if (childCall && node->parent() == newParent)
+        insertAfter = InsertAfter::First();
+    for (QTreeWidgetItem* up = newParent; up; up = up->parent()) {
+        if (up == node)
+            return nullptr;
+    }
+    if (insertAfter.kind == InsertAfter::item && insertAfter.node == node)
+        return node;
+
+    // The node travels with its subtree and item copies; like a freshly
+    // inserted node it comes out collapsed and unselected.
+    QTreeWidgetItem* oldParent = node->parent();
+    if (oldParent)
+        oldParent->takeChild(oldParent->indexOfChild(node));
+    else
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
+    node->setSelected(false);
+    CollapseSubtree(node);
+
+    int index = newParent->childCount();
+    if (insertAfter.kind == InsertAfter::first)
+        index = 0;
+    else if (insertAfter.kind == InsertAfter::item) {
+        const int after = newParent->indexOfChild(insertAfter.node);
+        if (after >= 0)
+            index = after + 1;
+    }
+    newParent->insertChild(index, node);
+    return node;
+}
+
+QTreeWidgetItem* CMenuItemsPage::SelectedNode() const
+{
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void CMenuItemsPage::SelectNode(QTreeWidgetItem* node)
+{
+    tree->setCurrentItem(node);
+    node->setSelected(true);
+}
+
+void CMenuItemsPage::UpdateButtons()
+{
+    QTreeWidgetItem* s = SelectedNode();
+    QTreeWidgetItem* p = s ? s->parent() : nullptr;
+    const bool movable = s && s != rootItem && p;
+    moveUpButton->setEnabled(movable && p->indexOfChild(s) > 0);
+    moveDownButton->setEnabled(movable && p->indexOfChild(s) < p->childCount() - 1);
+}
+
+void CMenuItemsPage::UpdatePasteButton()
+{
+    pasteButton->setEnabled(ClipboardOffersMenuData());
+}
+
+bool CMenuItemsPage::RunItemDialog(CMenuItemDialogValues& values)
+{
+    values.siteStructure = siteStructure;
+    return itemDialogRunner ? itemDialogRunner(values) : RunMenuItemDialog(values);
+}
+
+void CMenuItemsPage::OnAdd()
+{
+    CMenuItemDialogValues values;
+    values.addMode = true;
+    values.text = GetNewItemName();
+    if (!RunItemDialog(values))
+        return;
+    QTreeWidgetItem* parent = SelectedNode();
+    if (!parent)
+        parent = rootItem;
+    CMenuItem item;
+    item.text = values.text;
+    item.title = values.text;
+    item.url = values.url;
+    item.target = values.target;
+    item.color = values.color;
+    parent->addChild(new CMenuItemNode(item));
+    parent->setExpanded(true);
+}
+
+void CMenuItemsPage::OnEdit()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    CMenuItem* item = NodeItem(node);
+    if (!item)
+        return;
+    CMenuItemDialogValues values;
+    values.addMode = false;
+    values.text = item->text;
+    values.url = item->url;
+    values.target = item->target;
+    values.color = item->color;
+    if (!RunItemDialog(values))
+        return;
+    node->setText(0, values.text);
+    item->text = values.text;
+    item->title = values.text;
+    item->url = values.url;
+    item->target = values.target;
+    item->color = values.color;
+}
+
+void CMenuItemsPage::OnDelete()
+{
+    QTreeWidgetItem* node = SelectedNode();
+    if (!node || node == rootItem)
+        return;
+    delete node;
+    // Like a tree control, hand the selection to the node that became current.
+    if (QTreeWidgetItem* current = tree->currentItem(); current && !current->isSelected())
+        current->setSelected(true);
+    UpdateButtons();
+}
+
+void CMenuItemsPage::OnMoveUp()
+{
+    QTreeWidgetItem* s = SelectedNode();
+    if (!s)
+        return;
+    QTreeWidgetItem* parent = s->parent();
+    const int index = parent ? parent->indexOfChild(s) : tree->indexOfTopLevelItem(s);
+    // After the sibling two places up, or first when s is second.
+    InsertAfter a = InsertAfter::First();
+    if (parent && index >= 2)
+        a = InsertAfter::After(parent->child(index - 2));
+    QTreeWidgetItem* newParent = parent ? parent : tree->topLevelItem(0);
+    if (QTreeWidgetItem* n = MoveItem(s, newParent, a, false))
+        SelectNode(n);
+}
+
+void CMenuItemsPage::OnMoveDown()
+{
+    QTreeWidgetItem* s = SelectedNode();
+    if (!s)
+        return;
+    QTreeWidgetItem* parent = s->parent();
+    if (!parent)
+        return;
+    const int index = parent->indexOfChild(s);
+    if (index + 1 >= parent->childCount())
+        return;
+    QTreeWidgetItem* x = parent->child(index + 1);
+    if (QTreeWidgetItem* n = MoveItem(s, x->parent(), InsertAfter::After(x), false))
+        SelectNode(n);
+}
+
+void CMenuItemsPage::OnCopy()
+{
+    CMenuItemArray topLevel;
+    CMenuItem scratch;
+    BuildItemsFromTree(rootItem, topLevel, scratch, true);
+    CMenuBarItemArray records;
+    for (const CMenuItem& item : topLevel) {
+        CMenuBarItem record;
+        record.text = item.text;
+        record.url = item.url;
+        record.target = item.target;
+        record.reservedText = item.reservedText;
+        record.title = item.title;
+        records.Add(record);
+    }
+    CopyToClipboard(records);
+    UpdatePasteButton();
+}
+
+void CMenuItemsPage::OnPaste()
+{
+    CMenuBarItemArray records;
+    try {
+        if (!PasteFromClipboard(records))
+            return;
+    } catch (const CArchiveException& e) {
+        // Nothing was touched yet; tell the user instead of letting the
+        // exception reach the event loop.
+        const QString text = tr("The menu on the clipboard cannot be pasted: %1").arg(e.Message());
+        if (messageSink)
+            messageSink(this, text);
+        else
+            QMessageBox::warning(this, QStringLiteral("Orvalle"), text);
+        return;
+    }
+    tree->clear();
+    items.RemoveAll();
+    InsertRoot();
+    for (const CMenuBarItem& record : records) {
+        CMenuItem item;
+        item.text = record.text;
+        item.url = record.url;
+        item.target = record.target;
+        item.reservedText = record.reservedText;
+        item.title = record.title;
+        items.Add(item);
+        AddItemToTree(rootItem, item);
+    }
+    rootItem->setExpanded(true);
+    UpdateButtons();
+}

@@ -1,0 +1,120 @@
+#include "editor/PropertiesSheet.h"
+
+#include "controls/StylePage.h"
+#include "editor/MenuItemsPage.h"
+#include "module/MenuSettings.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum PageIndex { generalIndex = 0, styleIndex = 1 };
+
+} // namespace
+
+CPropertiesSheet::CPropertiesSheet(QWidget* parent)
+    : QDialog(parent), tabs(new QTabWidget(this)),
+      buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)),
+      generalPage(new CMenuItemsPage(tabs)), stylePage(new CStylePage(tabs))
+{
+    setWindowTitle(QStringLiteral("Orvalle"));
+    setModal(true);
+    tabs->addTab(generalPage, QStringLiteral("General"));
+    tabs->addTab(stylePage, QStringLiteral("Style"));
+    tabs->setCurrentIndex(generalIndex);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ConnectControls();
+}
+
+CPropertiesSheet::~CPropertiesSheet() = default;
+
+void CPropertiesSheet::ConnectControls()
+{
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPropertiesSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPropertiesSheet::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &CPropertiesSheet::OnHelp);
+    connect(tabs, &QTabWidget::currentChanged, this, &CPropertiesSheet::OnPageChanged);
+}
+
+void CPropertiesSheet::Load(CMenuSettings& settings)
+{
+    generalPage->items = settings.menuItems;
+    generalPage->siteStructure = &settings.siteStructure;
+    CopyStyleSettings(settings, *stylePage);
+}
+
+void CPropertiesSheet::Store(CMenuSettings& settings) const
+{
+    settings.menuItems = generalPage->items;
+    CopyStyleSettings(*stylePage, settings);
+    settings.StoreBreakpointData();
+}
+
+void CPropertiesSheet::showEvent(QShowEvent* event)
+{
+    // The first page opens with the sheet; the Style page when its tab is chosen.
+    if (!generalInitialized) {
+        generalInitialized = true;
+        generalPage->OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+bool CPropertiesSheet::LeavePage(int index)
+{
+    if (index == styleIndex && stylePage->IsInitialized())
+        return stylePage->UpdateData(true);
+    return true;
+}
+
+void CPropertiesSheet::OnPageChanged(int index)
+{
+    if (switchingBack)
+        return;
+    if (!LeavePage(activePage)) {
+        // The failing edit has the focus; the page stays until it is corrected.
+        switchingBack = true;
+        tabs->setCurrentIndex(activePage);
+        switchingBack = false;
+        return;
+    }
+    activePage = index;
+    if (index == styleIndex)
+        stylePage->OnInitDialog();
+}
+
+void CPropertiesSheet::accept()
+{
+    if (!LeavePage(activePage))
+        return;
+    if (!generalInitialized) {
+        generalInitialized = true;
+        generalPage->OnInitDialog();
+    }
+    generalPage->OnOK();
+    QDialog::accept();
+}
+
+void CPropertiesSheet::OnHelp()
+{
+    if (activePage == styleIndex)
+        stylePage->OnHelp();
+    else
+        generalPage->OnHelp();
+}
+
+bool RunPropertiesSheet(CMenuSettings& settings, QWidget* parent)
+{
+    CPropertiesSheet sheet(parent);
+    sheet.Load(settings);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    sheet.Store(settings);
+    return true;
+}

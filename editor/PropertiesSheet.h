@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+
+class CMenuItemsPage;
+class CMenuSettings;
+class CStylePage;
+class QDialogButtonBox;
+class QTabWidget;
+
+// The modal property sheet "Orvalle": the General page (menu items) and the
+// Style page, OK / Cancel / Help, no Apply. The pages work on copies; the
+// settings change only in Store, after the sheet ended with OK.
+class CPropertiesSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CPropertiesSheet(QWidget* parent = nullptr);
+    ~CPropertiesSheet() override;
+
+    // Deep copies of the menu and the 21 style settings into the pages.
+    void Load(CMenuSettings& settings);
+    // The pages' values back into the settings, then the font size recorded
+    // for the current breakpoint.
+    void Store(CMenuSettings& settings) const;
+
+    CMenuItemsPage& GeneralPage() const { return *generalPage; }
+    CStylePage& StylePage() const { return *stylePage; }
+    QTabWidget& Tabs() const { return *tabs; }
+    QDialogButtonBox& Buttons() const { return *buttons; }
+
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ConnectControls();
+    void OnPageChanged(int index);
+    void OnHelp();
+    // Reads the controls of the page being left; false keeps it open.
+    bool LeavePage(int index);
+
+    QTabWidget* tabs;
+    QDialogButtonBox* buttons;
+    CMenuItemsPage* generalPage;
+    CStylePage* stylePage;
+    int activePage = 0;
+    bool generalInitialized = false;
+    bool switchingBack = false;
+};
+
+// Edits the settings in the sheet over `parent`; true when it ended with OK
+// (the settings were then written back).
+bool RunPropertiesSheet(CMenuSettings& settings, QWidget* parent);

@@ -1,0 +1,110 @@
+#include "host/ModuleLoader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+CModuleLoader::CModuleLoader() = default;
+
+// The library is deliberately left loaded (QLibrary does not unload on
+// destruction): an object deleted after this loader would otherwise call
+// into unmapped code.
+CModuleLoader::~CModuleLoader() = default;
+
+bool CModuleLoader::Load(const QString& path, QString* error)
+{
+    auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("module %1 not found").arg(path));
+    if (!info.isFile())
+        return fail(QStringLiteral("module %1 is not a file").arg(path));
+
+    // QLibrary would try other names (prefixes, suffixes) for a relative
+    // name; the absolute path pins it to this very file.
+    library.setFileName(info.absoluteFilePath());
+    if (!library.load())
+        return fail(QStringLiteral("cannot load module %1: %2").arg(path, library.errorString()));
+
+    struct Export
+    {
+        const char* name;
+        QFunctionPointer* slot;
+    };
+    QFunctionPointer resolved[5] = {};
+    const Export exports[] = {
+        {"GetToolbarBitmap", &resolved[0]},      {"GetToolbarText", &resolved[1]},
+        {"CreateExtensionObject", &resolved[2]}, {"DeleteExtensionObject", &resolved[3]},
+        {"GetDescription", &resolved[4]},
+    };
+    for (const Export& e : exports) {
+        *e.slot = library.resolve(e.name);
+        if (!*e.slot) {
+            library.unload();
+            return fail(QStringLiteral("module %1 does not export %2")
+                            .arg(path, QString::fromLatin1(e.name)));
+        }
+    }
+    getToolbarBitmap = reinterpret_cast<GetToolbarBitmapFn>(resolved[0]);
+    getToolbarText = reinterpret_cast<GetTextFn>(resolved[1]);
+    createExtensionObject = reinterpret_cast<CreateFn>(resolved[2]);
+    deleteExtensionObject = reinterpret_cast<DeleteFn>(resolved[3]);
+    getDescription = reinterpret_cast<GetTextFn>(resolved[4]);
+    return true;
+}
+
+QString CModuleLoader::FileName() const
+{
+    return library.fileName();
+}
+
+CModuleLoader::ExtensionPtr CModuleLoader::Create() const
+{
+    if (!createExtensionObject)
+        return ExtensionPtr(nullptr, Deleter{deleteExtensionObject});
+    return ExtensionPtr(createExtensionObject(), Deleter{deleteExtensionObject});
+}
+
+namespace {
+
+QString ReadBufferText(CModuleLoader::GetTextFn fn)
+{
+    if (!fn)
+        return QString();
+    // The export reports the full length when the buffer was large enough,
+    // so grow until the text fits with its NUL.
+    std::vector<char16_t> buffer(64);
+    for (;;) {
+        const unsigned length = fn(buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (length < buffer.size())
+            return QString::fromUtf16(buffer.data(), length);
+        if (buffer.size() >= (1u << 20))
+            return QString::fromUtf16(buffer.data());
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+} // namespace
+
+QString CModuleLoader::ToolbarText() const
+{
+    return ReadBufferText(getToolbarText);
+}
+
+QString CModuleLoader::Description() const
+{
+    return ReadBufferText(getDescription);
+}
+
+QString CModuleLoader::DefaultModulePath()
+{
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral(ORVALLE_MODULE_NAME));
+}

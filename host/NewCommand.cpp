@@ -1,0 +1,23 @@
+#include "host/Commands.h"
+#include "host/HostCommandLine.h"
+#include "host/ModuleLoader.h"
+#include "host/ObjectFile.h"
+
+int RunNew(CModuleLoader& module, const QStringList& args)
+{
+    if (args.size() != 1 || args[0].startsWith(u'-')) {
+        PrintError(QStringLiteral("usage: tessaly-host new FILE.orv"));
+        return 2;
+    }
+    auto object = module.Create();
+    if (!object) {
+        PrintError(QStringLiteral("the module could not create an object"));
+        return 1;
+    }
+    QString error;
+    if (!SaveObjectFile(*object, args[0], &error)) {
+        PrintError(error);
+        return 1;
+    }
+    return 0;
+}

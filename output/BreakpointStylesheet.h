@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class CMenuSettings;
+
+// The stylesheet addition for one responsive breakpoint: the item font size
+// stored for it, or nothing when that size is automatic.
+class CBreakpointStylesheet
+{
+public:
+    static QString Generate(const CMenuSettings& settings, int breakpoint);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class CMenuSettings;
+struct CMenuMeasures;
+
+// The menu section of the stylesheet: the container, its open state, the
+// rules every circle shares and three rules per top-level item.
+class CMenuStylesheet
+{
+public:
+    static void Append(QString& out, const CMenuSettings& settings, const CMenuMeasures& measures);
+
+    // The whole stylesheet: this section, then the trigger's. Built in one
+    // buffer, reserved up front so that it grows linearly with the items.
+    static QString Generate(const CMenuSettings& settings);
+
+private:
+    static void AppendContainer(QString& out, const CMenuSettings& settings,
+                                const CMenuMeasures& measures);
+    static void AppendSharedCircleRules(QString& out, const CMenuSettings& settings,
+                                        const CMenuMeasures& measures, const QString& easing);
+    static void AppendItemRules(QString& out, const CMenuSettings& settings,
+                                const CMenuMeasures& measures);
+};

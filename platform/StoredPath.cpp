@@ -1,0 +1,171 @@
+#include "platform/StoredPath.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+const QString fileScheme = QStringLiteral("file://");
+
+bool HasDrivePrefix(QStringView path)
+{
+    return path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter() &&
+           path.at(0).unicode() < 128;
+}
+
+QString DriveRoot()
+{
+    const QCoreApplication* const app = QCoreApplication::instance();
+    return app ? app->property(driveRootProperty).toString() : QString();
+}
+
+QString Quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+QString MapStored(const QString& stored, QString* reason)
+{
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return QString();
+    };
+    if (stored.isEmpty())
+        return fail(QStringLiteral("the link names no file"));
+    QString path = stored;
+    path.replace(u'\\', u'/');
+    if (path.startsWith(u"//"))
+        return fail(QStringLiteral("network path %1 cannot be mapped").arg(Quoted(stored)));
+    if (!HasDrivePrefix(path))
+        return path;
+
+    const QString drive = path.left(2).toUpper();
+    if (path.size() > 2 && path.at(2) != u'/')
+        return fail(QStringLiteral("drive-relative path %1 cannot be mapped").arg(Quoted(stored)));
+    QString root = DriveRoot();
+    if (root.isEmpty())
+        return fail(QStringLiteral("drive %1 has no local folder (%2 is not set)")
+                        .arg(drive, QString::fromLatin1(driveRootProperty)));
+
+    // As on Windows, ".." at the top of a drive stays at its top.
+    QStringList parts;
+    const QStringList components = path.mid(2).split(u'/', Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (component == u".")
+            continue;
+        if (component == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(component);
+    }
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    if (parts.isEmpty())
+        return root;
+    return (root == u"/" ? root : root + u'/') + parts.join(u'/');
+}
+
+} // namespace
+
+QString LocalPathFromStored(const QString& stored)
+{
+    return MapStored(stored, nullptr);
+}
+
+QString StoredPathFromLocal(const QString& local)
+{
+    QString stored = local;
+    stored.replace(u'/', u'\\');
+    return stored;
+}
+
+QString LocalPublishFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    QString local = folder;
+    if (local.endsWith(u'\\'))
+        local.chop(1);
+    if (!local.endsWith(u'/'))
+        local.append(u'/');
+    return local;
+}
+
+bool LocalSubFolder(const QString& subFolder, QString& local)
+{
+    QString path = subFolder;
+    path.replace(u'\\', u'/');
+    if (path.startsWith(u'/') || HasDrivePrefix(path))
+        return false;
+    QStringList parts;
+    const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& component : components) {
+        if (component == u"..")
+            return false;
+        if (component != u".")
+            parts.append(component);
+    }
+    local = parts.join(u'/');
+    return true;
+}
+
+bool ResolveLinkedFile(const QString& url, const QString& subFolder, LinkedFile& file,
+                       QString* reason)
+{
+    auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const qsizetype scheme = url.indexOf(fileScheme);
+    if (scheme < 0)
+        return fail(QStringLiteral("not a file link"));
+    const QString stored = url.mid(scheme + fileScheme.size());
+
+    // The copy's name is what follows the last backslash; anything that could
+    // still climb out of the publish folder is refused.
+    const QString name = stored.mid(stored.lastIndexOf(u'\\') + 1);
+    if (name.isEmpty())
+        return fail(QStringLiteral("the link names no file"));
+    if (name.contains(u'/'))
+        return fail(QStringLiteral("file name %1 holds a \"/\" (stored paths use \\)")
+                        .arg(Quoted(name)));
+    if (name == u"." || name == u"..")
+        return fail(QStringLiteral("%1 is no file name").arg(Quoted(name)));
+
+    QString localSub;
+    if (!LocalSubFolder(subFolder, localSub))
+        return fail(QStringLiteral("publish subfolder %1 leaves the publish folder")
+                        .arg(Quoted(subFolder)));
+
+    QString why;
+    const QString source = MapStored(stored, &why);
+    if (source.isEmpty())
+        return fail(why);
+
+    file.source = source;
+    file.subFolder = localSub;
+    file.fileName = name;
+    return true;
+}
+
+QString CheckLinkedFile(const QString& url, const QString& subFolder)
+{
+    if (!url.contains(fileScheme))
+        return QString();
+    LinkedFile file;
+    QString reason;
+    if (!ResolveLinkedFile(url, subFolder, file, &reason))
+        return reason;
+    const QFileInfo source(file.source);
+    if (!source.exists())
+        return QStringLiteral("%1 does not exist").arg(Quoted(file.source));
+    if (!source.isFile() || !source.isReadable())
+        return QStringLiteral("%1 is not a readable file").arg(Quoted(file.source));
+    return QString();
+}

@@ -1,0 +1,22 @@
+#include "resources/SelectPageTemplate.h"
+
+#include "platform/DialogTemplate.h"
+
+const DialogTemplate& SelectPageTemplate()
+{
+    using namespace ControlStyle;
+    static const DialogTemplate t{
+        31716,
+        u"Select Page"_s,
+        {300, 254},
+        u"MS Shell Dlg"_s,
+        8,
+        DialogStyle::SystemMenu | DialogStyle::MaximizeBox | DialogStyle::SizingBorder,
+        {
+            {1006, ControlKind::TreeView, u"Tree1"_s, {7, 8, 285, 221},
+             Border | TreeButtons | TreeLines | TreeLinesAtRoot | TreeShowSelAlways},
+            {1, ControlKind::DefPushButton, u"OK"_s, {187, 234, 50, 14}},
+            {2, ControlKind::PushButton, u"Cancel"_s, {242, 234, 50, 14}},
+        }};
+    return t;
+}

@@ -1,0 +1,87 @@
+// Copying of the files that menu items link with "file://" into the publish
+// folder. The subfolder comes from GetPublishSubFolder, as in the markup, so
+// a link and its copy always agree. Nothing is reported to the host: a link
+// that cannot be copied is left out (CheckLinkedFile tells a host why).
+#include "site/Publishing.h"
+
+#include "module/MenuSettings.h"
+#include "platform/StoredPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+const QString fileScheme = QStringLiteral("file://");
+
+} // namespace
+
+QString FileNameOfPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'\\') + 1);
+}
+
+bool CreateDirectoryPath(const QString& path)
+{
+    QDir dir;
+    for (qsizetype at = path.indexOf(u'/', 1); at >= 0; at = path.indexOf(u'/', at + 1))
+        dir.mkdir(path.left(at));
+    return dir.mkdir(path);
+}
+
+QString CMenuSettings::PrepareImagesFolder(const QString& folder, const QString& path) const
+{
+    const QString sub = GetPublishSubFolder(path);
+    QString localSub;
+    if (!LocalSubFolder(sub, localSub))
+        return QString(); // never create anything outside the publish folder
+    const QString localFolder = LocalPublishFolder(folder);
+    if (!localFolder.isEmpty())
+        CreateDirectoryPath(localFolder + localSub);
+    return sub.isEmpty() ? QString() : sub + u'\\';
+}
+
+void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item) const
+{
+    const QString localFolder = LocalPublishFolder(folder);
+    if (localFolder.isEmpty())
+        return;
+
+    // Pre-order over the item and its sub-items at any depth, without
+    // recursion.
+    std::vector<const CMenuItem*> pending{&item};
+    while (!pending.empty()) {
+        const CMenuItem& current = *pending.back();
+        pending.pop_back();
+        for (int i = current.subItems.GetSize(); i-- > 0;)
+            pending.push_back(&current.subItems[i]);
+
+        const qsizetype scheme = current.url.indexOf(fileScheme);
+        if (scheme < 0)
+            continue;
+        const QString stored = current.url.mid(scheme + fileScheme.size());
+        LinkedFile file;
+        if (!ResolveLinkedFile(current.url, GetPublishSubFolder(stored), file))
+            continue;
+        PrepareImagesFolder(folder, stored);
+
+        const QString target =
+            localFolder + (file.subFolder.isEmpty() ? QString() : file.subFolder + u'/') +
+            file.fileName;
+        const QFileInfo source(file.source);
+        if (!source.isFile())
+            continue; // a missing source leaves an earlier copy alone
+        // A file published onto itself would be deleted by the replacement.
+        const QFileInfo existing(target);
+        if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath())
+            continue;
+        // Removing first replaces a symbolic link itself, never what it
+        // points to.
+        if (existing.exists() || existing.isSymLink())
+            QFile::remove(target);
+        QFile::copy(file.source, target);
+    }
+}

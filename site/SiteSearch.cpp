@@ -1,0 +1,66 @@
+#include "site/SiteSearch.h"
+
+bool IsElement(const CSiteNode& node, QStringView name)
+{
+    return QStringView(node.tagName).compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool IsFolder(const CSiteNode& node)
+{
+    return IsElement(node, u"folder");
+}
+
+bool IsPage(const CSiteNode& node)
+{
+    return IsElement(node, u"page");
+}
+
+bool IsBookmark(const CSiteNode& node)
+{
+    return IsElement(node, u"bookmark");
+}
+
+namespace {
+
+// Nodes without the attribute compare as an empty value.
+bool AttributeEquals(const CSiteNode& node, const QString& name, QStringView value)
+{
+    const auto found = node.attributes.constFind(name);
+    const QStringView stored = found == node.attributes.cend() ? QStringView() : *found;
+    return stored.compare(value, Qt::CaseInsensitive) == 0;
+}
+
+CSiteNode* FindByAttribute(CSiteStructure& site, CSiteNode* start, const QString& name,
+                           QStringView value)
+{
+    return VisitDescendants(start ? *start : site.root, [&](CSiteNode& node, int) {
+        return AttributeEquals(node, name, value) ? SiteVisit::Stop : SiteVisit::Continue;
+    });
+}
+
+} // namespace
+
+CSiteNode* FindCurrentPage(CSiteStructure& site, CSiteNode* start)
+{
+    static const QString currentPage = QStringLiteral("current_page");
+    return FindByAttribute(site, start, currentPage, u"true");
+}
+
+CSiteNode* FindPageByName(CSiteStructure& site, const QString& name, CSiteNode* start)
+{
+    if (name.isEmpty())
+        return nullptr;
+    static const QString nameAttribute = QStringLiteral("name");
+    return FindByAttribute(site, start, nameAttribute, name);
+}
+
+QStringList BookmarkNames(const CSiteNode& page)
+{
+    static const QString nameAttribute = QStringLiteral("name");
+    QStringList names;
+    for (const auto& child : page.children) {
+        if (IsBookmark(*child))
+            names.append(child->GetAttribute(nameAttribute));
+    }
+    return names;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// Searches over the site tree for the dialogs. All of them walk with an
+// explicit stack, so a description nested arbitrarily deep cannot overflow
+// the stack, and none touches the nodes' child cursors, so they may run
+// inside a GetFirstChild/GetNextChild walk of any node.
+
+#include "site/SiteStructure.h"
+
+#include <QStringList>
+#include <QStringView>
+
+#include <cstddef>
+#include <vector>
+
+enum class SiteVisit {
+    Continue,     // go on, into the node's children
+    SkipChildren, // go on with the node's next sibling
+    Stop,         // end the walk here
+};
+
+// Visits the descendants of `start` (not `start` itself) in pre-order, that
+// is in text order: a child, then its subtree, then its next sibling. Direct
+// children have depth 1. `visit(CSiteNode&, int depth)` returns a SiteVisit.
+// Returns the node the walk stopped at, or null when it ran to the end.
+template <typename Visitor>
+CSiteNode* VisitDescendants(CSiteNode& start, Visitor&& visit)
+{
+    struct Frame
+    {
+        CSiteNode* node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{&start, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.node->children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        CSiteNode* child = frame.node->children[frame.next++].get();
+        const SiteVisit next = visit(*child, static_cast<int>(stack.size()));
+        if (next == SiteVisit::Stop)
+            return child;
+        if (next == SiteVisit::Continue && !child->children.empty())
+            stack.push_back({child, 0}); // invalidates `frame`; it is not used again
+    }
+    return nullptr;
+}
+
+// Element names, compared without regard to case.
+bool IsElement(const CSiteNode& node, QStringView name);
+bool IsFolder(const CSiteNode& node);
+bool IsPage(const CSiteNode& node);
+bool IsBookmark(const CSiteNode& node);
+
+// The first element below `start` (the root when null), in pre-order, whose
+// "current_page" attribute is "true" in any case. Null when there is none.
+CSiteNode* FindCurrentPage(CSiteStructure& site, CSiteNode* start = nullptr);
+
+// The first element below `start` (the root when null), in pre-order, whose
+// "name" attribute equals `name` without regard to case. An empty name finds
+// nothing (it would otherwise match any element without a name).
+CSiteNode* FindPageByName(CSiteStructure& site, const QString& name, CSiteNode* start = nullptr);
+
+// The "name" attributes of the direct "bookmark" children of `page`, in text
+// order (empty names included).
+QStringList BookmarkNames(const CSiteNode& page);
+
+// Fills a tree view with the folders and pages below `start`, in text order:
+// `insert(CSiteNode& node, Handle parent)` adds the node under `parent` and
+// returns the node's own handle. Direct children go under `top`. Elements
+// other than folders and pages are skipped together with their subtrees.
+template <typename Handle, typename Insert>
+void FillPageTree(CSiteNode& start, Handle top, Insert&& insert)
+{
+    // handles[k] is the handle of the open ancestor at depth k (0 = `top`).
+    std::vector<Handle> handles{top};
+    VisitDescendants(start, [&](CSiteNode& node, int depth) {
+        if (!IsFolder(node) && !IsPage(node))
+            return SiteVisit::SkipChildren;
+        handles.erase(handles.begin() + depth, handles.end());
+        handles.push_back(insert(node, handles.back()));
+        return SiteVisit::Continue;
+    });
+}

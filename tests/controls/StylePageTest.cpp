@@ -1,0 +1,399 @@
+#include "controls/StylePage.h"
+#include "module/MenuSettings.h"
+#include "platform/DialogTemplate.h"
+#include "platform/UpDownControl.h"
+#include "tests/site/QtPrinters.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum {
+    idIconSize = 5078, idIconSizeSpin = 5079, idStartAngle = 5072, idStartAngleSpin = 5073,
+    idAlignment = 5084, idStartScale = 5074, idExtraOffset = 5075, idExtraOffsetSpin = 5076,
+    idEndScale = 5077, idTriggerText = 5085, idShape = 5086, idFace = 5043, idSize = 5042,
+    idFontStyle = 276, idEasing = 1129, idDuration = 320, idDurationSpin = 324,
+};
+
+// The settings of a new object, as the sheet hands them to the page.
+struct DefaultStyle
+{
+    DefaultStyle()
+    {
+        settings.SetDefaults();
+        CopyStyleSettings(settings, values);
+    }
+    CMenuSettings settings;
+    CStylePage values;
+};
+
+class StylePageTest : public testing::Test
+{
+protected:
+    void Open(const std::function<void(CStylePage&)>& adjust = {})
+    {
+        page = std::make_unique<CStylePage>();
+        DefaultStyle defaults;
+        CopyStyleSettings(defaults.values, *page);
+        if (adjust)
+            adjust(*page);
+        page->OnInitDialog();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    template<class T = QWidget> T* Control(int id) const
+    {
+        T* control = FindControl<T>(page.get(), id);
+        EXPECT_NE(control, nullptr) << id;
+        return control;
+    }
+    QString Text(int id) const
+    {
+        if (auto* combo = FindControl<QComboBox>(page.get(), id))
+            return combo->currentText();
+        return Control<QLineEdit>(id)->text();
+    }
+    void Type(int id, const QString& text) const
+    {
+        QLineEdit* edit = Control<QLineEdit>(id);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    bool Save() const { return page->UpdateData(true); }
+
+    std::unique_ptr<CStylePage> page;
+};
+
+TEST_F(StylePageTest, ShowsTheDefaults)
+{
+    Open();
+    const struct {
+        int id;
+        QString text;
+    } shown[] = {
+        {idIconSize, u"32"_s},       {idStartAngle, u"200"_s},      {idAlignment, u"right"_s},
+        {idStartScale, u"0.5"_s},    {idExtraOffset, u"0"_s},       {idEndScale, u"1.0"_s},
+        {idTriggerText, u"="_s},     {idShape, u"circle"_s},        {idSize, u"auto"_s},
+        {idFontStyle, u"normal"_s},  {idEasing, u"cubic-bezier 1"_s}, {idDuration, u"500"_s},
+    };
+    for (const auto& s : shown)
+        EXPECT_EQ(Text(s.id), s.text) << s.id;
+    const struct {
+        int id;
+        COLORREF color;
+    } colors[] = {{149, 0x00FFFFFF}, {151, 0x00000000}, {152, 0x00FFFFFF},
+                  {154, 0x00424242}, {156, 0x00424242}, {157, 0x00FFFFFF}};
+    for (const auto& c : colors)
+        EXPECT_EQ(Control<CColorPicker>(c.id)->GetColor(), c.color) << c.id;
+}
+
+TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)
+{
+    Open();
+    const struct {
+        int id;
+        QStringList entries;
+    } lists[] = {
+        {idAlignment, {u"left"_s, u"center"_s, u"right"_s, u"none"_s}},
+        {idTriggerText,
+         {u"="_s, u"_"_s, u"@"_s, u"*"_s, u"|"_s, u"<"_s, u">"_s, u"^"_s, u"v"_s, u"-"_s, u"+"_s, u"x"_s}},
+        {idShape, {u"circle"_s, u"square"_s}},
+        {idFontStyle, {u"normal"_s, u"italic"_s, u"bold"_s, u"bold italic"_s}},
+        {idEasing,
+         {u"linear"_s, u"ease"_s, u"ease-in"_s, u"ease-out"_s, u"ease-in-out"_s, u"cubic-bezier 1"_s,
+          u"cubic-bezier 2"_s, u"cubic-bezier 3"_s, u"cubic-bezier 4"_s, u"cubic-bezier 5"_s,
+          u"cubic-bezier 6"_s, u"cubic-bezier 7"_s, u"cubic-bezier 8"_s, u"cubic-bezier 9"_s,
+          u"cubic-bezier 10"_s}},
+        {idSize, {u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s,
+                  u"15"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s, u"26"_s, u"28"_s, u"32"_s,
+                  u"36"_s, u"40"_s, u"48"_s, u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}},
+    };
+    for (const auto& l : lists) {
+        QComboBox* combo = Control<QComboBox>(l.id);
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i)
+            entries << combo->itemText(i);
+        EXPECT_EQ(entries, l.entries) << l.id;
+    }
+    EXPECT_TRUE(Control<QComboBox>(idTriggerText)->isEditable());
+    EXPECT_FALSE(Control<QComboBox>(idAlignment)->isEditable());
+}
+
+TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
+{
+    const struct {
+        const char* name;
+        int stored;
+        QString pick; // empty: no pick
+        QString shown;
+        int saved;
+    } cases[] = {
+        {"size outside the list kept", 17, {}, {}, 17},
+        {"size in the list shown", 48, {}, u"48"_s, 48},
+        {"auto picked", 12, u"auto"_s, u"12"_s, -1},
+        {"48 picked", -1, u"48"_s, u"auto"_s, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open([&](CStylePage& p) { p.fontSize = c.stored; });
+        QComboBox* sizes = Control<QComboBox>(idSize);
+        EXPECT_EQ(sizes->currentText(), c.shown);
+        if (!c.pick.isEmpty()) {
+            // Pick with the keyboard, as a user does in a closed list.
+            sizes->setFocus();
+            QTest::keyClicks(sizes, c.pick);
+            EXPECT_EQ(sizes->currentText(), c.pick);
+        }
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(page->fontSize, c.saved);
+    }
+}
+
+TEST_F(StylePageTest, TriggerTextSelectsTheFirstEntryItBegins)
+{
+    const struct {
+        const char* name;
+        QString stored;
+        int index; // -1: shown in the edit field only
+        QString saved;
+    } cases[] = {
+        {"a listed symbol", u"v"_s, 8, u"v"_s},
+        {"an unknown text", u"Menu"_s, -1, u"Menu"_s},
+        {"empty selects the first entry", {}, 0, u"="_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open([&](CStylePage& p) { p.triggerText = c.stored; });
+        QComboBox* combo = Control<QComboBox>(idTriggerText);
+        if (c.index >= 0) {
+            EXPECT_EQ(combo->currentIndex(), c.index);
+        }
+        EXPECT_EQ(combo->currentText(), c.saved);
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(page->triggerText, c.saved);
+    }
+}
+
+TEST_F(StylePageTest, TypedIntegersAreStoredAsTypedWhateverTheSpinRange)
+{
+    Open();
+    Type(idIconSize, u"5000"_s);
+    Type(idExtraOffset, u"-2000"_s);
+    Type(idStartAngle, u"720"_s);
+    Type(idDuration, u"123456"_s);
+    Type(idStartScale, u"0.25 "_s);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(page->iconSize, 5000);
+    EXPECT_EQ(page->extraOffset, -2000);
+    EXPECT_EQ(page->startAngle, 720);
+    EXPECT_EQ(page->duration, 123456);
+    EXPECT_EQ(page->startScale, u"0.25 "_s);
+}
+
+TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
+{
+    const struct {
+        int spin;
+        int edit;
+        int lower;
+        int upper;
+    } spins[] = {
+        {idIconSizeSpin, idIconSize, 0, 999},
+        {idStartAngleSpin, idStartAngle, 0, 360},
+        {idExtraOffsetSpin, idExtraOffset, -999, 999},
+        {idDurationSpin, idDuration, 0, 9999},
+    };
+    Open();
+    for (const auto& s : spins) {
+        SCOPED_TRACE(s.spin);
+        auto* spin = Control<CUpDownControl>(s.spin);
+        EXPECT_EQ(spin->GetBuddy(), Control<QLineEdit>(s.edit));
+        EXPECT_EQ(spin->GetLower(), s.lower);
+        EXPECT_EQ(spin->GetUpper(), s.upper);
+        spin->StepBy(-20000);
+        EXPECT_EQ(Text(s.edit), QString::number(s.lower));
+        spin->StepBy(20000);
+        EXPECT_EQ(Text(s.edit), QString::number(s.upper));
+    }
+    // The arrow keys in the edit step too, and stop at the end of the range.
+    QLineEdit* offset = Control<QLineEdit>(idExtraOffset);
+    offset->setFocus();
+    QTest::keyClick(offset, Qt::Key_Up);
+    EXPECT_EQ(offset->text(), u"999"_s);
+    QTest::keyClick(offset, Qt::Key_Down);
+    EXPECT_EQ(offset->text(), u"998"_s);
+}
+
+TEST_F(StylePageTest, AnInvalidIntegerStopsTheExchangeAtThatEdit)
+{
+    std::vector<QString> messages;
+    const DataExchangeMessageHandler previous =
+        SetDataExchangeMessageHandler([&](QWidget*, const QString& text) { messages.push_back(text); });
+    const struct {
+        int id;
+    } fields[] = {{idDuration}, {idStartAngle}, {idIconSize}, {idExtraOffset}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.id);
+        messages.clear();
+        Open();
+        Type(f.id, u"12a"_s);
+        EXPECT_FALSE(Save());
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(page->FailedControl(), Control<QLineEdit>(f.id));
+    }
+    // Checked in exchange order: duration before icon size.
+    Open();
+    Type(idIconSize, u"x"_s);
+    Type(idDuration, u"y"_s);
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(page->FailedControl(), Control<QLineEdit>(idDuration));
+    SetDataExchangeMessageHandler(previous);
+}
+
+TEST_F(StylePageTest, OutOfRangeListValuesPassThroughUnlessPicked)
+{
+    Open([](CStylePage& p) {
+        p.alignment = 7;
+        p.easing = 15;
+        p.shape = 2;
+        p.fontStyle = -1;
+    });
+    EXPECT_EQ(Control<QComboBox>(idAlignment)->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(idEasing)->currentIndex(), -1);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(page->alignment, 7);
+    EXPECT_EQ(page->easing, 15);
+    EXPECT_EQ(page->shape, 2);
+    EXPECT_EQ(page->fontStyle, -1);
+
+    Control<QComboBox>(idAlignment)->setCurrentIndex(1);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(page->alignment, 1);
+}
+
+TEST_F(StylePageTest, ConfirmingUntouchedKeepsAllSettings)
+{
+    // Values off the defaults, each within its list.
+    CMenuSettings stored;
+    stored.SetDefaults();
+    stored.fontSize = 17;
+    stored.fontStyle = 3;
+    stored.textColor = 0x00010203;
+    stored.textHoverColor = 0x00040506;
+    stored.reservedColor1 = 0x00070809;
+    stored.reservedColor2 = 0x000A0B0C;
+    stored.duration = 1234;
+    stored.easing = 14;
+    stored.iconSize = 5000;
+    stored.alignment = 3;
+    stored.iconColor = 0x000D0E0F;
+    stored.iconHoverColor = 0x00101112;
+    stored.backgroundColor = 0x00131415;
+    stored.backgroundHoverColor = 0x00161718;
+    stored.startAngle = -45;
+    stored.startScale = u"0.1"_s;
+    stored.triggerText = u"Go"_s;
+    stored.extraOffset = -7;
+    stored.endScale = u"2"_s;
+    stored.shape = 1;
+    stored.fontName = u"No Such Face"_s;
+
+    page = std::make_unique<CStylePage>();
+    CopyStyleSettings(stored, *page);
+    page->OnInitDialog();
+    page->show();
+    ASSERT_TRUE(Save());
+
+    CMenuSettings back;
+    CopyStyleSettings(*page, back);
+    CStylePage expected, actual;
+    CopyStyleSettings(stored, expected);
+    CopyStyleSettings(back, actual);
+#define SAME(field) EXPECT_EQ(actual.field, expected.field) << #field
+    SAME(fontName); SAME(fontSize); SAME(fontStyle); SAME(textColor); SAME(textHoverColor);
+    SAME(reservedColor1); SAME(reservedColor2); SAME(duration); SAME(easing); SAME(iconSize);
+    SAME(alignment); SAME(iconColor); SAME(iconHoverColor); SAME(backgroundColor);
+    SAME(backgroundHoverColor); SAME(startAngle); SAME(startScale); SAME(triggerText);
+    SAME(extraOffset); SAME(endScale); SAME(shape);
+#undef SAME
+}
+
+TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
+{
+    const QStringList typical{u"Agency FB"_s, u"Arial"_s, u"Arial Black"_s, u"Courier New"_s};
+    const struct {
+        const char* name;
+        QStringList faces;
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"Arial over Arial Black", typical, u"Arial"_s, u"Arial"_s},
+        {"prefix ignoring case", typical, u"arial b"_s, u"Arial Black"_s},
+        {"unknown face falls back to Arial", typical, u"No Such Face"_s, u"Arial"_s},
+        {"empty name takes the first face", typical, {}, u"Agency FB"_s},
+        // The fallback search starts at the second entry.
+        {"fallback from the second entry", {u"Arial"_s, u"Arial Black"_s}, u"Nope"_s, u"Arial Black"_s},
+        {"no Arial at all", {u"Courier New"_s, u"Times"_s}, u"Nope"_s, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FontSource previous = CFontComboBox::SetDefaultFontSource([&] {
+            QList<FontFace> faces;
+            for (const QString& face : c.faces)
+                faces.append(FontFace{face, false});
+            return faces;
+        });
+        Open([&](CStylePage& p) { p.fontName = c.stored; });
+        CFontComboBox::SetDefaultFontSource(previous);
+        EXPECT_EQ(Text(idFace), c.shown);
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(page->fontName, c.stored) << "only a pick changes the face";
+    }
+
+    // A pick does.
+    const FontSource previous = CFontComboBox::SetDefaultFontSource([&] {
+        QList<FontFace> faces;
+        for (const QString& face : typical)
+            faces.append(FontFace{face, false});
+        return faces;
+    });
+    Open();
+    CFontComboBox::SetDefaultFontSource(previous);
+    QComboBox* faces = Control<QComboBox>(idFace);
+    faces->setFocus();
+    QTest::keyClick(faces, Qt::Key_Down);
+    EXPECT_EQ(page->fontName, u"Arial Black"_s);
+}
+
+TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
+{
+    const struct {
+        QString module;
+        QString manual;
+    } cases[] = {
+        {u"/opt/tessaly/Orvalle.uqvx"_s, u"/opt/tessaly/Orvalle.pdf"_s},
+        {u"/opt/Orvalle.qvx"_s, u"/opt/Orvalle.pdf"_s},
+        {u"/opt/Orvalle.qvx64"_s, u"/opt/Orvalle.pdf"_s},
+        // Every occurrence goes, folders included.
+        {u"/a.qvx/Orvalle.uqvx"_s, u"/a.pdf/Orvalle.pdf"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual);
+
+    QStringList opened;
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    CStylePage page;
+    page.OnHelp();
+    SetHelpDocumentOpener(previous);
+    EXPECT_EQ(opened, QStringList{HelpDocumentPath()});
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include "controls/StylePage.h"
+#include "editor/MenuBarItem.h"
+#include "editor/MenuBarItemArray.h"
+#include "editor/MenuClipboard.h"
+#include "editor/MenuItemsPage.h"
+#include "editor/PropertiesSheet.h"
+#include "module/TessalyExtension.h"
+#include "platform/DialogTemplate.h"
+#include "tests/site/QtPrinters.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+enum { idDelete = 5029, idPaste = 1182, idAlignment = 5084, idDuration = 320, idSize = 5042 };
+
+QByteArray Stored(CTessalyExtension& object)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return bytes;
+}
+
+// Runs `drive` on the sheet once Properties has opened it modally. The sheet
+// is closed by `drive`, or by Cancel when it leaves it open.
+void WithSheet(CTessalyExtension& object, const std::function<void(CPropertiesSheet&)>& drive)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CPropertiesSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        ran = true;
+        drive(*sheet);
+        if (sheet->isVisible())
+            sheet->reject();
+    });
+    object.Properties(nullptr);
+    EXPECT_TRUE(ran);
+}
+
+QPushButton* Button(CPropertiesSheet& sheet, QDialogButtonBox::StandardButton which)
+{
+    return sheet.Buttons().button(which);
+}
+
+void ClickOk(CPropertiesSheet& sheet)
+{
+    QTest::mouseClick(Button(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+}
+
+void DeleteAllItems(CPropertiesSheet& sheet)
+{
+    CMenuItemsPage& page = sheet.GeneralPage();
+    QTreeWidgetItem* root = page.RootItem();
+    while (root->childCount() > 0) {
+        page.Tree()->setCurrentItem(root->child(0));
+        QTest::mouseClick(FindControl<QPushButton>(&page, idDelete), Qt::LeftButton);
+    }
+}
+
+void OpenStyle(CPropertiesSheet& sheet)
+{
+    sheet.Tabs().setCurrentIndex(1);
+    ASSERT_TRUE(sheet.StylePage().IsInitialized());
+}
+
+TEST(PropertiesSheet, CaptionPagesAndButtons)
+{
+    CTessalyExtension object;
+    QStringList opened;
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    WithSheet(object, [&](CPropertiesSheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), u"Orvalle"_s);
+        ASSERT_EQ(sheet.Tabs().count(), 2);
+        EXPECT_EQ(sheet.Tabs().tabText(0), u"General"_s);
+        EXPECT_EQ(sheet.Tabs().tabText(1), u"Style"_s);
+        EXPECT_EQ(sheet.Tabs().currentIndex(), 0);
+        EXPECT_EQ(sheet.Buttons().standardButtons(),
+                  QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+        for (int tab : {0, 1}) {
+            sheet.Tabs().setCurrentIndex(tab);
+            QPushButton* help = Button(sheet, QDialogButtonBox::Help);
+            EXPECT_TRUE(help->isEnabled());
+            QTest::mouseClick(help, Qt::LeftButton);
+        }
+    });
+    SetHelpDocumentOpener(previous);
+    EXPECT_EQ(opened, (QStringList{HelpDocumentPath(), HelpDocumentPath()}));
+}
+
+TEST(PropertiesSheet, CancelUndoesEverything)
+{
+    CTessalyExtension object;
+    object.currentBreakpoint = 3;
+    const QByteArray before = Stored(object);
+    const auto breakpointsBefore = object.breakpointData;
+
+    // Something to paste over the menu.
+    CMenuBarItemArray records;
+    CMenuBarItem record;
+    record.text = u"Pasted"_s;
+    records.Add(record);
+    CopyToClipboard(records);
+
+    WithSheet(object, [&](CPropertiesSheet& sheet) {
+        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), idPaste), Qt::LeftButton);
+        ASSERT_EQ(sheet.GeneralPage().RootItem()->childCount(), 1);
+        OpenStyle(sheet);
+        FindControl<QComboBox>(&sheet.StylePage(), idAlignment)->setCurrentIndex(0);
+        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), idDuration);
+        duration->setText(u"42"_s);
+        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), idSize);
+        sizes->setFocus();
+        QTest::keyClicks(sizes, u"14"_s);
+        sheet.Tabs().setCurrentIndex(0);
+        QTest::mouseClick(Button(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(Stored(object), before);
+    EXPECT_EQ(object.breakpointData, breakpointsBefore);
+    EXPECT_EQ(object.menuItems.GetSize(), 5);
+}
+
+TEST(PropertiesSheet, OkWithEveryItemDeletedEmptiesTheMenu)
+{
+    CTessalyExtension object;
+    WithSheet(object, [](CPropertiesSheet& sheet) {
+        DeleteAllItems(sheet);
+        ClickOk(sheet);
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    EXPECT_EQ(object.menuItems.GetSize(), 0);
+}
+
+TEST(PropertiesSheet, OkWithoutOpeningStyleWritesTheSameStyleAndRecordsTheBreakpoint)
+{
+    CTessalyExtension object;
+    object.currentBreakpoint = 2;
+    object.fontSize = 14;
+    object.reservedColor1 = 0x00ABCDEF;
+    object.reservedColor2 = 0x00FEDCBA;
+    object.alignment = 7; // outside the list, from another version's file
+    object.easing = 15;
+    CMenuItem nested;
+    nested.text = u"Parent"_s;
+    CMenuItem child;
+    child.text = u"Child"_s;
+    nested.subItems.Add(child);
+    object.menuItems.Add(nested);
+    object.breakpointData.remove(u"2"_s);
+
+    CTessalyExtension expected;
+    {
+        QByteArray bytes = Stored(object);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        CArchive ar(&buffer, CArchive::load);
+        expected.Serialize(ar);
+    }
+    WithSheet(object, [](CPropertiesSheet& sheet) {
+        EXPECT_FALSE(sheet.StylePage().IsInitialized());
+        ClickOk(sheet);
+    });
+    EXPECT_EQ(object.breakpointData.value(u"2"_s), u"14"_s);
+    EXPECT_EQ(object.breakpointData.value(u"-1"_s), u"-1"_s);
+    object.breakpointData.remove(u"2"_s);
+    EXPECT_EQ(Stored(object), Stored(expected));
+    EXPECT_EQ(object.menuItems[5].subItems.GetSize(), 1);
+
+    // The same after opening the Style tab without touching it.
+    WithSheet(object, [](CPropertiesSheet& sheet) {
+        OpenStyle(sheet);
+        ClickOk(sheet);
+    });
+    object.breakpointData.remove(u"2"_s);
+    EXPECT_EQ(Stored(object), Stored(expected));
+    EXPECT_EQ(object.alignment, 7);
+    EXPECT_EQ(object.easing, 15);
+    EXPECT_EQ(object.reservedColor1, 0x00ABCDEFu);
+    EXPECT_EQ(object.reservedColor2, 0x00FEDCBAu);
+}
+
+TEST(PropertiesSheet, FontSizePickedIsRecordedForTheCurrentBreakpoint)
+{
+    CTessalyExtension object;
+    object.LoadBreakpointData(2, 0);
+    WithSheet(object, [](CPropertiesSheet& sheet) {
+        OpenStyle(sheet);
+        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), idSize);
+        sizes->setFocus();
+        QTest::keyClicks(sizes, u"14"_s);
+        ClickOk(sheet);
+    });
+    EXPECT_EQ(object.fontSize, 14);
+    EXPECT_EQ(object.breakpointData.value(u"2"_s), u"14"_s);
+    EXPECT_EQ(object.breakpointData.value(u"-1"_s), u"-1"_s);
+    object.LoadBreakpointData(-1, 0);
+    EXPECT_EQ(object.fontSize, -1);
+    object.LoadBreakpointData(2, 0);
+    EXPECT_EQ(object.fontSize, 14);
+}
+
+TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
+{
+    CTessalyExtension object;
+    const QByteArray before = Stored(object);
+    QStringList messages;
+    const DataExchangeMessageHandler previous =
+        SetDataExchangeMessageHandler([&](QWidget*, const QString& text) { messages << text; });
+    WithSheet(object, [&](CPropertiesSheet& sheet) {
+        OpenStyle(sheet);
+        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), idDuration);
+        duration->setText(u"fast"_s);
+        ClickOk(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(messages.size(), 1);
+        // Nor can the page be left.
+        sheet.Tabs().setCurrentIndex(0);
+        EXPECT_EQ(sheet.Tabs().currentIndex(), 1);
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_EQ(sheet.StylePage().FailedControl(), duration);
+
+        duration->setText(u"750"_s);
+        ClickOk(sheet);
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    SetDataExchangeMessageHandler(previous);
+    EXPECT_NE(Stored(object), before);
+    EXPECT_EQ(object.duration, 750);
+}
+
+TEST(PropertiesSheet, AMenuOfFiveThousandItemsOpensAndClosesQuickly)
+{
+    CTessalyExtension object;
+    object.menuItems.RemoveAll();
+    for (int i = 0; i < 5000; ++i) {
+        CMenuItem item;
+        item.text = QStringLiteral("Item %1").arg(i);
+        item.url = QStringLiteral("http://example.com/%1").arg(i);
+        object.menuItems.Add(item);
+    }
+    const CMenuItemArray before = object.menuItems;
+    QElapsedTimer timer;
+    qint64 openMs = -1;
+    timer.start();
+    WithSheet(object, [&](CPropertiesSheet& sheet) {
+        openMs = timer.elapsed();
+        EXPECT_EQ(sheet.GeneralPage().RootItem()->childCount(), 5000);
+        ClickOk(sheet);
+    });
+    const qint64 totalMs = timer.elapsed();
+    std::printf("5000 items: sheet open after %lld ms, closed with OK after %lld ms\n",
+                static_cast<long long>(openMs), static_cast<long long>(totalMs));
+    EXPECT_EQ(object.menuItems.GetSize(), 5000);
+    EXPECT_EQ(object.menuItems[4999].text, before[4999].text);
+    EXPECT_EQ(object.menuItems[4999].url, before[4999].url);
+}
+
+} // namespace

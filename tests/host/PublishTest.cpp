@@ -1,0 +1,287 @@
+// tessaly-host publish, run as a program the way people run it.
+#include "module/TessalyExtension.h"
+#include "platform/Archive.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PublishRun
+{
+    int status = -1;
+    QString out;
+    QStringList errors; // stderr lines
+};
+
+PublishRun Publish(const QStringList& args)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host"));
+    process.setArguments(QStringList{u"publish"_qs} + args);
+    process.start();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    PublishRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(u'\n')) {
+        // Qt's notes about the environment are not the program's errors.
+        if (!line.isEmpty() && !line.startsWith(u"QStandardPaths:"))
+            run.errors << line;
+    }
+    return run;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void SaveObject(CTessalyExtension& object, const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    CArchive ar(&file, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+}
+
+QString WithId(QString text)
+{
+    return text.replace(u"$ID$"_qs, u"menu1"_qs);
+}
+
+class PublishCommand : public testing::Test
+{
+protected:
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString Page(const QString& out = u"out"_qs) const
+    {
+        return QString::fromUtf8(ReadAll(dir.filePath(out + u"/index.html"_qs)));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
+{
+    const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs)});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.out.contains(QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
+
+    CTessalyExtension expected;
+    const RECT rect{192, 192, 256, 256};
+    expected.Move(&rect);
+    const QString page = Page();
+    EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>\r\n"_qs));
+    EXPECT_TRUE(page.contains(u"<meta charset=\"utf-8\">"_qs));
+    EXPECT_TRUE(page.contains(u"<script src=\"jquery-1.12.4.min.js\"></script>\r\n<style>\r\n"_qs +
+                              WithId(expected.GetCSS()) + u"</style>\r\n"_qs));
+    EXPECT_TRUE(
+        page.contains(u"<body>\r\n"_qs + WithId(expected.GetHtml(u"")) + u"<script>\r\n"_qs));
+    EXPECT_TRUE(page.contains(u"$(document).ready(function()\r\n{\r\n"_qs +
+                              WithId(expected.GetDocumentReadyScript()) + u"});\r\n"_qs));
+    EXPECT_FALSE(page.contains(u'$' + u"ID$"_qs));
+    EXPECT_FALSE(page.contains(u"@media"_qs)) << "no breakpoints asked for";
+
+    const QByteArray jquery = ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs));
+    EXPECT_EQ(jquery, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR
+                                             "/tests/e2e/node_modules/jquery/dist/jquery.min.js")));
+    EXPECT_TRUE(jquery.left(200).contains("v1.12.4"));
+}
+
+TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
+{
+    CTessalyExtension object;
+    object.alignment = 3;
+    object.triggerText = u"Menu"_qs;
+    object.menuItems[0].url = u"http://example.com/"_qs;
+    SaveObject(object, Path(u"none.orv"_qs));
+
+    const PublishRun run = Publish({Path(u"none.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--rect"_qs,
+                             u"100,50,180,130"_qs, u"--id"_qs, u"nav"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    const QString page = Page();
+    EXPECT_TRUE(page.contains(u"#nav\r\n{\r\n   display: block;\r\n   position: absolute;\r\n"
+                              "   z-index: 9999;\r\n   left: 100px;\r\n   top: 50px;\r\n"_qs));
+    EXPECT_TRUE(page.contains(u"<div id=\"nav\">"_qs));
+    EXPECT_TRUE(page.contains(u"href=\"http://example.com/\""_qs));
+    EXPECT_TRUE(page.contains(u"$('#nav').toggleClass('open');"_qs));
+    EXPECT_TRUE(page.contains(u">Menu</a>"_qs));
+    for (const QString& placeholder : {u"$ID$"_qs, u"$LEFT$"_qs, u"$TOP$"_qs})
+        EXPECT_FALSE(page.contains(placeholder)) << placeholder.toStdString();
+    // 80 wide: r = 40, so the trigger and the rule sizes follow the rectangle.
+    EXPECT_TRUE(page.contains(u"translate3d(-160px, -160px, 0)"_qs));
+}
+
+TEST_F(PublishCommand, BreakpointsGoInMediaQueriesWidestFirst)
+{
+    CTessalyExtension object;
+    object.breakpointData[u"1"_qs] = u"14"_qs;
+    object.breakpointData[u"2"_qs] = u"-1"_qs; // automatic: no rule
+    object.breakpointData[u"3"_qs] = u"20"_qs;
+    SaveObject(object, Path(u"bp.orv"_qs));
+
+    const PublishRun run = Publish({Path(u"bp.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--breakpoints"_qs,
+                             u"3:480,2:600,1:800"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    const QString rules = u"@media (max-width: 800px)\r\n{\r\n#menu1 .circle\r\n{\r\n"
+                          "   font-size: 19px;\r\n}\r\n}\r\n"
+                          "@media (max-width: 480px)\r\n{\r\n#menu1 .circle\r\n{\r\n"
+                          "   font-size: 27px;\r\n}\r\n}\r\n</style>\r\n"_qs;
+    EXPECT_TRUE(Page().contains(rules)) << Page().toStdString();
+    EXPECT_FALSE(Page().contains(u"600px"_qs));
+}
+
+TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
+{
+    WriteAll(Path(u"drive/docs/report.pdf"_qs), "%PDF report");
+    WriteAll(Path(u"drive/pics/a.jpg"_qs), "jpeg bytes");
+    CTessalyExtension object;
+    object.menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
+    object.menuItems[0].target = u"_blank"_qs;
+    object.menuItems[1].url = u"file://C:\\docs\\missing.pdf"_qs;
+    object.menuItems[2].url = u"file:///C:/docs/report.pdf"_qs;
+    object.menuItems[3].url = u"file://C:\\pics\\a.jpg"_qs;
+    CMenuItem sub;
+    sub.url = u"file://C:\\pics\\a.jpg"_qs;
+    object.menuItems[4].subItems.Add(sub);
+    SaveObject(object, Path(u"links.orv"_qs));
+
+    const PublishRun run =
+        Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
+                 Path(u"drive"_qs), u"--publish-folders"_qs, u"pdf|docs,jpg|..\\up"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(ReadAll(Path(u"out/docs/report.pdf"_qs)), "%PDF report");
+    EXPECT_FALSE(QFileInfo::exists(Path(u"up/a.jpg"_qs)));
+
+    // One line per link not copied, naming the link and why.
+    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].contains(u"missing.pdf"_qs) &&
+                run.errors[0].contains(u"does not exist"_qs))
+        << run.errors[0].toStdString();
+    EXPECT_TRUE(run.errors[1].contains(u"file:///C:/docs/report.pdf"_qs))
+        << run.errors[1].toStdString();
+    for (int i : {2, 3})
+        EXPECT_TRUE(run.errors[i].contains(u"leaves the publish folder"_qs))
+            << run.errors[i].toStdString();
+
+    const QString page = Page();
+    EXPECT_TRUE(page.contains(
+        u"<a class=\"circle circle1\" href=\"./docs/report.pdf\" target=\"_blank\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle2\" href=\"./docs/missing.pdf\">"_qs));
+}
+
+TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
+{
+    CTessalyExtension object;
+    object.menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
+    SaveObject(object, Path(u"links.orv"_qs));
+    const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].contains(u"drive C: has no local folder"_qs))
+        << run.errors[0].toStdString();
+}
+
+TEST_F(PublishCommand, UnwritableOutputIsRefusedWithoutAHalfPage)
+{
+    WriteAll(Path(u"plain-file"_qs), "keep");
+    WriteAll(Path(u"kept/index.html"_qs), "old page");
+    QDir().mkpath(Path(u"kept/jquery-1.12.4.min.js"_qs)); // a folder where the copy goes
+    QDir().mkpath(Path(u"page-is-dir/index.html"_qs));
+
+    struct Case
+    {
+        const char* name;
+        QString out;
+    } cases[] = {
+        {"out_is_a_file", Path(u"plain-file"_qs)},
+        {"parent_is_a_file", Path(u"plain-file/sub"_qs)},
+        {"jquery_target_blocked", Path(u"kept"_qs)},
+        {"index_is_a_directory", Path(u"page-is-dir"_qs)},
+    };
+    for (const Case& c : cases) {
+        const PublishRun run = Publish({u"--out"_qs, c.out});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.errors.size(), 1) << c.name << ": " << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(ReadAll(Path(u"plain-file"_qs)), "keep");
+    EXPECT_EQ(ReadAll(Path(u"kept/index.html"_qs)), "old page");
+    EXPECT_TRUE(QDir(Path(u"kept"_qs)).entryList(QDir::Files | QDir::Hidden) ==
+                QStringList{u"index.html"_qs})
+        << "no temporary file left behind";
+}
+
+TEST_F(PublishCommand, BadArgumentsAreUsageErrors)
+{
+    const QString out = Path(u"out"_qs);
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int status;
+        QString message;
+    } cases[] = {
+        {"no_out", {}, 2, u"--out DIR is required"_qs},
+        {"out_without_value", {u"--out"_qs}, 2, u"--out needs a value"_qs},
+        {"rect_three_numbers", {u"--out"_qs, out, u"--rect"_qs, u"1,2,3"_qs}, 2, u"--rect"_qs},
+        {"rect_inverted", {u"--out"_qs, out, u"--rect=10,10,5,20"_qs}, 2, u"--rect"_qs},
+        {"breakpoint_without_width",
+         {u"--out"_qs, out, u"--breakpoints"_qs, u"1"_qs},
+         2,
+         u"--breakpoints"_qs},
+        {"breakpoint_zero_width",
+         {u"--out"_qs, out, u"--breakpoints"_qs, u"1:0"_qs},
+         2,
+         u"--breakpoints"_qs},
+        {"id_not_a_selector", {u"--out"_qs, out, u"--id"_qs, u"a b"_qs}, 2, u"--id"_qs},
+        {"unknown_option", {u"--out"_qs, out, u"--colour"_qs, u"red"_qs}, 2, u"--colour"_qs},
+        {"two_files", {u"a.orv"_qs, u"b.orv"_qs, u"--out"_qs, out}, 2, u"more than one"_qs},
+        {"missing_object", {Path(u"none.orv"_qs), u"--out"_qs, out}, 1, u"no such file"_qs},
+        {"missing_site",
+         {u"--out"_qs, out, u"--site"_qs, Path(u"none.txt"_qs)},
+         1,
+         u"site file"_qs},
+        {"missing_jquery",
+         {u"--out"_qs, out, u"--jquery"_qs, Path(u"none.js"_qs)},
+         1,
+         u"scripts/bootstrap"_qs},
+    };
+    for (const Case& c : cases) {
+        const PublishRun run = Publish(c.args);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        ASSERT_FALSE(run.errors.isEmpty()) << c.name;
+        EXPECT_TRUE(run.errors[0].contains(c.message))
+            << c.name << ": " << run.errors[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path(u"out/index.html"_qs))) << c.name;
+    }
+}
+
+TEST_F(PublishCommand, AnotherJQueryVersionIsRefused)
+{
+    WriteAll(Path(u"jquery.js"_qs), "/*! jQuery v3.7.1 | (c) OpenJS Foundation */");
+    const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs), u"--jquery"_qs, Path(u"jquery.js"_qs)});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errors.size(), 1);
+    EXPECT_TRUE(run.errors[0].contains(u"is not jQuery 1.12.4"_qs));
+    EXPECT_FALSE(QFileInfo::exists(Path(u"out/index.html"_qs)));
+}
+
+} // namespace

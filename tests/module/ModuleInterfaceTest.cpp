@@ -1,0 +1,234 @@
+// The built module as a host sees it: loaded with the host's loader, reached
+// only through its five exports and the interface's table of operations.
+// This program links no module code.
+#include "host/ModuleLoader.h"
+#include "platform/Archive.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+const QString modulePath = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
+
+CModuleLoader& Module()
+{
+    static CModuleLoader loader;
+    static const bool loaded = [] {
+        QString error;
+        const bool ok = loader.Load(modulePath, &error);
+        EXPECT_TRUE(ok) << error.toStdString();
+        return ok;
+    }();
+    EXPECT_TRUE(loaded);
+    return loader;
+}
+
+// The names the file's dynamic symbol table defines, read from its ELF
+// section headers.
+std::set<std::string> DefinedDynamicSymbols(const QByteArray& file)
+{
+    std::set<std::string> names;
+    if (file.size() < qsizetype(sizeof(Elf64_Ehdr)))
+        return names;
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.constData());
+    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
+        return names;
+    const auto section = [&](int index) {
+        return reinterpret_cast<const Elf64_Shdr*>(file.constData() + header->e_shoff +
+                                                   qsizetype(index) * header->e_shentsize);
+    };
+    for (int i = 0; i < header->e_shnum; ++i) {
+        const Elf64_Shdr* symbols = section(i);
+        if (symbols->sh_type != SHT_DYNSYM)
+            continue;
+        const Elf64_Shdr* strings = section(int(symbols->sh_link));
+        const char* text = file.constData() + strings->sh_offset;
+        const auto* entries = reinterpret_cast<const Elf64_Sym*>(file.constData() + symbols->sh_offset);
+        for (std::size_t s = 0; s < symbols->sh_size / sizeof(Elf64_Sym); ++s) {
+            if (entries[s].st_shndx != SHN_UNDEF && entries[s].st_name != 0)
+                names.insert(text + entries[s].st_name);
+        }
+    }
+    return names;
+}
+
+QByteArray Store(CTessalyExtension& object)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store);
+    object.Serialize(ar);
+    ar.Close();
+    return bytes;
+}
+
+TEST(ModuleInterface, ExportsExactlyTheFiveEntryPoints)
+{
+    QFile file(modulePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << modulePath.toStdString();
+    const std::set<std::string> expected{"GetToolbarBitmap", "GetToolbarText",
+                                         "CreateExtensionObject", "DeleteExtensionObject",
+                                         "GetDescription"};
+    EXPECT_EQ(DefinedDynamicSymbols(file.readAll()), expected);
+}
+
+TEST(ModuleInterface, LoaderReportsMissingModulesAndExports)
+{
+    CModuleLoader loader;
+    QString error;
+    EXPECT_FALSE(loader.Load(QStringLiteral("/nonexistent/Orvalle.uqvx"), &error));
+    EXPECT_EQ(error, u"module /nonexistent/Orvalle.uqvx not found");
+    // A real shared library without the exports.
+    EXPECT_FALSE(loader.Load(QStringLiteral(QT_CORE_LIBRARY), &error));
+    EXPECT_TRUE(error.contains(u"does not export GetToolbarBitmap")) << error.toStdString();
+    EXPECT_FALSE(loader.IsLoaded());
+}
+
+struct BufferRow
+{
+    const char* name;
+    bool description; // else the toolbar caption
+    unsigned maxLength;
+    const char16_t* written; // null: nothing written
+    unsigned result;
+};
+
+class TextExports : public testing::TestWithParam<BufferRow>
+{
+};
+
+TEST_P(TextExports, CopyAtMostMaxLengthMinusOneAndANul)
+{
+    const BufferRow& row = GetParam();
+    char16_t buffer[64];
+    std::fill(std::begin(buffer), std::end(buffer), char16_t(0xAAAA));
+    auto fn = row.description ? Module().getDescription : Module().getToolbarText;
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(fn(buffer, row.maxLength), row.result);
+    if (!row.written) {
+        EXPECT_EQ(buffer[0], 0xAAAA);
+        return;
+    }
+    const QString written = QString::fromUtf16(row.written);
+    EXPECT_EQ(QString::fromUtf16(buffer), written);
+    // Nothing past the NUL is touched.
+    EXPECT_EQ(buffer[written.size() + 1], 0xAAAA);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleInterface, TextExports,
+    testing::Values(BufferRow{"captionNoBuffer", false, 0, nullptr, 0},
+                    BufferRow{"captionOneUnit", false, 1, u"", 1},
+                    BufferRow{"captionShort", false, 4, u"Orv", 4},
+                    BufferRow{"captionOneShort", false, 7, u"Orvall", 7},
+                    BufferRow{"captionExact", false, 8, u"Orvalle", 7},
+                    BufferRow{"captionLarge", false, 64, u"Orvalle", 7},
+                    BufferRow{"descriptionNoBuffer", true, 0, nullptr, 0},
+                    BufferRow{"descriptionAsLongAsText", true, 31,
+                              u"Implements an animated Orvalle", 31},
+                    BufferRow{"descriptionOneLonger", true, 32, u"Implements an animated Orvalle.",
+                              31},
+                    BufferRow{"descriptionLarge", true, 64, u"Implements an animated Orvalle.", 31}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ModuleInterface, ToolbarBitmapIsAGrayPictureTheCallerOwns)
+{
+    // Each call hands out a new image: the module's resources are there
+    // although this program links none of them.
+    std::unique_ptr<QImage> image(Module().getToolbarBitmap());
+    std::unique_ptr<QImage> second(Module().getToolbarBitmap());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(image.get(), second.get());
+    EXPECT_EQ(image->size(), QSize(16, 16));
+    EXPECT_GE(image->depth(), 24);
+    EXPECT_TRUE(image->allGray());
+    // Circles, not a flat square: the center differs from the ring around it.
+    std::set<QRgb> shades;
+    for (int x = 0; x < 16; ++x)
+        shades.insert(image->pixel(x, 8));
+    EXPECT_GE(shades.size(), 3u);
+}
+
+TEST(ModuleInterface, DeleteIgnoresNull)
+{
+    Module().deleteExtensionObject(nullptr);
+    auto object = Module().Create();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetVersion(), 10);
+}
+
+// Every trivial slot, called through the object's table as a host calls it.
+TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
+{
+    auto object = Module().Create();
+    ASSERT_NE(object, nullptr);
+    CTessalyExtension& o = *object;
+
+    EXPECT_EQ(o.GetVersion(), 10);
+    for (int (CTessalyExtension::*op)() : {&CTessalyExtension::GetAssetCount,
+                                           &CTessalyExtension::GetDisplayMode,
+                                           &CTessalyExtension::UseDIV,
+                                           &CTessalyExtension::IncludePngFix})
+        EXPECT_EQ((o.*op)(), 0);
+
+    for (QString (CTessalyExtension::*op)() :
+         {&CTessalyExtension::GetBkColor, &CTessalyExtension::GetStartofPageHTML,
+          &CTessalyExtension::GetBkImage, &CTessalyExtension::GetBeginOfBodyHTML,
+          &CTessalyExtension::GetEndOfBodyHTML, &CTessalyExtension::GetUniqueName,
+          &CTessalyExtension::GetTheme}) {
+        QString first = (o.*op)();
+        EXPECT_TRUE(first.isEmpty());
+        first += u"changed";
+        EXPECT_TRUE((o.*op)().isEmpty());
+    }
+    EXPECT_TRUE(o.GetAssetFileName(0).isEmpty());
+    EXPECT_TRUE(o.GetAssetFileName(-7).isEmpty());
+
+    int width = -5;
+    int height = 1234;
+    o.GetMinimumSize(width, height);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+
+    // The ignoring operations leave the stored settings as they were.
+    const QByteArray before = Store(o);
+    o.SetUniqueName(u"name");
+    o.SetAssetFileName(3, u"file.png");
+    o.SetStyleSheet(u"body {}");
+    o.SetRootFolder(u"/root");
+    o.SetSharedFolder(u"/shared");
+    EXPECT_EQ(Store(o), before);
+
+    const RECT bounds{10, 20, 110, 220};
+    o.Move(&bounds);
+    EXPECT_EQ(o.rect, bounds);
+
+    // SetID is stored, and a later load replaces it.
+    o.SetID(77);
+    const QByteArray withId = Store(o);
+    EXPECT_EQ(withId.mid(4, 4).toHex(), "4d000000");
+    QByteArray fresh = before;
+    QBuffer buffer(&fresh);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    o.Serialize(ar);
+    EXPECT_EQ(o.id, 0);
+
+    QStringList folders{QStringLiteral("jpg|images"), QStringLiteral("css|styles")};
+    o.SetPublishFolders(folders);
+    folders.clear();
+    EXPECT_EQ(o.publishFolders, (QStringList{QStringLiteral("jpg|images"), QStringLiteral("css|styles")}));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "output/OutputFormat.h"
+#include "output/MenuMeasures.h"
+
+#include "StylesheetFixture.h"
+
+#include <climits>
+
+namespace {
+
+TEST(OutputFormat, IntegersAndNegatedLengths)
+{
+    struct Case
+    {
+        int value;
+        const char16_t* asInt;
+        const char16_t* negated;
+    };
+    const Case cases[] = {
+        {0, u"0", u"-0"},
+        {121, u"121", u"-121"},
+        {-3, u"-3", u"3"},
+        {7, u"7", u"-7"},
+        {INT_MAX, u"2147483647", u"-2147483647"},
+        // Negating INT_MIN must not wrap back to a negative number.
+        {INT_MIN, u"-2147483648", u"2147483648"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatInt(c.value), QString::fromUtf16(c.asInt)) << c.value;
+        EXPECT_EQ(FormatNegated(c.value), QString::fromUtf16(c.negated)) << c.value;
+    }
+}
+
+TEST(OutputFormat, ColorsAreRedGreenBlueIgnoringTheHighByte)
+{
+    EXPECT_EQ(FormatColor(0x00FF8000), u"#0080FF"_s);
+    EXPECT_EQ(FormatColor(0x12000000), u"#000000"_s);
+    EXPECT_EQ(FormatColor(0x00ABCDEF), u"#EFCDAB"_s);
+    EXPECT_EQ(FormatColor(0xFFFFFFFF), u"#FFFFFF"_s);
+}
+
+TEST(OutputFormat, FontSizesFollowTheSizeList)
+{
+    struct Case
+    {
+        int points;
+        const char16_t* pixels;
+    };
+    const Case cases[] = {
+        {-7, u"8"},   {0, u"8"},   {5, u"8"},     {6, u"8"},       {7, u"9.3"},      {8, u"11"},
+        {9, u"12"},   {10, u"13"}, {11, u"15"},   {12, u"16"},     {13, u"17"},      {14, u"19"},
+        {15, u"20"},  {16, u"21"}, {17, u"24"},   {18, u"24"},     {20, u"27"},      {22, u"29"},
+        {24, u"32"},  {26, u"35"}, {28, u"37"},   {32, u"43"},     {36, u"48"},      {40, u"53"},
+        {48, u"64"},  {56, u"75"}, {64, u"85"},   {72, u"96"},     {80, u"107"},     {81, u"128"},
+        {96, u"128"}, {97, u"12"}, {1000, u"12"}, {INT_MIN, u"8"}, {INT_MAX, u"12"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFontSize(c.points), QString::fromUtf16(c.pixels)) << c.points;
+}
+
+TEST(OutputFormat, BlendTruncatesEachQuotient)
+{
+    EXPECT_EQ(BlendColor(0x00383838, 0, 192), 0x002A2A2AU);
+    EXPECT_EQ(BlendColor(0x00C09438, 0, 192), 0x00906F2AU);
+    // Both quotients truncated on their own: 100·127/255 + 200·128/255 = 49 + 100.
+    EXPECT_EQ(BlendColor(RGB(200, 0, 0), RGB(100, 0, 0), 128), RGB(149, 0, 0));
+    EXPECT_EQ(BlendColor(0xFF123456, 0x00FFFFFF, 255), 0x00123456U);
+    EXPECT_EQ(BlendColor(0x00123456, 0x00ABCDEF, 0), 0x00ABCDEFU);
+    // Weights outside 0 … 255 are clamped instead of producing channels past a byte.
+    EXPECT_EQ(BlendColor(0x00FFFFFF, 0x00FFFFFF, 1000), 0x00FFFFFFU);
+    EXPECT_EQ(BlendColor(0x00FFFFFF, 0x00000000, -5), 0x00000000U);
+}
+
+TEST(OutputFormat, Declarations)
+{
+    EXPECT_EQ(CssDeclaration(u"opacity: 0"), u"   opacity: 0;\r\n"_s);
+    EXPECT_EQ(CssDeclaration(u""), u"   ;\r\n"_s);
+    EXPECT_EQ(CssDeclarationFormat(u"transform: translateY(-%dpx)", {12}),
+              u"   transform: translateY(-12px);\r\n"_s);
+    EXPECT_EQ(CssDeclarationFormat(u"translateX(%dpx) translateY(%dpx)", {-9, 6}),
+              u"   translateX(-9px) translateY(6px);\r\n"_s);
+    // A "%" that is no "%d" and a "%d" without a value are kept as written.
+    EXPECT_EQ(CssDeclarationFormat(u"translateX(-100%) %d %d%", {3}),
+              u"   translateX(-100%) 3 %d%;\r\n"_s);
+}
+
+TEST(OutputFormat, AddUniqueComparesExactly)
+{
+    QStringList fonts{u"arial"_s};
+    AddUnique(fonts, u"Arial"_s);
+    EXPECT_EQ(fonts, (QStringList{u"arial"_s, u"Arial"_s}));
+    AddUnique(fonts, u"Arial"_s);
+    EXPECT_EQ(fonts, (QStringList{u"arial"_s, u"Arial"_s}));
+    AddUnique(fonts, u"Arial "_s);
+    EXPECT_EQ(fonts.size(), 3);
+    QStringList empty;
+    AddUnique(empty, QString());
+    EXPECT_EQ(empty, QStringList{QString()});
+}
+
+TEST(OutputFormat, FirstFieldAndLeadingInt)
+{
+    struct Case
+    {
+        const char16_t* text;
+        const char16_t* field;
+        int value;
+    };
+    const Case cases[] = {
+        {u"16|anything", u"16", 16},
+        {u"x", u"x", 0},
+        {u" 18", u" 18", 18},
+        {u"\t\r\n-12px", u"\t\r\n-12px", -12},
+        {u"+7", u"+7", 7},
+        {u"- 7", u"- 7", 0},
+        {u"", u"", 0},
+        {u"|14", u"", 0},
+        {u"2147483647", u"2147483647", INT_MAX},
+        {u"-2147483648", u"-2147483648", INT_MIN},
+        // Out of range saturates as the run-time's conversion does.
+        {u"99999999999999999999", u"99999999999999999999", INT_MAX},
+        {u"-2147483649", u"-2147483649", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(FirstField(text).toString(), QString::fromUtf16(c.field)) << text.toStdString();
+        EXPECT_EQ(LeadingInt(FirstField(text)), c.value) << text.toStdString();
+    }
+}
+
+TEST(OutputFormat, TriggerSymbolsAreExactSingleCharacters)
+{
+    for (const QString& symbol : QString(u"=_@*|<>^v-+x"_s).split(QString(), Qt::SkipEmptyParts))
+        EXPECT_TRUE(IsTriggerSymbol(symbol)) << symbol.toStdString();
+    for (const QString& text : {u"X"_s, u"=="_s, QString(), u" ="_s, u"V"_s, u"Menu"_s})
+        EXPECT_FALSE(IsTriggerSymbol(text)) << text.toStdString();
+    EXPECT_TRUE(IsGroupedTriggerSymbol(u"x"));
+    EXPECT_TRUE(IsGroupedTriggerSymbol(u"^"));
+    EXPECT_TRUE(IsGroupedTriggerSymbol(u"v"));
+    EXPECT_FALSE(IsGroupedTriggerSymbol(u"<"));
+    EXPECT_FALSE(IsGroupedTriggerSymbol(u"X"));
+}
+
+TEST(Easing, TimingFunctionPerIndex)
+{
+    const char16_t* const expected[] = {
+        u"linear",
+        u"ease",
+        u"ease-in",
+        u"ease-out",
+        u"ease-in-out",
+        u"cubic-bezier(0.680, -0.550, 0.265, 1.550)",
+        u"cubic-bezier(0.3, 1.4, 0.5, 0.9)",
+        u"cubic-bezier(0, 0, 0.2, 1)",
+        u"cubic-bezier(0.17, 0.67, 0.05, 1.29)",
+        u"cubic-bezier(0.2, 1, 0.3, 1)",
+        u"cubic-bezier(0.22, 0.61, 0.36, 1)",
+        u"cubic-bezier(0.4, 0, 0.2, 1)",
+        u"cubic-bezier(0.44, 0.05, 0.55, 0.95)",
+        u"cubic-bezier(1, 0.01, 0, 1)",
+        u"cubic-bezier(1, 0.68, 0.16, 0.9)",
+    };
+    CMenuSettings settings;
+    for (int i = 0; i < 15; ++i) {
+        settings.easing = i;
+        EXPECT_EQ(settings.GetEasing(), QString::fromUtf16(expected[i])) << i;
+    }
+    for (int outside : {-1, 15, INT_MIN, INT_MAX}) {
+        settings.easing = outside;
+        EXPECT_TRUE(settings.GetEasing().isEmpty()) << outside;
+    }
+}
+
+TEST(MenuMeasures, RadiusFromTheSmallerSide)
+{
+    struct Case
+    {
+        RECT rect;
+        int r;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 64}, 32},
+        {{0, 0, 64, 40}, 20},
+        {{0, 0, 41, 100}, 20},
+        {{5, 5, 5, 5}, 0},
+        // Inverted bounds give a negative width; the smaller side still wins.
+        {{100, 0, 0, 50}, -50},
+        {{0, 0, 1, 1}, 0},
+        {{INT_MIN, 0, INT_MAX, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        CMenuSettings settings;
+        settings.rect = c.rect;
+        EXPECT_EQ(CMenuMeasures(settings).r, c.r) << c.rect.left << "," << c.rect.right;
+    }
+}
+
+TEST(MenuMeasures, EdgeOffsetGoesThroughSinglePrecision)
+{
+    struct Case
+    {
+        int items;
+        int r;
+        int t;
+    };
+    const Case cases[] = {
+        {2, 5, 3},   {2, 10, 7},   {2, 20, 15}, {5, 16, 60},   {5, 32, 121},
+        {1, 16, -3}, {0, 32, -38}, {0, 0, 0},   {3, 100, 180}, {2, -5, -3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EdgeOffset(c.items, c.r), c.t) << c.items << " items, r " << c.r;
+    EXPECT_EQ(EdgeOffset(10000, 1 << 30), INT_MAX);
+    EXPECT_EQ(EdgeOffset(10000, -(1 << 30)), INT_MIN);
+}
+
+TEST(MenuMeasures, DefaultObject)
+{
+    const auto menu = MakeMenu();
+    const CMenuMeasures m(*menu);
+    EXPECT_EQ(m.r, 32);
+    EXPECT_EQ(m.itemCount, 5);
+    EXPECT_EQ(m.R, 192);
+    EXPECT_EQ(m.t, 121);
+    EXPECT_EQ(m.X, 121);
+    EXPECT_EQ(m.step, 83);
+    EXPECT_EQ(m.d, 6);
+    EXPECT_EQ(m.s, 12);
+    EXPECT_EQ(m.m, 16);
+    EXPECT_EQ(m.half, 16);
+    EXPECT_EQ(m.lineHeight, 25);
+    EXPECT_EQ(m.paddingTop, 6);
+}
+
+TEST(MenuMeasures, StepAndExtraOffset)
+{
+    const auto menu = MakeMenu();
+    menu->menuItems.SetSize(3);
+    menu->duration = 7;
+    menu->extraOffset = 200;
+    menu->iconSize = -7;
+    CMenuMeasures m(*menu);
+    EXPECT_EQ(m.step, 1);
+    EXPECT_EQ(m.X, EdgeOffset(3, 32) - 200);
+    EXPECT_EQ(m.d, -1);
+    EXPECT_EQ(m.s, -2);
+    EXPECT_EQ(m.m, 35);
+
+    menu->menuItems.RemoveAll();
+    menu->duration = 9999;
+    EXPECT_EQ(CMenuMeasures(*menu).step, 0);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+// Helpers for tests that check archive bytes: run Serialize over memory.
+#include "platform/Archive.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+// Bytes from hex digits; blanks between them are for reading only.
+inline QByteArray Hex(const char* digits)
+{
+    return QByteArray::fromHex(QByteArray(digits));
+}
+
+// What `write` stores through a storing archive.
+template<class Fn>
+QByteArray StoreWith(Fn write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store);
+    write(ar);
+    ar.Close();
+    return bytes;
+}
+
+// Runs `read` over a loading archive on the bytes; returns how many bytes
+// were left unread.
+template<class Fn>
+qint64 LoadWith(const QByteArray& bytes, Fn read)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    read(ar);
+    const qint64 left = ar.BytesRemaining();
+    ar.Close();
+    return left;
+}
+
+template<class T>
+QByteArray StoreObject(T& object)
+{
+    return StoreWith([&object](CArchive& ar) { object.Serialize(ar); });
+}
+
+template<class T>
+qint64 LoadObject(T& object, const QByteArray& bytes)
+{
+    return LoadWith(bytes, [&object](CArchive& ar) { object.Serialize(ar); });
+}

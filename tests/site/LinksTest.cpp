@@ -1,0 +1,199 @@
+#include "module/TessalyExtension.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CMenuItem Item(const QString& text, const QString& url = QString())
+{
+    CMenuItem item;
+    item.text = text;
+    item.url = url;
+    return item;
+}
+
+// A (A1, A2 (A2a)), B: every item links to its own caption so a wrong
+// number shows up as the wrong name.
+class LinkNumbering : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        menu.menuItems.RemoveAll();
+        CMenuItem a = Item(u"A"_qs, u"A"_qs);
+        a.subItems.Add(Item(u"A1"_qs, u"A1"_qs));
+        CMenuItem a2 = Item(u"A2"_qs, u"A2"_qs);
+        a2.subItems.Add(Item(u"A2a"_qs, u"A2a"_qs));
+        a.subItems.Add(a2);
+        menu.menuItems.Add(a);
+        menu.menuItems.Add(Item(u"B"_qs, u"B"_qs));
+    }
+
+    QStringList AllLinks()
+    {
+        QStringList links;
+        for (int i = 0; i < menu.GetURLCount(); ++i)
+            links << menu.GetURL(i);
+        return links;
+    }
+
+    CTessalyExtension menu;
+};
+
+TEST_F(LinkNumbering, CountsAndNumbersItemsInPreOrder)
+{
+    EXPECT_EQ(menu.GetURLCount(), 5);
+    EXPECT_EQ(menu.GetURLCountMenu(menu.menuItems[0]), 3);
+    EXPECT_EQ(AllLinks(), (QStringList{u"A"_qs, u"A1"_qs, u"A2"_qs, u"A2a"_qs, u"B"_qs}));
+}
+
+TEST_F(LinkNumbering, IndexesOutsideTheRangeFindNothing)
+{
+    for (int index : {-1, -100, 5, 6, 1000}) {
+        EXPECT_EQ(menu.GetURL(index), QString()) << index;
+        int counter = -1;
+        EXPECT_EQ(menu.GetMenuItem(index, counter, nullptr), nullptr) << index;
+    }
+}
+
+TEST_F(LinkNumbering, SetURLChangesOnlyTheNumberedItem)
+{
+    menu.SetURL(3, u"http://a2a.example/");
+    EXPECT_EQ(AllLinks(),
+              (QStringList{u"A"_qs, u"A1"_qs, u"A2"_qs, u"http://a2a.example/"_qs, u"B"_qs}));
+    EXPECT_EQ(menu.menuItems[0].subItems[1].subItems[0].url, u"http://a2a.example/"_qs);
+
+    const QStringList before = AllLinks();
+    menu.SetURL(5, u"x");
+    menu.SetURL(-1, u"x");
+    EXPECT_EQ(AllLinks(), before);
+}
+
+TEST_F(LinkNumbering, GetMenuItemContinuesTheCounterInsideASubtree)
+{
+    // Starting below A with A's own number used: A1 is 1, A2 is 2, A2a is 3.
+    int counter = 0;
+    CMenuItem* found = menu.GetMenuItem(3, counter, &menu.menuItems[0]);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->text, u"A2a"_qs);
+}
+
+TEST(Links, EmptyMenuHasNoLinks)
+{
+    CTessalyExtension menu;
+    menu.menuItems.RemoveAll();
+    EXPECT_EQ(menu.GetURLCount(), 0);
+    EXPECT_EQ(menu.GetURL(0), QString());
+    menu.SetURL(0, u"x"); // must not crash or add an item
+    EXPECT_EQ(menu.menuItems.GetSize(), 0);
+}
+
+TEST(Links, EmptyLinksAreStillNumbered)
+{
+    CTessalyExtension menu; // five default items, all without a link
+    EXPECT_EQ(menu.GetURLCount(), 5);
+    menu.SetURL(4, u"http://yt.example/");
+    EXPECT_EQ(menu.menuItems[4].url, u"http://yt.example/"_qs);
+}
+
+struct FolderCase
+{
+    const char* name;
+    QStringList folders;
+    QString path;
+    QString expected;
+};
+
+class PublishSubFolder : public testing::TestWithParam<FolderCase>
+{
+};
+
+TEST_P(PublishSubFolder, FindsTheFolderForTheFileType)
+{
+    CTessalyExtension menu;
+    QStringList folders = GetParam().folders;
+    menu.SetPublishFolders(folders);
+    EXPECT_EQ(menu.GetPublishSubFolder(GetParam().path), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PublishSubFolder,
+    testing::Values(
+        FolderCase{
+            "upper_case_extension", {u"jpg|images"_qs}, u"C:\\a\\photo.JPG"_qs, u"images"_qs},
+        FolderCase{"upper_case_entry_comes_back_lower",
+                   {u"JPG|Images"_qs},
+                   u"C:\\a\\photo.jpg"_qs,
+                   u"images"_qs},
+        FolderCase{"last_match_wins",
+                   {u"jpg|images"_qs, u"png|png"_qs, u"jpg|pics"_qs},
+                   u"C:\\a\\photo.jpg"_qs,
+                   u"pics"_qs},
+        FolderCase{"later_entry_without_bar_clears",
+                   {u"jpg|images"_qs, u"jpg"_qs},
+                   u"C:\\a\\photo.jpg"_qs,
+                   QString()},
+        FolderCase{"entry_without_bar", {u"jpg"_qs}, u"C:\\a\\photo.jpg"_qs, QString()},
+        FolderCase{"only_the_second_field",
+                   {u"jpg|images|thumbs"_qs},
+                   u"C:\\a\\photo.jpg"_qs,
+                   u"images"_qs},
+        FolderCase{"two_dots_use_the_last",
+                   {u"tar|archives"_qs, u"gz|zipped"_qs},
+                   u"C:\\a\\archive.tar.gz"_qs,
+                   u"zipped"_qs},
+        FolderCase{
+            "no_entry_for_the_type", {u"jpg|images"_qs}, u"C:\\docs\\report.pdf"_qs, QString()},
+        FolderCase{"no_extension", {u"jpg|images"_qs}, u"C:\\docs\\README"_qs, QString()},
+        FolderCase{"dot_in_a_folder_only", {u"d|dirs"_qs}, u"C:\\site.d\\README"_qs, QString()},
+        FolderCase{
+            "dot_in_a_forward_slash_folder", {u"d|dirs"_qs}, u"C:/site.d/README"_qs, QString()},
+        FolderCase{"trailing_dot_is_the_empty_type", {u"|root"_qs}, u"C:\\a\\name."_qs, u"root"_qs},
+        FolderCase{
+            "drive_is_not_the_file_name", {u"jpg|images"_qs}, u"C:photo.jpg"_qs, u"images"_qs},
+        FolderCase{
+            "whole_file_link", {u"pdf|docs"_qs}, u"file://C:\\docs\\report.pdf"_qs, u"docs"_qs},
+        FolderCase{"no_folders_given", {}, u"C:\\a\\photo.jpg"_qs, QString()}),
+    [](const testing::TestParamInfo<FolderCase>& row) { return std::string(row.param.name); });
+
+struct RealUrlCase
+{
+    const char* name;
+    QString url;
+    QString expected;
+};
+
+class RealURL : public testing::TestWithParam<RealUrlCase>
+{
+};
+
+TEST_P(RealURL, ResolvesFileLinksRelativeToThePage)
+{
+    CTessalyExtension menu;
+    QStringList folders{u"jpg|images"_qs};
+    menu.SetPublishFolders(folders);
+    EXPECT_EQ(menu.GetRealURL(GetParam().url), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealURL,
+    testing::Values(
+        RealUrlCase{"file_into_its_folder", u"file://C:\\Site\\pics\\photo.jpg"_qs,
+                    u"./images/photo.jpg"_qs},
+        RealUrlCase{"file_next_to_the_page", u"file://C:\\Docs\\report.pdf"_qs, u"./report.pdf"_qs},
+        RealUrlCase{"forward_slashes_unchanged", u"file:///C:/Docs/report.pdf"_qs,
+                    u"file:///C:/Docs/report.pdf"_qs},
+        RealUrlCase{"page_address_unchanged", u"http://example.com/a\\b.html"_qs,
+                    u"http://example.com/a\\b.html"_qs},
+        RealUrlCase{"backslash_only_before_the_scheme", u"a\\b file://c.pdf"_qs,
+                    u"a\\b file://c.pdf"_qs},
+        RealUrlCase{"text_before_the_scheme_kept", u"see file://C:\\a\\b.pdf"_qs,
+                    u"see ./b.pdf"_qs},
+        RealUrlCase{"scheme_is_case_sensitive", u"FILE://C:\\a\\b.pdf"_qs,
+                    u"FILE://C:\\a\\b.pdf"_qs},
+        RealUrlCase{"folder_part_runs_to_the_last_backslash",
+                    u"file://C:\\a\\x.jpg#file://C:\\a\\x.jpg"_qs, u"./images/x.jpg"_qs},
+        RealUrlCase{"empty_link", QString(), QString()}),
+    [](const testing::TestParamInfo<RealUrlCase>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,365 @@
+#include "site/SelectPageDialog.h"
+
+#include "platform/DialogTemplate.h"
+#include "site/SiteStructure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSizeGrip>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString siteText = uR"(<site>
+<folder name="Docs">
+  <page name="Intro" url="./docs/intro.html"><bookmark name="top"/></page>
+  <page name="Usage" url="./docs/usage.html"/>
+  <folder name="Deep"><page name="Details" url="./docs/deep/details.html"/></folder>
+</folder>
+<page name="Home" url="./index.html" current_page="true"><bookmark name="news"/></page>
+<image name="Logo"><page name="Hidden below an image"/></image>
+</site>)"_s;
+
+// Each item as its depth below "Web Site" in blanks, then its label.
+QStringList TreeOutline(QTreeWidget* tree)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (auto* up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        lines << QString(depth, u' ') + (*it)->text(0);
+    }
+    return lines;
+}
+
+QString LastExpanded()
+{
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    return settings.value(u"Settings/LastExpanded"_s).toString();
+}
+
+void SetLastExpanded(const QString& label)
+{
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    settings.setValue(u"Settings/LastExpanded"_s, label);
+}
+
+void SaveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    widget->grab().save(dir + u'/' + name);
+}
+
+class SelectPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(profile.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+        site.Parse(siteText);
+        dialog.siteStructure = &site;
+    }
+
+    QTreeWidget* Tree() { return dialog.Tree(); }
+    QTreeWidgetItem* Item(const QString& label) { return dialog.FindItemByText(label); }
+    QPushButton* Button(int id) { return FindControl<QPushButton>(&dialog, id); }
+
+    void DoubleClick(QTreeWidgetItem* item)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QRect r = Tree()->visualItemRect(item);
+        ASSERT_TRUE(r.isValid());
+        // A double-click arrives after the press and release of its first click.
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    QTemporaryDir profile;
+    CSiteStructure site;
+    CSelectPageDialog dialog;
+};
+
+TEST_F(SelectPageTest, ShowsFoldersAndPagesInTextOrderWithoutBookmarks)
+{
+    dialog.show();
+    EXPECT_EQ(TreeOutline(Tree()), (QStringList{u"Web Site"_s, u" Docs"_s, u"  Intro"_s,
+                                                u"  Usage"_s, u"  Deep"_s, u"   Details"_s,
+                                                u" Home"_s}));
+    EXPECT_TRUE(dialog.WebSiteItem()->isExpanded());
+    EXPECT_FALSE(Item(u"Docs"_s)->isExpanded());
+    EXPECT_EQ(CSelectPageDialog::NodeOf(dialog.WebSiteItem()), nullptr);
+    CSiteNode* intro = CSelectPageDialog::NodeOf(Item(u"Intro"_s));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->GetAttribute(u"url"_s), u"./docs/intro.html"_s);
+    EXPECT_EQ(dialog.windowTitle(), u"Select Page"_s);
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_FALSE(Item(u"Docs"_s)->icon(0).isNull());
+    EXPECT_EQ(Tree()->currentItem(), nullptr);
+    SaveScreenshot(&dialog, u"select_page.png"_s);
+}
+
+TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
+{
+    dialog.show();
+    QSizeGrip* grip = dialog.Grip();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->objectName(), ControlName(CResizableDialog::sizeGripId));
+    const QRect tree = Tree()->geometry();
+    const QRect ok = Button(1)->geometry();
+    const QRect cancel = Button(2)->geometry();
+    const QSize start = dialog.size();
+    EXPECT_EQ(grip->geometry().bottomRight(), QPoint(start.width() - 1, start.height() - 1));
+
+    dialog.resize(start + QSize(100, 50));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog.size(), start + QSize(100, 50));
+    EXPECT_EQ(Tree()->geometry(), tree.adjusted(0, 0, 100, 50));
+    EXPECT_EQ(Button(1)->geometry(), ok.translated(100, 50));
+    EXPECT_EQ(Button(2)->geometry(), cancel.translated(100, 50));
+    EXPECT_EQ(grip->geometry().bottomRight(),
+              QPoint(start.width() + 100 - 1, start.height() + 50 - 1));
+    EXPECT_TRUE(grip->isVisible());
+
+    // Back to the start: every control returns to its recorded place.
+    dialog.resize(start);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Tree()->geometry(), tree);
+    EXPECT_EQ(Button(1)->geometry(), ok);
+
+    // Never smaller than it opened.
+    dialog.resize(start - QSize(80, 60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.size(), start);
+    EXPECT_EQ(dialog.minimumSize(), start);
+    EXPECT_EQ(Tree()->geometry(), tree);
+}
+
+TEST_F(SelectPageTest, MaximizeHidesTheGripAndRestoreBringsItBack)
+{
+    dialog.show();
+    const QRect tree = Tree()->geometry();
+    const QRect ok = Button(1)->geometry();
+    QSizeGrip* grip = dialog.Grip();
+    ASSERT_NE(grip, nullptr);
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.windowState() & Qt::WindowMaximized; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grip->isHidden());
+    const QSize grown = dialog.size() - dialog.minimumSize();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->geometry() == tree.adjusted(0, 0, grown.width(), grown.height()); }));
+
+    dialog.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grip->isHidden());
+
+    dialog.showMinimized();
+    QCoreApplication::processEvents();
+    dialog.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grip->isHidden());
+    EXPECT_EQ(Tree()->geometry(), tree);
+    EXPECT_EQ(Button(1)->geometry(), ok);
+}
+
+TEST_F(SelectPageTest, PreselectsThePageNamedInAnyCase)
+{
+    SetLastExpanded(u"Docs"_s);
+    dialog.currentPageName = u"dEtAiLs"_s;
+    dialog.show();
+    QTreeWidgetItem* details = Item(u"Details"_s);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{details});
+    EXPECT_TRUE(Item(u"Deep"_s)->isExpanded()); // scrolled into view
+    EXPECT_TRUE(Button(1)->isEnabled());
+    EXPECT_EQ(LastExpanded(), u"Docs"_s); // opening remembers nothing
+}
+
+TEST_F(SelectPageTest, PreselectionFallsBackOnlyWithoutAName)
+{
+    struct Row
+    {
+        const char* name;
+        QString currentPageName;
+        QString lastExpanded;
+        bool docsExpanded;
+    };
+    const Row rows[] = {
+        {"emptyNameUsesLastExpanded", {}, u"docs"_s, true},
+        {"placeholderUsesLastExpanded", u"Click 'Select' to choose a page"_s, u"Docs"_s, true},
+        {"unmatchedNameDoesNotFallBack", u"Nowhere"_s, u"Docs"_s, false},
+        {"unmatchedLastExpandedIsIgnored", {}, u"Nowhere"_s, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetLastExpanded(row.lastExpanded);
+        CSelectPageDialog d;
+        d.siteStructure = &site;
+        d.currentPageName = row.currentPageName;
+        d.show();
+        EXPECT_EQ(d.FindItemByText(u"Docs"_s)->isExpanded(), row.docsExpanded);
+        EXPECT_TRUE(d.Tree()->selectedItems().isEmpty());
+        EXPECT_EQ(LastExpanded(), row.lastExpanded);
+    }
+}
+
+TEST_F(SelectPageTest, DoubleClickClosesOnAPageAndTogglesAFolder)
+{
+    SetLastExpanded(u"Docs"_s);
+    dialog.show();
+    ASSERT_TRUE(Item(u"Docs"_s)->isExpanded());
+
+    QTreeWidgetItem* deep = Item(u"Deep"_s);
+    DoubleClick(deep);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.selectedNode, CSelectPageDialog::NodeOf(deep));
+    EXPECT_TRUE(deep->isExpanded());
+    EXPECT_FALSE(Button(1)->isEnabled());
+    EXPECT_EQ(LastExpanded(), u"Deep"_s);
+
+    QTreeWidgetItem* details = Item(u"Details"_s);
+    DoubleClick(details);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(dialog.selectedNode, CSelectPageDialog::NodeOf(details));
+    EXPECT_EQ(dialog.selectedNode->GetAttribute(u"name"_s), u"Details"_s);
+}
+
+TEST_F(SelectPageTest, OkNeedsAPageAndFollowsTheSelection)
+{
+    dialog.show();
+    QPushButton* ok = Button(1);
+
+    ok->click(); // nothing selected
+    EXPECT_TRUE(dialog.isVisible());
+    Tree()->setCurrentItem(dialog.WebSiteItem());
+    ok->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.selectedNode, nullptr);
+
+    Tree()->setCurrentItem(Item(u"Docs"_s));
+    EXPECT_FALSE(ok->isEnabled());
+    Tree()->setCurrentItem(dialog.WebSiteItem()); // leaves the button as it was
+    EXPECT_FALSE(ok->isEnabled());
+    Tree()->setCurrentItem(Item(u"Home"_s));
+    EXPECT_TRUE(ok->isEnabled());
+    Tree()->setCurrentItem(dialog.WebSiteItem());
+    EXPECT_TRUE(ok->isEnabled());
+
+    // Enter in the tree is the dialog's default button.
+    Tree()->setCurrentItem(Item(u"Home"_s));
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_NE(dialog.selectedNode, nullptr);
+    EXPECT_EQ(dialog.selectedNode->GetAttribute(u"url"_s), u"./index.html"_s);
+}
+
+TEST_F(SelectPageTest, CancelCloses)
+{
+    dialog.show();
+    Tree()->setCurrentItem(Item(u"Home"_s));
+    Button(2)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(SelectPageTest, RemembersOnlyTheUsersExpansionsOfFoldersAndPages)
+{
+    SetLastExpanded(u"Nowhere"_s);
+    dialog.show();
+    QTreeWidgetItem* webSite = dialog.WebSiteItem();
+    Tree()->collapseItem(webSite);
+    Tree()->expandItem(webSite);
+    EXPECT_EQ(LastExpanded(), u"Nowhere"_s);
+
+    Tree()->expandItem(Item(u"Docs"_s));
+    EXPECT_EQ(LastExpanded(), u"Docs"_s);
+    Tree()->expandItem(Item(u"Deep"_s));
+    Tree()->collapseItem(Item(u"Deep"_s));
+    Tree()->collapseItem(Item(u"Docs"_s));
+    EXPECT_EQ(LastExpanded(), u"Deep"_s);
+}
+
+TEST_F(SelectPageTest, DuplicateLabelsFindTheFirstInPreOrder)
+{
+    site.Parse(uR"(<site><folder name="A"><folder name="x"><page name="X" url="1"/></folder></folder>
+<page name="x" url="2"/></site>)"_s);
+    dialog.currentPageName = u"X"_s;
+    dialog.show();
+    QTreeWidgetItem* first = dialog.FindItemByText(u"x"_s);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent()->text(0), u"A"_s);
+    EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{first});
+    EXPECT_EQ(dialog.FindItemByText(u"web site"_s), dialog.WebSiteItem());
+    EXPECT_EQ(dialog.FindItemByText(QString()), nullptr);
+}
+
+TEST_F(SelectPageTest, SiteWithoutPagesShowsOnlyTheSite)
+{
+    for (const QString& text : {QString(), u"<site><image name=\"a\"/></site>"_s}) {
+        CSiteStructure empty;
+        empty.Parse(text);
+        CSelectPageDialog d;
+        d.siteStructure = &empty;
+        d.currentPageName = u"a"_s;
+        d.show();
+        EXPECT_EQ(TreeOutline(d.Tree()), QStringList{u"Web Site"_s});
+        FindControl<QPushButton>(&d, 1)->click();
+        EXPECT_TRUE(d.isVisible());
+        FindControl<QPushButton>(&d, 2)->click();
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    CSelectPageDialog none; // no site at all
+    none.show();
+    EXPECT_EQ(TreeOutline(none.Tree()), QStringList{u"Web Site"_s});
+}
+
+TEST_F(SelectPageTest, DeeplyNestedSiteOpensAndCloses)
+{
+    constexpr int depth = 100000;
+    QString text = u"<site>"_s;
+    for (int i = 0; i < depth; ++i)
+        text += u"<folder name=\"f%1\">"_s.arg(i);
+    text += u"<page name=\"bottom\" url=\"b.html\"/>"_s;
+    CSiteStructure deep;
+    deep.Parse(text);
+
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& name : {u"bottom"_s, u"f900"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        SetLastExpanded(u"f999"_s);
+        auto d = std::make_unique<CSelectPageDialog>();
+        d->siteStructure = &deep;
+        d->currentPageName = name;
+        d->show();
+        QCoreApplication::processEvents();
+        // The tree stops at its depth limit; what it shows still works.
+        EXPECT_EQ(d->FindItemByText(u"bottom"_s), nullptr);
+        QTreeWidgetItem* lastShown = d->FindItemByText(u"f999"_s);
+        ASSERT_NE(lastShown, nullptr);
+        EXPECT_EQ(lastShown->childCount(), 0);
+        if (name == u"f900"_s) {
+            EXPECT_EQ(d->Tree()->selectedItems().size(), 1);
+        }
+        FindControl<QPushButton>(d.get(), 2)->click();
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+    }
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+} // namespace

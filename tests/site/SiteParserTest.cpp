@@ -1,0 +1,270 @@
+#include "site/SiteSearch.h"
+#include "site/SiteStructure.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <functional>
+
+namespace {
+
+// The tree as text: name(child,child); an empty name shows as ''.
+QString Dump(const CSiteNode& node)
+{
+    QString text = node.tagName.isEmpty() ? u"''"_qs : node.tagName;
+    if (node.children.empty())
+        return text;
+    QStringList children;
+    for (const auto& child : node.children)
+        children << Dump(*child);
+    return text + u'(' + children.join(u',') + u')';
+}
+
+CSiteNode& Child(CSiteNode& node, std::size_t index)
+{
+    return *node.children.at(index);
+}
+
+struct TreeCase
+{
+    const char* name;
+    const char16_t* text;
+    const char16_t* tree;
+    const char16_t* current; // tag name of the current node after parsing
+};
+
+class ParsedTree : public testing::TestWithParam<TreeCase>
+{};
+
+TEST_P(ParsedTree, BuildsTheTreeItsTagsDescribe)
+{
+    CSiteStructure site;
+    site.Parse(QString::fromUtf16(GetParam().text));
+    EXPECT_EQ(Dump(site.root), QString::fromUtf16(GetParam().tree));
+    EXPECT_EQ(site.currentNode->tagName, QString::fromUtf16(GetParam().current));
+}
+
+const TreeCase treeCases[] = {
+    {"EmptyTextLeavesAnEmptyRoot", u"", u"''", u""},
+    {"ClosedAndSelfClosedChildren", u"<a><b></b><c/></a>", u"a(b,c)", u"a"},
+    {"MissingClosingTagsLeaveElementsComplete", u"<a><b>", u"a(b)", u"b"},
+    {"StrayClosingTagsStopAtTheRoot", u"</a></a><x/>", u"x", u"x"},
+    {"DeclarationAndLineBreakBeforeTheRoot", u"<?xml version=\"1.0\"?>\r\n<a><b/></a>", u"a(b)",
+     u"a"},
+    {"CommentsAndInstructionsAreSkipped", u"<a><!-- c --><?pi x?><b/></a>", u"a(b)", u"a"},
+    {"GreaterThanInTextOpensAnUnnamedElement", u"<a>x > y</a>", u"a('')", u"a"},
+    {"ClosingNamesAreNotCompared", u"<a><b></c><d/></a></a></a><e/>", u"a(b,d,e)", u"a"},
+    {"OnlyABlankEndsTheName", u"<a><b\tc/></a>", u"a(b\tc)", u"a"},
+    {"SlashRightAfterTheOpenerSelfCloses", u"<a></></a>", u"a('')", u"a"},
+    {"TextAfterTheLastTagAndAnOpenTagAreDropped", u"<a><b/> tail <c", u"a(b)", u"a"},
+    {"EveryLaterTagGoesBelowTheRoot", u"<a/><b/><c><d/></c>", u"a(b,c(d))", u"a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParsedTree, testing::ValuesIn(treeCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct TagCase
+{
+    const char* name;
+    const char16_t* tag;
+    int kind;
+    const char16_t* content;
+};
+
+class TagKind : public testing::TestWithParam<TagCase>
+{};
+
+TEST_P(TagKind, ClassifiesTheTagAndStripsItsMarks)
+{
+    QString content = u"stale"_qs;
+    EXPECT_EQ(CSiteStructure::ParseTag(QString::fromUtf16(GetParam().tag), content),
+              GetParam().kind);
+    if (GetParam().kind != CSiteStructure::SkippedTag) {
+        EXPECT_EQ(content, QString::fromUtf16(GetParam().content));
+    }
+}
+
+const TagCase tagCases[] = {
+    {"SelfClosing", u"<page name=\"a\"/>", CSiteStructure::SelfClosingTag, u"page name=\"a\""},
+    {"Closing", u"</folder>", CSiteStructure::ClosingTag, u"folder"},
+    {"Opening", u"<a x=\"1\">", CSiteStructure::OpeningTag, u"a x=\"1\""},
+    {"Comment", u"<!-- x -->", CSiteStructure::SkippedTag, u""},
+    {"Declaration", u"<?xml version=\"1.0\"?>", CSiteStructure::SkippedTag, u""},
+    {"Empty", u"", CSiteStructure::SkippedTag, u""},
+    {"LoneGreaterThan", u">", CSiteStructure::OpeningTag, u""},
+    {"SlashInsideStays", u"<a/b>", CSiteStructure::OpeningTag, u"a/b"},
+    {"SlashWithBlankBeforeTheEndIsNoSelfClose", u"<a / >", CSiteStructure::OpeningTag, u"a / "},
+    {"OpenerTwice", u"<<a>", CSiteStructure::OpeningTag, u"a"},
+    {"BangAfterAnInnerOpener", u"<a <!x>", CSiteStructure::SkippedTag, u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagKind, testing::ValuesIn(tagCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct AttributeCase
+{
+    const char* name;
+    const char16_t* attributes; // written into <r><e ATTRIBUTES/></r>
+    QMap<QString, QString> expected;
+};
+
+class Attributes : public testing::TestWithParam<AttributeCase>
+{};
+
+TEST_P(Attributes, ScanQuotedValues)
+{
+    CSiteStructure site;
+    site.Parse(u"<r><e "_qs + QString::fromUtf16(GetParam().attributes) + u"/></r>"_qs);
+    ASSERT_EQ(Dump(site.root), u"r(e)"_qs);
+    EXPECT_EQ(Child(site.root, 0).attributes, GetParam().expected);
+}
+
+const AttributeCase attributeCases[] = {
+    {"TwoValues", u"name=\"1\" url=\"u\"", {{u"name"_qs, u"1"_qs}, {u"url"_qs, u"u"_qs}}},
+    {"BlanksAroundEquals", u"name = \"1\"", {{u"name"_qs, u"1"_qs}}},
+    {"SingleQuotesGiveAnEmptyValue", u"name='1'", {{u"name"_qs, QString()}}},
+    {"SingleQuotesTakeTheNextDoubleQuotedValue", u"name='1' url=\"u\"", {{u"name"_qs, u"u"_qs}}},
+    {"UnclosedValueRunsToTheEnd", u"name=\"abc", {{u"name"_qs, u"abc"_qs}}},
+    {"LaterValueReplacesEarlier", u"a=\"1\" a=\"2\"", {{u"a"_qs, u"2"_qs}}},
+    {"EmptyName", u"=\"v\"", {{QString(), u"v"_qs}}},
+    {"TextBeforeTheQuoteIsIgnored", u"a=xy\"v\" tail", {{u"a"_qs, u"v"_qs}}},
+    {"NoEqualsNoAttributes", u"checked", {}},
+    {"MultiLineAttributeText", u"a=\"1\"\r\n\tb=\"2\"", {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Attributes, testing::ValuesIn(attributeCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(SiteStructure, KeepsTextNamesAndAttributeTextAsWritten)
+{
+    CSiteStructure site;
+    const QString text = u"<Site lang=\"en\" ><Page  name=\"1\" url=\"u\" /> <b> x  y </b></Site>"_qs;
+    site.Parse(text);
+    EXPECT_EQ(site.structureText, text);
+    EXPECT_EQ(site.root.tagName, u"Site"_qs);
+    EXPECT_EQ(site.root.attributeText, u"lang=\"en\""_qs);
+    EXPECT_EQ(site.root.GetAttribute(u"lang"_qs), u"en"_qs);
+    CSiteNode& page = Child(site.root, 0);
+    EXPECT_EQ(page.tagName, u"Page"_qs);
+    EXPECT_EQ(page.attributeText, u"name=\"1\" url=\"u\""_qs);
+    EXPECT_EQ(page.parent, &site.root);
+    EXPECT_EQ(Child(site.root, 1).innerText, u"x  y"_qs);
+    // Attribute names are exact.
+    EXPECT_EQ(page.GetAttribute(u"name"_qs), u"1"_qs);
+    EXPECT_EQ(page.GetAttribute(u"Name"_qs), QString());
+    EXPECT_EQ(page.GetAttribute(u"missing"_qs), QString());
+}
+
+TEST(SiteStructure, InnerTextIsTheLastTextBeforeATag)
+{
+    CSiteStructure site;
+    site.Parse(u"<a> first <b/> second </a>"_qs);
+    EXPECT_EQ(site.root.innerText, u"second"_qs);
+    site.Parse(u"<a> first <b/></a>"_qs);
+    EXPECT_EQ(site.root.innerText, QString());
+}
+
+TEST(SiteStructure, LongTagsAndTextsOutgrowTheBuffers)
+{
+    const QString value(100000, u'v');
+    const QString text(50000, u't');
+    CSiteStructure site;
+    site.Parse(u"<a><b name=\""_qs + value + u"\">"_qs + text + u"</b></a>"_qs);
+    EXPECT_EQ(Child(site.root, 0).GetAttribute(u"name"_qs), value);
+    EXPECT_EQ(Child(site.root, 0).innerText, text);
+}
+
+TEST(SiteStructure, ParseReplacesTheWholeTree)
+{
+    CSiteStructure site;
+    site.Parse(u"<a x=\"1\"><b/><c/></a>"_qs);
+    site.Parse(u"<z><y/></z>"_qs);
+    EXPECT_EQ(Dump(site.root), u"z(y)"_qs);
+    EXPECT_EQ(site.root.GetAttribute(u"x"_qs), QString());
+    site.Parse(u"<a x=\"1\"><b/></a>"_qs);
+    site.Parse(QString());
+    EXPECT_EQ(Dump(site.root), u"''"_qs);
+    EXPECT_TRUE(site.root.attributes.isEmpty());
+    EXPECT_TRUE(site.root.attributeText.isEmpty());
+    EXPECT_EQ(site.currentNode, &site.root);
+}
+
+TEST(SiteStructure, ChildWalkKeepsItsCursorInTheNode)
+{
+    CSiteStructure site;
+    site.Parse(u"<r><a><a1/><a2/></a><b/></r>"_qs);
+    CSiteNode* root = &site.root;
+
+    EXPECT_EQ(CSiteStructure::GetNextChild(root), nullptr) << "no walk started";
+    CSiteNode* a = CSiteStructure::GetFirstChild(root);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tagName, u"a"_qs);
+    // A nested walk of another node leaves the outer walk where it stood.
+    EXPECT_EQ(CSiteStructure::GetFirstChild(a)->tagName, u"a1"_qs);
+    EXPECT_EQ(CSiteStructure::GetNextChild(a)->tagName, u"a2"_qs);
+    EXPECT_EQ(CSiteStructure::GetNextChild(a), nullptr);
+    EXPECT_EQ(CSiteStructure::GetNextChild(root)->tagName, u"b"_qs);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CSiteStructure::GetNextChild(root), nullptr);
+    EXPECT_EQ(CSiteStructure::GetFirstChild(root), a) << "a new walk starts over";
+
+    CSiteNode* leaf = CSiteStructure::GetFirstChild(CSiteStructure::GetNextChild(root));
+    EXPECT_EQ(leaf, nullptr) << "b has no children";
+    EXPECT_EQ(CSiteStructure::GetFirstChild(nullptr), nullptr);
+}
+
+// Runs `work` on a thread with a 256 KB stack, where any recursion over a
+// deep tree overflows.
+void RunOnSmallStack(const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    auto entry = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(SiteStructure, MillionLevelsParseSearchAndDieWithoutOverflow)
+{
+    constexpr int depth = 1000000;
+    QString text;
+    text.reserve(depth * 8 + 64);
+    for (int i = 0; i < depth; ++i)
+        text += u"<folder>"_qs;
+    text += u"<page name=\"Bottom\" current_page=\"true\"/>"_qs;
+
+    int deepest = 0;
+    QString found;
+    int filled = 0;
+    RunOnSmallStack([&] {
+        auto site = std::make_unique<CSiteStructure>();
+        site->Parse(text);
+        VisitDescendants(site->root, [&](CSiteNode&, int level) {
+            deepest = std::max(deepest, level);
+            return SiteVisit::Continue;
+        });
+        if (CSiteNode* page = FindCurrentPage(*site))
+            found = page->GetAttribute(u"name"_qs);
+        FillPageTree(site->root, 0, [&](CSiteNode&, int parent) {
+            ++filled;
+            return parent + 1;
+        });
+        site->Parse(text); // the first tree is torn down by the new parse
+        site.reset();
+    });
+    EXPECT_EQ(deepest, depth);
+    EXPECT_EQ(found, u"Bottom"_qs);
+    EXPECT_EQ(filled, depth);
+}
+
+} // namespace
