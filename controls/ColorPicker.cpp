@@ -30,9 +30,11 @@ CColorPicker::Geometry CColorPicker::ComputeGeometry(QSize current, const Metric
 
 CColorPicker::Metrics CColorPicker::StyleMetrics(const QStyle* style)
 {
+    // The style's frame and scroll bar sizes, but never below the classic desktop's
+    // (2 and 16): thinner styles would shrink the button below the edits beside it.
     Metrics m;
-    m.edgeX = m.edgeY = qMax(1, style->pixelMetric(QStyle::PM_DefaultFrameWidth));
-    m.horizontalThumb = m.verticalThumb = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m.edgeX = m.edgeY = qMax(2, style->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    m.horizontalThumb = m.verticalThumb = qMax(16, style->pixelMetric(QStyle::PM_ScrollBarExtent));
     return m;
 }
 
@@ -151,7 +153,8 @@ void CColorPicker::paintEvent(QPaintEvent*)
     RECT swatch{3, 3, bounds.width() - 3, bounds.height() - 3};
     swatch.right -= arrowRect.right - arrowRect.left;
     swatch.bottom += 1;
-    const QColor fill = (disabled || selectedColor == defaultColor) ? face : ToQColor(selectedColor);
+    const QColor fill =
+        (disabled || selectedColor == defaultColor) ? face : ToQColor(selectedColor);
     // Filled without an outline, which leaves the right and bottom edge line unpainted.
     const QRect filled(swatch.left, swatch.top, swatch.right - swatch.left - 1,
                        swatch.bottom - swatch.top - 1);

@@ -1,7 +1,7 @@
 #include "controls/ColorPopup.h"
 
+#include <QApplication>
 #include <QColorDialog>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,8 +56,8 @@ int CColorPopup::CellSizeFor(int edge)
     return 18 - (2 * edge + 2) < 5 ? 2 * edge + 7 : 18;
 }
 
-CColorPopup::Layout CColorPopup::ComputeLayout(QPoint topLeft, QSize textSize, int edge,
-                                               int cell, const QRect& screen, int pickerHeight)
+CColorPopup::Layout CColorPopup::ComputeLayout(QPoint topLeft, QSize textSize, int edge, int cell,
+                                               const QRect& screen, int pickerHeight)
 {
     const int textWidth = textSize.width() + 2 * edge;
     const int textHeight = textSize.height() + 4 * edge + 2;
@@ -88,8 +88,11 @@ CColorPopup::Layout CColorPopup::ComputeLayout(QPoint topLeft, QSize textSize, i
 
 CColorPopup::CColorPopup(QWidget* owner) : QWidget(owner, Qt::Popup)
 {
-    margin = qMax(1, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
+    // The 3-D edge width; at least the classic desktop's 2 so swatches keep their gap.
+    margin = qMax(2, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
     cellSize = CellSizeFor(margin);
+    // The message font, not the dialog font the picker may carry.
+    setFont(QApplication::font("QMessageBox"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -290,7 +293,7 @@ void CColorPopup::mousePressEvent(QMouseEvent* event)
 void CColorPopup::mouseReleaseEvent(QMouseEvent* event)
 {
     FinishPick(rect().contains(event->position().toPoint()) ? COLORN_SELENDOK
-                                                             : COLORN_SELENDCANCEL);
+                                                            : COLORN_SELENDCANCEL);
 }
 
 void CColorPopup::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,12 @@ CHistoryComboBox::CHistoryComboBox(QWidget* parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
 }
 
+void CHistoryComboBox::PreSubclassWindow()
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
 QString CHistoryComboBox::EntryData(int index) const
 {
     return itemData(index).toString();

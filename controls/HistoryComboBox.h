@@ -18,6 +18,9 @@ public:
 
     explicit CHistoryComboBox(QWidget* parent = nullptr);
 
+    // Entries come only from the history: Enter in the field must not add one.
+    void PreSubclassWindow() override;
+
     // Opens the history key and appends the stored entries, stopping at the first
     // missing, empty or over-long value.
     void LoadFromRegistry(const QString& section);

@@ -16,7 +16,8 @@
 
 namespace {
 
-enum ControlId {
+enum ControlId
+{
     textId = 142,
     colorId = 5074,
     linkTypeId = 148,
@@ -48,11 +49,11 @@ struct LinkLayoutRow
 const LinkLayoutRow& LayoutRow(int layout)
 {
     static const LinkLayoutRow rows[] = {
-        {u"&URL:"_s, urlBoxId, false, false, true, false},         // External
-        {u"&Page:"_s, pageFieldId, true, false, true, true},       // Page
-        {u"T&o:"_s, urlBoxId, false, false, false, false},         // Email
-        {u"Filename:"_s, fileFieldId, false, true, true, false},   // File
-        {u"Type:"_s, smartLinkId, false, false, true, false},      // Smart
+        {u"&URL:"_s, urlBoxId, false, false, true, false},       // External
+        {u"&Page:"_s, pageFieldId, true, false, true, true},     // Page
+        {u"T&o:"_s, urlBoxId, false, false, false, false},       // Email
+        {u"Filename:"_s, fileFieldId, false, true, true, false}, // File
+        {u"Type:"_s, smartLinkId, false, false, true, false},    // Smart
     };
     return rows[qBound(0, layout, int(std::size(rows)) - 1)];
 }
@@ -83,9 +84,9 @@ void ExchangeValueBox(CDataExchange* pDX, int id, QString& value)
 const QString CMenuItemDialog::selectPagePrompt = u"Click 'Select' to choose a page"_s;
 
 const QStringList CMenuItemDialog::smartLinkAddresses = {
-    u"smartlink://parent"_s, u"smartlink://child"_s, u"smartlink://next"_s,
-    u"smartlink://previous"_s, u"smartlink://back"_s, u"smartlink://close"_s,
-    u"smartlink://print"_s, u"smartlink://reload"_s,
+    u"smartlink://parent"_s,   u"smartlink://child"_s,  u"smartlink://next"_s,
+    u"smartlink://previous"_s, u"smartlink://back"_s,   u"smartlink://close"_s,
+    u"smartlink://print"_s,    u"smartlink://reload"_s,
 };
 
 CMenuItemDialog::CMenuItemDialog(QWidget* parent) : QDialog(parent), color(CMenuItem().color)

@@ -25,7 +25,14 @@ class CMenuItemDialog : public QDialog, public CDataExchangeHost
 public:
     // Entries of the Link To list; Smart is the last, after the four the
     // address place was designed for.
-    enum LinkType { External = 0, Page = 1, Email = 2, File = 3, Smart = 4 };
+    enum LinkType
+    {
+        External = 0,
+        Page = 1,
+        Email = 2,
+        File = 3,
+        Smart = 4
+    };
 
     // The path the user picked, empty when cancelled.
     using FileChooser = std::function<QString(QWidget* parent)>;

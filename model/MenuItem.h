@@ -30,3 +30,37 @@ public:
     COLORREF color = 0x000000FF;
     CMenuItemArray subItems;
 };
+
+// CMenuItemArray's element access, now that the element type is complete.
+int CMenuItemArray::GetSize() const
+{
+    return static_cast<int>(items.size());
+}
+bool CMenuItemArray::IsEmpty() const
+{
+    return items.empty();
+}
+CMenuItem& CMenuItemArray::operator[](int index)
+{
+    return items[static_cast<std::size_t>(index)];
+}
+const CMenuItem& CMenuItemArray::operator[](int index) const
+{
+    return items[static_cast<std::size_t>(index)];
+}
+std::vector<CMenuItem>::iterator CMenuItemArray::begin()
+{
+    return items.begin();
+}
+std::vector<CMenuItem>::iterator CMenuItemArray::end()
+{
+    return items.end();
+}
+std::vector<CMenuItem>::const_iterator CMenuItemArray::begin() const
+{
+    return items.begin();
+}
+std::vector<CMenuItem>::const_iterator CMenuItemArray::end() const
+{
+    return items.end();
+}

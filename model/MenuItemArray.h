@@ -16,12 +16,12 @@ public:
     CMenuItemArray& operator=(CMenuItemArray&& other) noexcept;
     ~CMenuItemArray();
 
-    int GetSize() const { return static_cast<int>(items.size()); }
+    // Defined with CMenuItem, which must be complete first.
+    inline int GetSize() const;
     int GetCount() const { return GetSize(); }
-    bool IsEmpty() const { return items.empty(); }
-
-    CMenuItem& operator[](int index) { return items[static_cast<std::size_t>(index)]; }
-    const CMenuItem& operator[](int index) const { return items[static_cast<std::size_t>(index)]; }
+    inline bool IsEmpty() const;
+    inline CMenuItem& operator[](int index);
+    inline const CMenuItem& operator[](int index) const;
     CMenuItem& ElementAt(int index) { return (*this)[index]; }
     const CMenuItem& GetAt(int index) const { return (*this)[index]; }
 
@@ -33,10 +33,10 @@ public:
     void InsertAt(int index, const CMenuItem& item);
     void RemoveAt(int index);
 
-    std::vector<CMenuItem>::iterator begin() { return items.begin(); }
-    std::vector<CMenuItem>::iterator end() { return items.end(); }
-    std::vector<CMenuItem>::const_iterator begin() const { return items.begin(); }
-    std::vector<CMenuItem>::const_iterator end() const { return items.end(); }
+    inline std::vector<CMenuItem>::iterator begin();
+    inline std::vector<CMenuItem>::iterator end();
+    inline std::vector<CMenuItem>::const_iterator begin() const;
+    inline std::vector<CMenuItem>::const_iterator end() const;
 
     void Serialize(CArchive& ar);
 
@@ -45,3 +45,6 @@ public:
 private:
     std::vector<CMenuItem> items;
 };
+
+// The item class completes the type and defines the inline members above.
+#include "model/MenuItem.h"

@@ -227,8 +227,7 @@ void SetControlText(QWidget* control, const QString& text)
 
 namespace {
 
-template<class Match>
-int ComboSearch(const QComboBox* combo, int startAfter, const Match& matches)
+template<class Match> int ComboSearch(const QComboBox* combo, int startAfter, const Match& matches)
 {
     const int count = combo ? combo->count() : 0;
     if (count == 0)
@@ -356,7 +355,8 @@ void DDX_Control(CDataExchange* pDX, QWidget* templateWidget, QWidget& control)
     control.setParent(parent);
     control.setObjectName(templateWidget->objectName());
     control.setGeometry(templateWidget->geometry());
-    control.setFont(templateWidget->font());
+    if (templateWidget->testAttribute(Qt::WA_SetFont))
+        control.setFont(templateWidget->font());
     control.setEnabled(templateWidget->isEnabled());
     control.setToolTip(templateWidget->toolTip());
     control.setFocusPolicy(templateWidget->focusPolicy());

@@ -80,8 +80,7 @@ private:
 class CDataExchangeFailure : public std::exception
 {
 public:
-    CDataExchangeFailure(QWidget* failedControl, bool isEdit)
-        : control(failedControl), edit(isEdit)
+    CDataExchangeFailure(QWidget* failedControl, bool isEdit) : control(failedControl), edit(isEdit)
     {
     }
     const char* what() const noexcept override { return "data exchange failed"; }

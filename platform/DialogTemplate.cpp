@@ -121,7 +121,8 @@ QWidget* CDialogBuilder::CreateStandard(const DialogControl& control, QWidget* p
 QWidget* CDialogBuilder::CreateControl(const DialogControl& control, QWidget* parent) const
 {
     QWidget* widget = nullptr;
-    if (const auto byId = idFactories.find(control.id); control.id != -1 && byId != idFactories.end())
+    if (const auto byId = idFactories.find(control.id);
+        control.id != -1 && byId != idFactories.end())
         widget = byId->second(control, parent);
     else if (const auto byKind = kindFactories.find(control.kind); byKind != kindFactories.end())
         widget = byKind->second(control, parent);
@@ -134,7 +135,8 @@ QWidget* CDialogBuilder::CreateControl(const DialogControl& control, QWidget* pa
 
 CDialogUnits CDialogBuilder::Build(const DialogTemplate& dialogTemplate, QWidget* dialog) const
 {
-    dialog->setFont(CDialogUnits::TemplateFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize));
+    dialog->setFont(
+        CDialogUnits::TemplateFont(dialogTemplate.fontFace, dialogTemplate.fontPointSize));
     const CDialogUnits units(dialog->font());
 
     std::vector<QWidget*> created;
@@ -195,8 +197,8 @@ CDialogUnits CDialogBuilder::Build(const DialogTemplate& dialogTemplate, QWidget
     const QSize client = units.MapSize(dialogTemplate.size);
     if (dialog->isWindow()) {
         dialog->setWindowTitle(dialogTemplate.caption);
-        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowCloseButtonHint;
+        Qt::WindowFlags flags =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         if (dialogTemplate.style & DialogStyle::SystemMenu)
             flags |= Qt::WindowSystemMenuHint;
         if (dialogTemplate.style & DialogStyle::MaximizeBox)

@@ -68,7 +68,8 @@ enum class ControlKind
 };
 
 namespace ControlStyle {
-enum : unsigned {
+enum : unsigned
+{
     Disabled = 1u << 0,
     Hidden = 1u << 1,
     ReadOnly = 1u << 2,          // edit
@@ -90,7 +91,8 @@ enum : unsigned {
 }
 
 namespace DialogStyle {
-enum : unsigned {
+enum : unsigned
+{
     SystemMenu = 1u << 0,
     MaximizeBox = 1u << 1,
     MinimizeBox = 1u << 2,

@@ -100,4 +100,3 @@ void CUpDownControl::resizeEvent(QResizeEvent* event)
     upButton->setGeometry(0, 0, width(), half);
     downButton->setGeometry(0, half, width(), height() - half);
 }
-

@@ -80,7 +80,8 @@ void CResizableDialog::InitResizing(bool sizeGrip, bool minimumSize, unsigned wi
         if (!control)
             continue;
         const QRect r = control->geometry();
-        anchors.append({item->id, item->flags, r.x(), r.y(), r.x() + r.width(), r.y() + r.height()});
+        anchors.append(
+            {item->id, item->flags, r.x(), r.y(), r.x() + r.width(), r.y() + r.height()});
     }
 }
 

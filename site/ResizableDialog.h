@@ -10,7 +10,8 @@
 struct DialogTemplate;
 
 // How a control follows a change of the dialog's size (dx, dy).
-enum : std::uint32_t {
+enum : std::uint32_t
+{
     LAYOUT_SIZE_X = 0x1,  // the right edge follows dx
     LAYOUT_SIZE_Y = 0x2,  // the bottom edge follows dy
     LAYOUT_MOVE_X = 0x4,  // left and right edges follow dx

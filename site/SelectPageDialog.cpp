@@ -23,7 +23,12 @@ const LayoutItem selectPageLayout[] = {
     {-1, 0},
 };
 
-enum Image { SiteImage = 0, FolderImage = 1, PageImage = 2 };
+enum Image
+{
+    SiteImage = 0,
+    FolderImage = 1,
+    PageImage = 2
+};
 
 const QString placeholderPageName = u"Click 'Select' to choose a page"_s;
 
@@ -63,8 +68,7 @@ CSelectPageDialog::~CSelectPageDialog() = default;
 
 void CSelectPageDialog::ConnectSignals()
 {
-    connect(tree, &QTreeWidget::itemSelectionChanged, this,
-            &CSelectPageDialog::OnSelectionChanged);
+    connect(tree, &QTreeWidget::itemSelectionChanged, this, &CSelectPageDialog::OnSelectionChanged);
     connect(tree, &QTreeWidget::itemExpanded, this, &CSelectPageDialog::OnItemExpanded);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
     if (auto* ok = FindControl<QPushButton>(this, okId))
@@ -124,7 +128,8 @@ void CSelectPageDialog::InsertChildren(CSiteNode* node, QTreeWidgetItem* item)
         auto* childItem = new QTreeWidgetItem(parent.item);
         childItem->setText(0, child.GetAttribute(u"name"_s));
         childItem->setIcon(0, images[IsFolder(child) ? FolderImage : PageImage]);
-        childItem->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(&child)));
+        childItem->setData(0, Qt::UserRole,
+                           QVariant::fromValue(reinterpret_cast<quintptr>(&child)));
         return TreeSlot{childItem, parent.depth + 1};
     });
 }

@@ -1,29 +1,27 @@
 #include "site/SiteNode.h"
 
-CSiteNode::CSiteNode() = default;
+#include "site/SiteStructure.h"
 
-CSiteNode::~CSiteNode()
+const QString CSiteNode::emptyName;
+
+QString CSiteNode::GetAttribute(const QString& wanted) const
 {
-    RemoveChildren();
+    QStringView found;
+    bool present = false;
+    CSiteStructure::ScanAttributes(attributeText.view(), [&](QStringView key, QStringView value) {
+        if (key == wanted) {
+            found = value;
+            present = true;
+        }
+    });
+    return present && !found.isEmpty() ? found.toString() : QString();
 }
 
-QString CSiteNode::GetAttribute(const QString& name) const
+QMap<QString, QString> CSiteNode::Attributes() const
 {
-    return attributes.value(name);
-}
-
-void CSiteNode::RemoveChildren()
-{
-    // Each node is detached from its children before it dies, so no
-    // destructor ever has a subtree left to recurse into.
-    std::vector<std::unique_ptr<CSiteNode>> pending = std::move(children);
-    children.clear();
-    childCursor = -1;
-    while (!pending.empty()) {
-        std::unique_ptr<CSiteNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (auto& child : node->children)
-            pending.push_back(std::move(child));
-        node->children.clear();
-    }
+    QMap<QString, QString> attributes;
+    CSiteStructure::ScanAttributes(attributeText.view(), [&](QStringView key, QStringView value) {
+        attributes.insert(key.toString(), value.toString());
+    });
+    return attributes;
 }

@@ -2,7 +2,7 @@
 
 bool IsElement(const CSiteNode& node, QStringView name)
 {
-    return QStringView(node.tagName).compare(name, Qt::CaseInsensitive) == 0;
+    return QStringView(node.TagName()).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 bool IsFolder(const CSiteNode& node)
@@ -25,9 +25,7 @@ namespace {
 // Nodes without the attribute compare as an empty value.
 bool AttributeEquals(const CSiteNode& node, const QString& name, QStringView value)
 {
-    const auto found = node.attributes.constFind(name);
-    const QStringView stored = found == node.attributes.cend() ? QStringView() : *found;
-    return stored.compare(value, Qt::CaseInsensitive) == 0;
+    return QStringView(node.GetAttribute(name)).compare(value, Qt::CaseInsensitive) == 0;
 }
 
 CSiteNode* FindByAttribute(CSiteStructure& site, CSiteNode* start, const QString& name,
@@ -58,7 +56,7 @@ QStringList BookmarkNames(const CSiteNode& page)
 {
     static const QString nameAttribute = QStringLiteral("name");
     QStringList names;
-    for (const auto& child : page.children) {
+    for (const CSiteNode* child = page.FirstChild(); child; child = child->NextSibling()) {
         if (IsBookmark(*child))
             names.append(child->GetAttribute(nameAttribute));
     }

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <cstddef>
 #include <vector>
 
 enum class SiteVisit {
@@ -26,24 +25,25 @@ enum class SiteVisit {
 template <typename Visitor>
 CSiteNode* VisitDescendants(CSiteNode& start, Visitor&& visit)
 {
-    struct Frame
-    {
-        CSiteNode* node;
-        std::size_t next;
-    };
-    std::vector<Frame> stack{{&start, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.node->children.size()) {
-            stack.pop_back();
+    // The parent and sibling links are the walk's stack.
+    CSiteNode* node = start.FirstChild();
+    int depth = 1;
+    while (node) {
+        const SiteVisit next = visit(*node, depth);
+        if (next == SiteVisit::Stop)
+            return node;
+        if (next == SiteVisit::Continue && node->FirstChild()) {
+            node = node->FirstChild();
+            ++depth;
             continue;
         }
-        CSiteNode* child = frame.node->children[frame.next++].get();
-        const SiteVisit next = visit(*child, static_cast<int>(stack.size()));
-        if (next == SiteVisit::Stop)
-            return child;
-        if (next == SiteVisit::Continue && !child->children.empty())
-            stack.push_back({child, 0}); // invalidates `frame`; it is not used again
+        while (!node->NextSibling()) {
+            node = node->Parent();
+            --depth;
+            if (node == &start || !node)
+                return nullptr;
+        }
+        node = node->NextSibling();
     }
     return nullptr;
 }

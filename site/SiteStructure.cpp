@@ -1,12 +1,23 @@
 #include "site/SiteStructure.h"
 
+#include <algorithm>
+#include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr qsizetype initialBufferRoom = 4096;
+constexpr std::size_t nodesPerBlock = 4096;
 
-// The parse buffers keep their room between tags and double it when a tag or
-// a text outgrows it, so a long text costs a few reallocations, not one per
-// character.
+static_assert(std::is_trivially_destructible_v<CSiteNode>,
+              "nodes are released with their blocks, without destructors");
+
+// The buffers for texts and tags that are not one piece of the text keep
+// their room and double it when a text outgrows it.
 void Append(QString& buffer, QStringView run)
 {
     const qsizetype needed = buffer.size() + run.size();
@@ -26,6 +37,27 @@ void Reset(QString& buffer)
         buffer.reserve(initialBufferRoom);
 }
 
+// The first "<" or ">" in [at, end), or end. Everything else is copied or
+// skipped in runs, so this search is the parser's inner loop.
+const QChar* FindAngle(const QChar* at, const QChar* end)
+{
+#if defined(__SSE2__)
+    const __m128i less = _mm_set1_epi16(u'<');
+    const __m128i greater = _mm_set1_epi16(u'>');
+    while (end - at >= 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(chars, less), _mm_cmpeq_epi16(chars, greater)));
+        if (mask)
+            return at + (__builtin_ctz(unsigned(mask)) >> 1);
+        at += 8;
+    }
+#endif
+    while (at < end && *at != u'<' && *at != u'>')
+        ++at;
+    return at;
+}
+
 } // namespace
 
 CSiteStructure::CSiteStructure() = default;
@@ -33,61 +65,106 @@ CSiteStructure::~CSiteStructure() = default;
 
 void CSiteStructure::Clear()
 {
-    root.RemoveChildren();
-    root.tagName.clear();
-    root.attributeText.clear();
-    // A root without a name must not answer with the attributes of an
-    // earlier text.
-    root.attributes.clear();
-    root.innerText.clear();
-    root.childCursor = -1;
+    // Nodes hold no memory of their own: releasing the blocks destroys the
+    // whole tree, however deep, without a walk.
+    root.Reset();
     currentNode = &root;
+    blocks.clear();
+    usedInBlock = 0;
+    pieces.clear();
+    nameIndex.clear();
+    names.clear();
+    lastName = nullptr;
+    parsedText = QString();
 }
 
 void CSiteStructure::Parse(const QString& text)
 {
     Clear();
     structureText = text;
-    Reset(tagBuffer);
+    // A copy of our own: the nodes point into it, whatever is done to
+    // structureText later.
+    parsedText = text;
     Reset(textBuffer);
+    Reset(contentBuffer);
 
-    const QChar* const chars = text.constData();
-    const qsizetype length = text.size();
-    bool insideTag = false;
-    qsizetype at = 0;
-    while (at < length) {
-        // Ordinary characters go to the buffer of the side we are on, a
-        // whole run at a time.
-        qsizetype end = at;
-        while (end < length && chars[end] != u'<' && chars[end] != u'>')
-            ++end;
-        if (end > at)
-            Append(insideTag ? tagBuffer : textBuffer, QStringView(chars + at, end - at));
-        if (end == length)
-            break;
-        if (chars[end] == u'<') {
-            Append(tagBuffer, u"<");
-            SetInnerText();
-            textBuffer.truncate(0);
-            insideTag = true;
-        } else {
-            Append(tagBuffer, u">");
-            OnTag(tagBuffer);
-            tagBuffer.truncate(0);
-            insideTag = false;
+    const QChar* const end = parsedText.constData() + parsedText.size();
+    // The text since the last tag is [textStart, ...) plus, when a stray ">"
+    // split it, the pieces collected in textBuffer.
+    const QChar* textStart = parsedText.constData();
+    const QChar* at = textStart;
+    while (at < end) {
+        const QChar* const open = FindAngle(at, end);
+        if (open == end)
+            return; // text after the last tag is dropped
+        if (*open == u'>') {
+            // A ">" outside a tag is a tag with an empty content.
+            Append(textBuffer, QStringView(textStart, open));
+            textStart = at = open + 1;
+            OnTag(OpeningTag, Span{});
+            continue;
         }
-        at = end + 1;
+
+        if (textBuffer.isEmpty()) {
+            const QStringView inner = QStringView(textStart, open).trimmed();
+            SetInnerText(Span{inner.data(), inner.size()});
+        } else {
+            Append(textBuffer, QStringView(textStart, open));
+            const QStringView inner = QStringView(textBuffer).trimmed();
+            SetInnerText(inner.isEmpty() ? Span{} : Keep(inner.toString()));
+            textBuffer.truncate(0);
+        }
+
+        // Every character up to the next ">" belongs to the tag; a "<" on the
+        // way empties the current element's text again.
+        const QChar* close = FindAngle(open + 1, end);
+        bool innerOpen = false;
+        while (close != end && *close == u'<') {
+            innerOpen = true;
+            SetInnerText(Span{});
+            close = FindAngle(close + 1, end);
+        }
+        if (close == end)
+            return; // a tag left open at the end is dropped
+        textStart = at = close + 1;
+
+        // Most tags are "<name ...>", "<name .../>" or "</name>": their
+        // content is one piece of the text.
+        const qsizetype length = close - open + 1;
+        if (!innerOpen) {
+            if (length == 2) {
+                OnTag(OpeningTag, Span{});
+                continue;
+            }
+            const QChar second = open[1];
+            if (second == u'!' || second == u'?')
+                continue;
+            if (second == u'/' && close[-1] != u'/') {
+                OnTag(ClosingTag, Span{});
+                continue;
+            }
+            if (second != u'/') {
+                if (close[-1] == u'/')
+                    OnTag(SelfClosingTag, Span{open + 1, close - 1 - (open + 1)});
+                else
+                    OnTag(OpeningTag, Span{open + 1, close - (open + 1)});
+                continue;
+            }
+        }
+        const int kind = ParseTag(QStringView(open, length), contentBuffer);
+        OnTag(kind, contentBuffer.isEmpty() ? Span{} : Keep(contentBuffer));
     }
-    // Text after the last tag, and a tag left open at the end, are dropped.
 }
 
-void CSiteStructure::SetInnerText()
+void CSiteStructure::SetInnerText(Span text)
 {
-    const QStringView trimmed = QStringView(textBuffer).trimmed();
-    if (trimmed.isEmpty())
-        currentNode->innerText.clear();
-    else
-        currentNode->innerText = trimmed.toString();
+    currentNode->innerText = text;
+}
+
+CSiteNode::Span CSiteStructure::Keep(QString text)
+{
+    pieces.push_back(std::move(text));
+    return Span{pieces.back().constData(), pieces.back().size()};
 }
 
 int CSiteStructure::ParseTag(QStringView tagText, QString& content)
@@ -103,7 +180,7 @@ int CSiteStructure::ParseTag(QStringView tagText, QString& content)
     qsizetype runStart = -1;
     auto flush = [&](qsizetype runEnd) {
         if (runStart >= 0)
-            content.append(QStringView(chars + runStart, runEnd - runStart));
+            Append(content, QStringView(chars + runStart, runEnd - runStart));
         runStart = -1;
     };
     char16_t before = 0;
@@ -136,9 +213,8 @@ int CSiteStructure::ParseTag(QStringView tagText, QString& content)
     return kind;
 }
 
-void CSiteStructure::OnTag(QStringView tagText)
+void CSiteStructure::OnTag(int kind, Span content)
 {
-    const int kind = ParseTag(tagText, contentBuffer);
     if (kind == SkippedTag)
         return;
     if (kind == ClosingTag) {
@@ -150,92 +226,79 @@ void CSiteStructure::OnTag(QStringView tagText)
     }
 
     // Only a blank splits: tabs and line breaks stay in the name.
-    const QStringView content(contentBuffer);
-    const qsizetype blank = content.indexOf(u' ');
-    const QStringView name = blank < 0 ? content : content.left(blank);
-    const QStringView attributeText =
-        blank < 0 ? QStringView() : content.mid(blank + 1).trimmed();
+    const QStringView text = content.view();
+    qsizetype blank = 0;
+    while (blank < text.size() && text[blank] != u' ')
+        ++blank;
+    const QStringView name = text.left(blank);
+    const QStringView attributes =
+        blank < text.size() ? text.mid(blank + 1).trimmed() : QStringView();
+    const Span attributeText{attributes.data(), attributes.size()};
 
-    if (root.tagName.isEmpty()) {
-        root.tagName = name.toString();
-        root.attributeText = attributeText.toString();
-        root.attributes.clear();
-        ParseAttributes(attributeText, root.attributes);
+    if (!root.name) {
+        // The first tag with a name describes the root.
+        root.name = Intern(name);
+        root.attributeText = attributeText;
     } else {
-        auto node = std::make_unique<CSiteNode>();
-        node->tagName = InternedName(name);
-        if (!attributeText.isEmpty())
-            node->attributeText = attributeText.toString();
-        ParseAttributes(attributeText, node->attributes);
+        CSiteNode* const node = NewNode();
+        node->name = Intern(name);
+        node->attributeText = attributeText;
         node->parent = currentNode;
-        CSiteNode* const added = node.get();
-        currentNode->children.push_back(std::move(node));
-        currentNode = added;
+        if (currentNode->lastChild)
+            currentNode->lastChild->nextSibling = node;
+        else
+            currentNode->firstChild = node;
+        currentNode->lastChild = node;
+        currentNode = node;
     }
     if (kind == SelfClosingTag && currentNode->parent)
         currentNode = currentNode->parent;
 }
 
-void CSiteStructure::ParseAttributes(QStringView text, QMap<QString, QString>& attributes)
-{
-    // Values must be in double quotes; whatever stands between "=" and the
-    // opening quote is ignored, and the scan never reads past the text.
-    qsizetype at = 0;
-    for (;;) {
-        const qsizetype equals = text.indexOf(u'=', at);
-        if (equals < 0)
-            return;
-        const QString name = InternedName(text.mid(at, equals - at).trimmed());
-        const qsizetype open = text.indexOf(u'"', equals + 1);
-        if (open < 0) {
-            attributes.insert(name, QString());
-            return;
-        }
-        const qsizetype close = text.indexOf(u'"', open + 1);
-        if (close < 0) {
-            attributes.insert(name, text.mid(open + 1).toString());
-            return;
-        }
-        const QStringView value = text.mid(open + 1, close - open - 1);
-        attributes.insert(name, value.isEmpty() ? QString() : value.toString());
-        at = close + 1;
-    }
-}
-
-QString CSiteStructure::InternedName(QStringView name)
+const QString* CSiteStructure::Intern(QStringView name)
 {
     if (name.isEmpty())
-        return QString();
-    for (const QString& known : interned) {
-        if (known == name)
-            return known;
+        return nullptr;
+    // Elements come in runs of the same few names.
+    if (lastName && *lastName == name)
+        return lastName;
+    const std::u16string_view key(name.utf16(), std::size_t(name.size()));
+    auto found = nameIndex.find(key);
+    if (found == nameIndex.end()) {
+        const QString& stored = names.emplace_back(name.toString());
+        found = nameIndex
+                    .emplace(std::u16string_view(QStringView(stored).utf16(), std::size_t(stored.size())),
+                             &stored)
+                    .first;
     }
-    QString& slot = interned[internedNext];
-    internedNext = (internedNext + 1) % internedCount;
-    slot = name.toString();
-    return slot;
+    lastName = found->second;
+    return lastName;
+}
+
+CSiteNode* CSiteStructure::NewNode()
+{
+    if (blocks.empty() || usedInBlock == nodesPerBlock) {
+        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(nodesPerBlock * sizeof(CSiteNode)));
+        usedInBlock = 0;
+    }
+    void* const place = blocks.back().get() + usedInBlock++ * sizeof(CSiteNode);
+    return new (place) CSiteNode();
 }
 
 CSiteNode* CSiteStructure::GetFirstChild(CSiteNode* node)
 {
     if (!node)
         return nullptr;
-    if (node->children.empty()) {
-        node->childCursor = -1;
-        return nullptr;
-    }
-    node->childCursor = node->children.size() > 1 ? 1 : -1;
-    return node->children.front().get();
+    CSiteNode* const first = node->firstChild;
+    node->childCursor = first ? first->nextSibling : nullptr;
+    return first;
 }
 
 CSiteNode* CSiteStructure::GetNextChild(CSiteNode* node)
 {
-    if (!node || node->childCursor < 0 ||
-        node->childCursor >= static_cast<qsizetype>(node->children.size()))
+    if (!node || !node->childCursor)
         return nullptr;
-    CSiteNode* const child = node->children[static_cast<std::size_t>(node->childCursor)].get();
-    ++node->childCursor;
-    if (node->childCursor == static_cast<qsizetype>(node->children.size()))
-        node->childCursor = -1;
+    CSiteNode* const child = node->childCursor;
+    node->childCursor = child->nextSibling;
     return child;
 }

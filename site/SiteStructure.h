@@ -5,6 +5,13 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 // The site description the host hands over (folders, pages, bookmarks) parsed
 // into a tree under `root`. Parsing never fails: malformed text gives the tree
 // its tags describe, stray and missing closing tags included.
@@ -21,7 +28,8 @@ public:
     // Replaces the whole tree by the tree of `text`. Node pointers taken
     // before are invalid afterwards.
     void Parse(const QString& text);
-    // Leaves an empty root as the current node.
+    // Destroys every element below the root and leaves the empty root as the
+    // current node.
     void Clear();
 
     // Classifies the text of one tag, from "<" to ">", and gives its content
@@ -33,22 +41,62 @@ public:
     static CSiteNode* GetFirstChild(CSiteNode* node);
     static CSiteNode* GetNextChild(CSiteNode* node);
 
+    // Calls found(name, value) for each attribute of an attribute text, in
+    // order: names are trimmed, values stand in double quotes (an unclosed
+    // one runs to the end), and the scan never reads past the text.
+    template <typename Found>
+    static void ScanAttributes(QStringView text, Found&& found);
+
     QString structureText;
     CSiteNode root;
     CSiteNode* currentNode = &root;
 
 private:
-    void OnTag(QStringView tagText);
-    void SetInnerText();
-    QString InternedName(QStringView name);
-    void ParseAttributes(QStringView text, QMap<QString, QString>& attributes);
+    using Span = CSiteNode::Span;
 
-    QString tagBuffer;
+    void OnTag(int kind, Span content);
+    void SetInnerText(Span text);
+    Span Keep(QString text);
+    const QString* Intern(QStringView name);
+    CSiteNode* NewNode();
+
+    // The characters the nodes point into: the parsed text, and the few
+    // tags and texts that had to be put together from pieces.
+    QString parsedText;
+    std::vector<QString> pieces;
+    // Element names, each stored once.
+    std::deque<QString> names;
+    std::unordered_map<std::u16string_view, const QString*> nameIndex;
+    const QString* lastName = nullptr;
+    // Nodes are placed in blocks that all go at once.
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::size_t usedInBlock = 0;
+    // Buffers for the texts and tag contents that are not one piece of the
+    // text (a tag text always is one: it runs from its "<" to its ">").
     QString textBuffer;
     QString contentBuffer;
-    // Recently seen element and attribute names, shared by the nodes instead
-    // of one copy each.
-    static constexpr int internedCount = 16;
-    QString interned[internedCount];
-    int internedNext = 0;
 };
+
+template <typename Found>
+void CSiteStructure::ScanAttributes(QStringView text, Found&& found)
+{
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype equals = text.indexOf(u'=', at);
+        if (equals < 0)
+            return;
+        const QStringView name = text.mid(at, equals - at).trimmed();
+        const qsizetype open = text.indexOf(u'"', equals + 1);
+        if (open < 0) {
+            found(name, QStringView());
+            return;
+        }
+        const qsizetype close = text.indexOf(u'"', open + 1);
+        if (close < 0) {
+            found(name, text.mid(open + 1));
+            return;
+        }
+        found(name, text.mid(open + 1, close - open - 1));
+        at = close + 1;
+    }
+}

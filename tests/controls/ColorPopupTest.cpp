@@ -1,5 +1,5 @@
-#include "ControlTestSupport.h"
 #include "controls/ColorPopup.h"
+#include "ControlTestSupport.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -83,14 +83,22 @@ TEST(ColorPalette, NamesValuesAndOrder)
         int row, column;
     };
     const Sample samples[] = {
-        {"Black", 0x00000000, 0, 0},        {"Deep Pink", 0x009314FF, 0, 12},
-        {"Navy", 0x00800000, 1, 1},         {"Fuchsia", 0x00FE00FE, 2, 12},
-        {"Magenta", 0x00FF00FF, 3, 12},     {"Blue", 0x00FF0000, 4, 1},
-        {"Red", 0x000000FF, 4, 5},          {"Lime", 0x0000FF00, 6, 8},
-        {"Yellow", 0x0000FFFF, 7, 13},      {"Aqua", 0x00FEFE00, 8, 11},
-        {"White", 0x00FFFFFF, 9, 0},        {"Cyan", 0x00FFFF00, 9, 11},
-        {"Sea Shell", 0x00EEF5FF, 9, 13},   {"Cornflower Blue", 0x00ED9564, 4, 10},
-        {"Medium Violet Red", 0x008515C7, 0, 13}, {"Dark Slate Gray", 0x004F4F2F, 1, 0},
+        {"Black", 0x00000000, 0, 0},
+        {"Deep Pink", 0x009314FF, 0, 12},
+        {"Navy", 0x00800000, 1, 1},
+        {"Fuchsia", 0x00FE00FE, 2, 12},
+        {"Magenta", 0x00FF00FF, 3, 12},
+        {"Blue", 0x00FF0000, 4, 1},
+        {"Red", 0x000000FF, 4, 5},
+        {"Lime", 0x0000FF00, 6, 8},
+        {"Yellow", 0x0000FFFF, 7, 13},
+        {"Aqua", 0x00FEFE00, 8, 11},
+        {"White", 0x00FFFFFF, 9, 0},
+        {"Cyan", 0x00FFFF00, 9, 11},
+        {"Sea Shell", 0x00EEF5FF, 9, 13},
+        {"Cornflower Blue", 0x00ED9564, 4, 10},
+        {"Medium Violet Red", 0x008515C7, 0, 13},
+        {"Dark Slate Gray", 0x004F4F2F, 1, 0},
     };
     for (const Sample& s : samples) {
         const int index = s.row * 14 + s.column;
@@ -109,15 +117,15 @@ TEST(ColorPalette, NamesValuesAndOrder)
 
 TEST(ColorPopupLayout, MarginTwoAndThirteenPixelFont)
 {
-    const CColorPopup::Layout layout = CColorPopup::ComputeLayout(
-        QPoint(0, 0), QSize(90, 13), 2, 18, QRect(0, 0, 1920, 1080), 20);
+    const CColorPopup::Layout layout =
+        CColorPopup::ComputeLayout(QPoint(0, 0), QSize(90, 13), 2, 18, QRect(0, 0, 1920, 1080), 20);
     EXPECT_EQ(layout.windowRect, (RECT{0, 0, 256, 213}));
     EXPECT_EQ(layout.customRect, (RECT{2, 184, 254, 209}));
     EXPECT_EQ(CColorPopup::CellSizeFor(2), 18);
     EXPECT_EQ(CColorPopup::CellSizeFor(6), 19) << "the swatch keeps at least 5 pixels";
 
-    const CColorPopup::Layout wide = CColorPopup::ComputeLayout(
-        QPoint(10, 10), QSize(300, 13), 2, 18, QRect(0, 0, 1920, 1080), 20);
+    const CColorPopup::Layout wide = CColorPopup::ComputeLayout(QPoint(10, 10), QSize(300, 13), 2,
+                                                                18, QRect(0, 0, 1920, 1080), 20);
     EXPECT_EQ(wide.windowRect.right - wide.windowRect.left, 304)
         << "a caption wider than the grid widens the popup";
     EXPECT_EQ(wide.customRect, (RECT{2, 184, 302, 209}));
@@ -142,8 +150,8 @@ TEST(ColorPopupLayout, FitsTheScreen)
         {"second screen", QRect(1024, 0, 800, 600), {1800, 500}, {1568, 267}},
     };
     for (const Row& row : rows) {
-        const RECT r = CColorPopup::ComputeLayout(row.at, QSize(90, 13), 2, 18, row.screen, 20)
-                           .windowRect;
+        const RECT r =
+            CColorPopup::ComputeLayout(row.at, QSize(90, 13), 2, 18, row.screen, 20).windowRect;
         EXPECT_EQ(QPoint(r.left, r.top), row.expected) << row.name;
         EXPECT_EQ(r.right - r.left, 256) << row.name;
         EXPECT_EQ(r.bottom - r.top, 213) << row.name;
@@ -210,9 +218,13 @@ TEST_F(ColorPopupTest, ArrowKeys)
         {"Up from More Colors", -1, {Qt::Key_Down, Qt::Key_Up}, seaShell},
         {"Left from More Colors", -1, {Qt::Key_Down, Qt::Key_Left}, seaShell},
         {"Right from More Colors", -1, {Qt::Key_Down, Qt::Key_Right}, 0},
-        {"Right at the end of row 0", IndexOfName("Medium Violet Red"), {Qt::Key_Right},
+        {"Right at the end of row 0",
+         IndexOfName("Medium Violet Red"),
+         {Qt::Key_Right},
          IndexOfName("Dark Slate Gray")},
-        {"Left at the start of row 1", IndexOfName("Dark Slate Gray"), {Qt::Key_Left},
+        {"Left at the start of row 1",
+         IndexOfName("Dark Slate Gray"),
+         {Qt::Key_Left},
          IndexOfName("Medium Violet Red")},
         {"Right from Sea Shell", seaShell, {Qt::Key_Right}, -2},
         {"Up from the first row", 5, {Qt::Key_Up}, -2},
@@ -239,8 +251,8 @@ TEST_F(ColorPopupTest, HighlightReportsItsColorAndTheCustomEntryTheInitialOne)
     Open(initial);
     Hover(IndexOfName("Indigo"));
     Hover(IndexOfName("Indigo")); // same entry: no new report
-    Key(Qt::Key_Up);            // first row -> custom entry
-    MoveTo(QPoint(1, 1));       // the margin strip counts as cell 0
+    Key(Qt::Key_Up);              // first row -> custom entry
+    MoveTo(QPoint(1, 1));         // the margin strip counts as cell 0
     const std::vector<Message> expected = {
         {COLORN_SELCHANGE, 0x0082004B}, {COLORN_SELCHANGE, initial}, {COLORN_SELCHANGE, 0}};
     EXPECT_EQ(messages, expected);
@@ -265,7 +277,11 @@ TEST_F(ColorPopupTest, EndingThePick)
         Message expected;
     };
     const Row rows[] = {
-        {"Escape after moving", [&](ColorPopupTest& t) { t.Hover(red); t.Key(Qt::Key_Escape); },
+        {"Escape after moving",
+         [&](ColorPopupTest& t) {
+             t.Hover(red);
+             t.Key(Qt::Key_Escape);
+         },
          {COLORN_SELENDCANCEL, initial}},
         {"click outside",
          [&](ColorPopupTest& t) {
@@ -279,11 +295,26 @@ TEST_F(ColorPopupTest, EndingThePick)
              emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
          },
          {COLORN_SELENDCANCEL, initial}},
-        {"Enter without highlight", [](ColorPopupTest& t) { t.Key(Qt::Key_Return); },
+        {"closed from outside (another popup opening)",
+         [&](ColorPopupTest& t) {
+             t.Hover(red);
+             t.popup->close();
+         },
+         {COLORN_SELENDCANCEL, initial}},
+        {"Enter without highlight",
+         [](ColorPopupTest& t) { t.Key(Qt::Key_Return); },
          {COLORN_SELENDOK, initial}},
-        {"Enter on a cell", [&](ColorPopupTest& t) { t.Hover(red); t.Key(Qt::Key_Enter); },
+        {"Enter on a cell",
+         [&](ColorPopupTest& t) {
+             t.Hover(red);
+             t.Key(Qt::Key_Enter);
+         },
          {COLORN_SELENDOK, 0x000000FF}},
-        {"Space on a cell", [&](ColorPopupTest& t) { t.Hover(red); t.Key(Qt::Key_Space); },
+        {"Space on a cell",
+         [&](ColorPopupTest& t) {
+             t.Hover(red);
+             t.Key(Qt::Key_Space);
+         },
          {COLORN_SELENDOK, 0x000000FF}},
         {"click on a cell",
          [&](ColorPopupTest& t) {
@@ -328,11 +359,17 @@ TEST_F(ColorPopupTest, MoreColorsOpensTheColorDialog)
     };
     const COLORREF picked = RGB(1, 2, 3);
     const Row rows[] = {
-        {"OK picks the dialog's color", true, false,
+        {"OK picks the dialog's color",
+         true,
+         false,
          {{COLORN_SELCHANGE, initial}, {COLORN_SELENDOK, picked}}},
-        {"Cancel cancels the pick", false, false,
+        {"Cancel cancels the pick",
+         false,
+         false,
          {{COLORN_SELCHANGE, initial}, {COLORN_SELENDCANCEL, initial}}},
-        {"deactivation reports a cancel at once, then the dialog's result", true, true,
+        {"deactivation reports a cancel at once, then the dialog's result",
+         true,
+         true,
          {{COLORN_SELCHANGE, initial}, {COLORN_SELENDCANCEL, initial}, {COLORN_SELENDOK, picked}}},
     };
     for (const Row& row : rows) {

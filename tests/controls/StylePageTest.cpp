@@ -15,11 +15,25 @@
 
 namespace {
 
-enum {
-    idIconSize = 5078, idIconSizeSpin = 5079, idStartAngle = 5072, idStartAngleSpin = 5073,
-    idAlignment = 5084, idStartScale = 5074, idExtraOffset = 5075, idExtraOffsetSpin = 5076,
-    idEndScale = 5077, idTriggerText = 5085, idShape = 5086, idFace = 5043, idSize = 5042,
-    idFontStyle = 276, idEasing = 1129, idDuration = 320, idDurationSpin = 324,
+enum
+{
+    idIconSize = 5078,
+    idIconSizeSpin = 5079,
+    idStartAngle = 5072,
+    idStartAngleSpin = 5073,
+    idAlignment = 5084,
+    idStartScale = 5074,
+    idExtraOffset = 5075,
+    idExtraOffsetSpin = 5076,
+    idEndScale = 5077,
+    idTriggerText = 5085,
+    idShape = 5086,
+    idFace = 5043,
+    idSize = 5042,
+    idFontStyle = 276,
+    idEasing = 1129,
+    idDuration = 320,
+    idDurationSpin = 324,
 };
 
 // The settings of a new object, as the sheet hands them to the page.
@@ -75,18 +89,20 @@ protected:
 TEST_F(StylePageTest, ShowsTheDefaults)
 {
     Open();
-    const struct {
+    const struct
+    {
         int id;
         QString text;
     } shown[] = {
-        {idIconSize, u"32"_s},       {idStartAngle, u"200"_s},      {idAlignment, u"right"_s},
-        {idStartScale, u"0.5"_s},    {idExtraOffset, u"0"_s},       {idEndScale, u"1.0"_s},
-        {idTriggerText, u"="_s},     {idShape, u"circle"_s},        {idSize, u"auto"_s},
-        {idFontStyle, u"normal"_s},  {idEasing, u"cubic-bezier 1"_s}, {idDuration, u"500"_s},
+        {idIconSize, u"32"_s},      {idStartAngle, u"200"_s},        {idAlignment, u"right"_s},
+        {idStartScale, u"0.5"_s},   {idExtraOffset, u"0"_s},         {idEndScale, u"1.0"_s},
+        {idTriggerText, u"="_s},    {idShape, u"circle"_s},          {idSize, u"auto"_s},
+        {idFontStyle, u"normal"_s}, {idEasing, u"cubic-bezier 1"_s}, {idDuration, u"500"_s},
     };
     for (const auto& s : shown)
         EXPECT_EQ(Text(s.id), s.text) << s.id;
-    const struct {
+    const struct
+    {
         int id;
         COLORREF color;
     } colors[] = {{149, 0x00FFFFFF}, {151, 0x00000000}, {152, 0x00FFFFFF},
@@ -98,23 +114,26 @@ TEST_F(StylePageTest, ShowsTheDefaults)
 TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)
 {
     Open();
-    const struct {
+    const struct
+    {
         int id;
         QStringList entries;
     } lists[] = {
         {idAlignment, {u"left"_s, u"center"_s, u"right"_s, u"none"_s}},
         {idTriggerText,
-         {u"="_s, u"_"_s, u"@"_s, u"*"_s, u"|"_s, u"<"_s, u">"_s, u"^"_s, u"v"_s, u"-"_s, u"+"_s, u"x"_s}},
+         {u"="_s, u"_"_s, u"@"_s, u"*"_s, u"|"_s, u"<"_s, u">"_s, u"^"_s, u"v"_s, u"-"_s, u"+"_s,
+          u"x"_s}},
         {idShape, {u"circle"_s, u"square"_s}},
         {idFontStyle, {u"normal"_s, u"italic"_s, u"bold"_s, u"bold italic"_s}},
         {idEasing,
-         {u"linear"_s, u"ease"_s, u"ease-in"_s, u"ease-out"_s, u"ease-in-out"_s, u"cubic-bezier 1"_s,
-          u"cubic-bezier 2"_s, u"cubic-bezier 3"_s, u"cubic-bezier 4"_s, u"cubic-bezier 5"_s,
-          u"cubic-bezier 6"_s, u"cubic-bezier 7"_s, u"cubic-bezier 8"_s, u"cubic-bezier 9"_s,
-          u"cubic-bezier 10"_s}},
-        {idSize, {u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s,
-                  u"15"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s, u"26"_s, u"28"_s, u"32"_s,
-                  u"36"_s, u"40"_s, u"48"_s, u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}},
+         {u"linear"_s, u"ease"_s, u"ease-in"_s, u"ease-out"_s, u"ease-in-out"_s,
+          u"cubic-bezier 1"_s, u"cubic-bezier 2"_s, u"cubic-bezier 3"_s, u"cubic-bezier 4"_s,
+          u"cubic-bezier 5"_s, u"cubic-bezier 6"_s, u"cubic-bezier 7"_s, u"cubic-bezier 8"_s,
+          u"cubic-bezier 9"_s, u"cubic-bezier 10"_s}},
+        {idSize,
+         {u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s,
+          u"15"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s, u"26"_s, u"28"_s, u"32"_s,
+          u"36"_s, u"40"_s, u"48"_s, u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}},
     };
     for (const auto& l : lists) {
         QComboBox* combo = Control<QComboBox>(l.id);
@@ -129,7 +148,8 @@ TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)
 
 TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         int stored;
         QString pick; // empty: no pick
@@ -159,7 +179,8 @@ TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
 
 TEST_F(StylePageTest, TriggerTextSelectsTheFirstEntryItBegins)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QString stored;
         int index; // -1: shown in the edit field only
@@ -200,7 +221,8 @@ TEST_F(StylePageTest, TypedIntegersAreStoredAsTypedWhateverTheSpinRange)
 
 TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
 {
-    const struct {
+    const struct
+    {
         int spin;
         int edit;
         int lower;
@@ -235,9 +257,10 @@ TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
 TEST_F(StylePageTest, AnInvalidIntegerStopsTheExchangeAtThatEdit)
 {
     std::vector<QString> messages;
-    const DataExchangeMessageHandler previous =
-        SetDataExchangeMessageHandler([&](QWidget*, const QString& text) { messages.push_back(text); });
-    const struct {
+    const DataExchangeMessageHandler previous = SetDataExchangeMessageHandler(
+        [&](QWidget*, const QString& text) { messages.push_back(text); });
+    const struct
+    {
         int id;
     } fields[] = {{idDuration}, {idStartAngle}, {idIconSize}, {idExtraOffset}};
     for (const auto& f : fields) {
@@ -318,18 +341,35 @@ TEST_F(StylePageTest, ConfirmingUntouchedKeepsAllSettings)
     CopyStyleSettings(stored, expected);
     CopyStyleSettings(back, actual);
 #define SAME(field) EXPECT_EQ(actual.field, expected.field) << #field
-    SAME(fontName); SAME(fontSize); SAME(fontStyle); SAME(textColor); SAME(textHoverColor);
-    SAME(reservedColor1); SAME(reservedColor2); SAME(duration); SAME(easing); SAME(iconSize);
-    SAME(alignment); SAME(iconColor); SAME(iconHoverColor); SAME(backgroundColor);
-    SAME(backgroundHoverColor); SAME(startAngle); SAME(startScale); SAME(triggerText);
-    SAME(extraOffset); SAME(endScale); SAME(shape);
+    SAME(fontName);
+    SAME(fontSize);
+    SAME(fontStyle);
+    SAME(textColor);
+    SAME(textHoverColor);
+    SAME(reservedColor1);
+    SAME(reservedColor2);
+    SAME(duration);
+    SAME(easing);
+    SAME(iconSize);
+    SAME(alignment);
+    SAME(iconColor);
+    SAME(iconHoverColor);
+    SAME(backgroundColor);
+    SAME(backgroundHoverColor);
+    SAME(startAngle);
+    SAME(startScale);
+    SAME(triggerText);
+    SAME(extraOffset);
+    SAME(endScale);
+    SAME(shape);
 #undef SAME
 }
 
 TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
 {
     const QStringList typical{u"Agency FB"_s, u"Arial"_s, u"Arial Black"_s, u"Courier New"_s};
-    const struct {
+    const struct
+    {
         const char* name;
         QStringList faces;
         QString stored;
@@ -340,7 +380,10 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
         {"unknown face falls back to Arial", typical, u"No Such Face"_s, u"Arial"_s},
         {"empty name takes the first face", typical, {}, u"Agency FB"_s},
         // The fallback search starts at the second entry.
-        {"fallback from the second entry", {u"Arial"_s, u"Arial Black"_s}, u"Nope"_s, u"Arial Black"_s},
+        {"fallback from the second entry",
+         {u"Arial"_s, u"Arial Black"_s},
+         u"Nope"_s,
+         u"Arial Black"_s},
         {"no Arial at all", {u"Courier New"_s, u"Times"_s}, u"Nope"_s, {}},
     };
     for (const auto& c : cases) {
@@ -375,7 +418,8 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
 
 TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
 {
-    const struct {
+    const struct
+    {
         QString module;
         QString manual;
     } cases[] = {
@@ -389,7 +433,8 @@ TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
         EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual);
 
     QStringList opened;
-    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    const HelpDocumentOpener previous =
+        SetHelpDocumentOpener([&](const QString& path) { opened << path; });
     CStylePage page;
     page.OnHelp();
     SetHelpDocumentOpener(previous);

@@ -59,7 +59,7 @@ function writeObject(name, change) {
   return file;
 }
 
-// name → { file, args, settings-derived expectations }
+// Every published site by name, with the object file it came from.
 const sites = {};
 
 function publish(name, file, extra = []) {

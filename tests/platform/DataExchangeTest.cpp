@@ -86,13 +86,22 @@ TEST(DialogInteger, ReadsWhatThePlatformParserAccepts)
         int value;
     };
     const Row rows[] = {
-        {u"5000", true, 5000},        {u"  -999 ", true, -999},    {u"+7", true, 7},
-        {u"0", true, 0},              {u"2147483647", true, 2147483647},
+        {u"5000", true, 5000},
+        {u"  -999 ", true, -999},
+        {u"+7", true, 7},
+        {u"0", true, 0},
+        {u"2147483647", true, 2147483647},
         {u"-2147483648", true, -2147483647 - 1},
-        {u"2147483648", false, 0},    {u"99999999999999999999", false, 0},
-        {u"", false, 0},              {u"   ", false, 0},         {u"-", false, 0},
-        {u"12a", false, 0},           {u"1 2", false, 0},         {u"0x10", false, 0},
-        {u"1.5", false, 0},           {u"abc", false, 0},
+        {u"2147483648", false, 0},
+        {u"99999999999999999999", false, 0},
+        {u"", false, 0},
+        {u"   ", false, 0},
+        {u"-", false, 0},
+        {u"12a", false, 0},
+        {u"1 2", false, 0},
+        {u"0x10", false, 0},
+        {u"1.5", false, 0},
+        {u"abc", false, 0},
     };
     for (const Row& row : rows) {
         const QString text = QString::fromUtf16(row.text);
@@ -156,7 +165,8 @@ TEST(DataExchange, ComboStringAndIndexEdges)
         ASSERT_TRUE(page.UpdateData(false));
         EXPECT_EQ(page.Combo(21)->currentIndex(), row.expectedIndex) << row.name;
         EXPECT_EQ(page.Combo(21)->currentText(), row.expectedText) << row.name;
-        EXPECT_EQ(page.Combo(20)->currentIndex(), -1) << "an index outside the list selects nothing";
+        EXPECT_EQ(page.Combo(20)->currentIndex(), -1)
+            << "an index outside the list selects nothing";
         ASSERT_TRUE(page.UpdateData(true));
         EXPECT_EQ(page.choice, row.expectedText) << row.name;
         EXPECT_EQ(page.index, -1) << "nothing selected saves -1";

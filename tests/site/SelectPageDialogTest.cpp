@@ -16,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 const QString siteText = uR"(<site>
@@ -94,9 +100,9 @@ protected:
 TEST_F(SelectPageTest, ShowsFoldersAndPagesInTextOrderWithoutBookmarks)
 {
     dialog.show();
-    EXPECT_EQ(TreeOutline(Tree()), (QStringList{u"Web Site"_s, u" Docs"_s, u"  Intro"_s,
-                                                u"  Usage"_s, u"  Deep"_s, u"   Details"_s,
-                                                u" Home"_s}));
+    EXPECT_EQ(TreeOutline(Tree()),
+              (QStringList{u"Web Site"_s, u" Docs"_s, u"  Intro"_s, u"  Usage"_s, u"  Deep"_s,
+                           u"   Details"_s, u" Home"_s}));
     EXPECT_TRUE(dialog.WebSiteItem()->isExpanded());
     EXPECT_FALSE(Item(u"Docs"_s)->isExpanded());
     EXPECT_EQ(CSelectPageDialog::NodeOf(dialog.WebSiteItem()), nullptr);
@@ -160,7 +166,8 @@ TEST_F(SelectPageTest, MaximizeHidesTheGripAndRestoreBringsItBack)
     QCoreApplication::processEvents();
     EXPECT_TRUE(grip->isHidden());
     const QSize grown = dialog.size() - dialog.minimumSize();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->geometry() == tree.adjusted(0, 0, grown.width(), grown.height()); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Tree()->geometry() == tree.adjusted(0, 0, grown.width(), grown.height()); }));
 
     dialog.showNormal();
     QCoreApplication::processEvents();
@@ -296,7 +303,8 @@ TEST_F(SelectPageTest, RemembersOnlyTheUsersExpansionsOfFoldersAndPages)
 
 TEST_F(SelectPageTest, DuplicateLabelsFindTheFirstInPreOrder)
 {
-    site.Parse(uR"(<site><folder name="A"><folder name="x"><page name="X" url="1"/></folder></folder>
+    site.Parse(
+        uR"(<site><folder name="A"><folder name="x"><page name="X" url="1"/></folder></folder>
 <page name="x" url="2"/></site>)"_s);
     dialog.currentPageName = u"X"_s;
     dialog.show();

@@ -14,18 +14,22 @@ namespace {
 // The tree as text: name(child,child); an empty name shows as ''.
 QString Dump(const CSiteNode& node)
 {
-    QString text = node.tagName.isEmpty() ? u"''"_qs : node.tagName;
-    if (node.children.empty())
+    QString text = node.TagName().isEmpty() ? u"''"_qs : node.TagName();
+    if (!node.FirstChild())
         return text;
     QStringList children;
-    for (const auto& child : node.children)
+    for (const CSiteNode* child = node.FirstChild(); child; child = child->NextSibling())
         children << Dump(*child);
     return text + u'(' + children.join(u',') + u')';
 }
 
-CSiteNode& Child(CSiteNode& node, std::size_t index)
+CSiteNode& Child(CSiteNode& node, int index)
 {
-    return *node.children.at(index);
+    CSiteNode* child = node.FirstChild();
+    for (int i = 0; i < index && child; ++i)
+        child = child->NextSibling();
+    EXPECT_NE(child, nullptr) << "no child " << index;
+    return *child;
 }
 
 struct TreeCase
@@ -44,7 +48,7 @@ TEST_P(ParsedTree, BuildsTheTreeItsTagsDescribe)
     CSiteStructure site;
     site.Parse(QString::fromUtf16(GetParam().text));
     EXPECT_EQ(Dump(site.root), QString::fromUtf16(GetParam().tree));
-    EXPECT_EQ(site.currentNode->tagName, QString::fromUtf16(GetParam().current));
+    EXPECT_EQ(site.currentNode->TagName(), QString::fromUtf16(GetParam().current));
 }
 
 const TreeCase treeCases[] = {
@@ -60,6 +64,8 @@ const TreeCase treeCases[] = {
     {"OnlyABlankEndsTheName", u"<a><b\tc/></a>", u"a(b\tc)", u"a"},
     {"SlashRightAfterTheOpenerSelfCloses", u"<a></></a>", u"a('')", u"a"},
     {"TextAfterTheLastTagAndAnOpenTagAreDropped", u"<a><b/> tail <c", u"a(b)", u"a"},
+    {"SlashAtBothEndsSelfCloses", u"<a><b></b/></a>", u"a(b(b))", u"a"},
+    {"OpenerInsideATagIsDropped", u"<a><b<c/></a>", u"a(bc)", u"a"},
     {"EveryLaterTagGoesBelowTheRoot", u"<a/><b/><c><d/></c>", u"a(b,c(d))", u"a"},
 };
 
@@ -119,7 +125,7 @@ TEST_P(Attributes, ScanQuotedValues)
     CSiteStructure site;
     site.Parse(u"<r><e "_qs + QString::fromUtf16(GetParam().attributes) + u"/></r>"_qs);
     ASSERT_EQ(Dump(site.root), u"r(e)"_qs);
-    EXPECT_EQ(Child(site.root, 0).attributes, GetParam().expected);
+    EXPECT_EQ(Child(site.root, 0).Attributes(), GetParam().expected);
 }
 
 const AttributeCase attributeCases[] = {
@@ -132,6 +138,7 @@ const AttributeCase attributeCases[] = {
     {"EmptyName", u"=\"v\"", {{QString(), u"v"_qs}}},
     {"TextBeforeTheQuoteIsIgnored", u"a=xy\"v\" tail", {{u"a"_qs, u"v"_qs}}},
     {"NoEqualsNoAttributes", u"checked", {}},
+    {"OpenerInsideAValueIsDropped", u"x=\"1<2\"", {{u"x"_qs, u"12"_qs}}},
     {"MultiLineAttributeText", u"a=\"1\"\r\n\tb=\"2\"", {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}}},
 };
 
@@ -144,14 +151,14 @@ TEST(SiteStructure, KeepsTextNamesAndAttributeTextAsWritten)
     const QString text = u"<Site lang=\"en\" ><Page  name=\"1\" url=\"u\" /> <b> x  y </b></Site>"_qs;
     site.Parse(text);
     EXPECT_EQ(site.structureText, text);
-    EXPECT_EQ(site.root.tagName, u"Site"_qs);
-    EXPECT_EQ(site.root.attributeText, u"lang=\"en\""_qs);
+    EXPECT_EQ(site.root.TagName(), u"Site"_qs);
+    EXPECT_EQ(site.root.AttributeText(), u"lang=\"en\""_qs);
     EXPECT_EQ(site.root.GetAttribute(u"lang"_qs), u"en"_qs);
     CSiteNode& page = Child(site.root, 0);
-    EXPECT_EQ(page.tagName, u"Page"_qs);
-    EXPECT_EQ(page.attributeText, u"name=\"1\" url=\"u\""_qs);
-    EXPECT_EQ(page.parent, &site.root);
-    EXPECT_EQ(Child(site.root, 1).innerText, u"x  y"_qs);
+    EXPECT_EQ(page.TagName(), u"Page"_qs);
+    EXPECT_EQ(page.AttributeText(), u"name=\"1\" url=\"u\""_qs);
+    EXPECT_EQ(page.Parent(), &site.root);
+    EXPECT_EQ(Child(site.root, 1).InnerText(), u"x  y"_qs);
     // Attribute names are exact.
     EXPECT_EQ(page.GetAttribute(u"name"_qs), u"1"_qs);
     EXPECT_EQ(page.GetAttribute(u"Name"_qs), QString());
@@ -162,9 +169,15 @@ TEST(SiteStructure, InnerTextIsTheLastTextBeforeATag)
 {
     CSiteStructure site;
     site.Parse(u"<a> first <b/> second </a>"_qs);
-    EXPECT_EQ(site.root.innerText, u"second"_qs);
+    EXPECT_EQ(site.root.InnerText(), u"second"_qs);
     site.Parse(u"<a> first <b/></a>"_qs);
-    EXPECT_EQ(site.root.innerText, QString());
+    EXPECT_EQ(site.root.InnerText(), QString());
+    // A ">" in the text ends an unnamed element but not the text.
+    site.Parse(u"<a> x > y <b/>"_qs);
+    EXPECT_EQ(Child(site.root, 0).InnerText(), u"x  y"_qs);
+    // A "<" inside a tag empties the text taken before it.
+    site.Parse(u"<a> x <b<c/></a>"_qs);
+    EXPECT_EQ(site.root.InnerText(), QString());
 }
 
 TEST(SiteStructure, LongTagsAndTextsOutgrowTheBuffers)
@@ -174,7 +187,7 @@ TEST(SiteStructure, LongTagsAndTextsOutgrowTheBuffers)
     CSiteStructure site;
     site.Parse(u"<a><b name=\""_qs + value + u"\">"_qs + text + u"</b></a>"_qs);
     EXPECT_EQ(Child(site.root, 0).GetAttribute(u"name"_qs), value);
-    EXPECT_EQ(Child(site.root, 0).innerText, text);
+    EXPECT_EQ(Child(site.root, 0).InnerText(), text);
 }
 
 TEST(SiteStructure, ParseReplacesTheWholeTree)
@@ -187,8 +200,8 @@ TEST(SiteStructure, ParseReplacesTheWholeTree)
     site.Parse(u"<a x=\"1\"><b/></a>"_qs);
     site.Parse(QString());
     EXPECT_EQ(Dump(site.root), u"''"_qs);
-    EXPECT_TRUE(site.root.attributes.isEmpty());
-    EXPECT_TRUE(site.root.attributeText.isEmpty());
+    EXPECT_TRUE(site.root.Attributes().isEmpty());
+    EXPECT_TRUE(site.root.AttributeText().isEmpty());
     EXPECT_EQ(site.currentNode, &site.root);
 }
 
@@ -201,12 +214,12 @@ TEST(SiteStructure, ChildWalkKeepsItsCursorInTheNode)
     EXPECT_EQ(CSiteStructure::GetNextChild(root), nullptr) << "no walk started";
     CSiteNode* a = CSiteStructure::GetFirstChild(root);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->tagName, u"a"_qs);
+    EXPECT_EQ(a->TagName(), u"a"_qs);
     // A nested walk of another node leaves the outer walk where it stood.
-    EXPECT_EQ(CSiteStructure::GetFirstChild(a)->tagName, u"a1"_qs);
-    EXPECT_EQ(CSiteStructure::GetNextChild(a)->tagName, u"a2"_qs);
+    EXPECT_EQ(CSiteStructure::GetFirstChild(a)->TagName(), u"a1"_qs);
+    EXPECT_EQ(CSiteStructure::GetNextChild(a)->TagName(), u"a2"_qs);
     EXPECT_EQ(CSiteStructure::GetNextChild(a), nullptr);
-    EXPECT_EQ(CSiteStructure::GetNextChild(root)->tagName, u"b"_qs);
+    EXPECT_EQ(CSiteStructure::GetNextChild(root)->TagName(), u"b"_qs);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(CSiteStructure::GetNextChild(root), nullptr);
     EXPECT_EQ(CSiteStructure::GetFirstChild(root), a) << "a new walk starts over";

@@ -93,7 +93,7 @@ TEST_F(SiteSearch, VisitGivesDepthAndHonoursSkipAndStop)
 {
     QStringList seen;
     CSiteNode* stopped = VisitDescendants(site.root, [&](CSiteNode& node, int depth) {
-        seen << QString::number(depth) + node.tagName;
+        seen << QString::number(depth) + node.TagName();
         if (IsPage(node))
             return SiteVisit::SkipChildren;
         return IsElement(node, u"other") ? SiteVisit::Stop : SiteVisit::Continue;

@@ -1,0 +1,108 @@
+// Loads arbitrary bytes into a new object's settings. Whatever loads must
+// store and load again to the same bytes, and a device that cannot tell its
+// size (a pipe) must reach the same outcome as one that can.
+#include "module/MenuSettings.h"
+#include "platform/Archive.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class CPipeDevice : public QIODevice
+{
+public:
+    explicit CPipeDevice(const QByteArray& bytes) : data(bytes) { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        const qint64 n = std::min(max, data.size() - offset);
+        std::memcpy(out, data.constData() + offset, size_t(n));
+        offset += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray data;
+    qint64 offset = 0;
+};
+
+struct NewObject : CMenuSettings
+{
+    NewObject()
+    {
+        currentBreakpoint = -1;
+        SetDefaults();
+    }
+};
+
+bool Load(CMenuSettings& object, QIODevice& device)
+{
+    try {
+        CArchive ar(&device, CArchive::load);
+        object.SerializeSettings(ar);
+        return true;
+    } catch (const CArchiveException&) {
+        return false;
+    }
+}
+
+bool LoadBytes(CMenuSettings& object, const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return Load(object, buffer);
+}
+
+QByteArray Store(CMenuSettings& object)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store);
+    object.SerializeSettings(ar);
+    ar.Close();
+    return bytes;
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "archive fuzz: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    NewObject fromFile;
+    const bool loaded = LoadBytes(fromFile, input);
+
+    NewObject fromPipe;
+    CPipeDevice pipe(input);
+    if (Load(fromPipe, pipe) != loaded)
+        Fail("a pipe and a file disagree on whether the bytes load");
+    if (!loaded)
+        return 0;
+
+    const QByteArray first = Store(fromFile);
+    if (Store(fromPipe) != first)
+        Fail("a pipe and a file load different settings");
+
+    NewObject again;
+    if (!LoadBytes(again, first))
+        Fail("stored bytes do not load");
+    if (Store(again) != first)
+        Fail("stored bytes change on the next store");
+    return 0;
+}

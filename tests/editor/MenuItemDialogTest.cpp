@@ -1,0 +1,598 @@
+#include "editor/MenuItemDialog.h"
+
+#include "platform/DialogTemplate.h"
+#include "site/SelectPageDialog.h"
+#include "site/SiteStructure.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString siteText = uR"(<site>
+<page name="Home" url="./index.html" current_page="true"><bookmark name="news"/><bookmark name="Contact"/></page>
+<folder name="Docs">
+  <page name="Intro" url="./docs/intro.html"><bookmark name="top"/><bookmark name="bottom"/>
+    <folder name="Inner"><bookmark name="not direct"/></folder></page>
+</folder>
+</site>)"_s;
+
+const QString prompt = u"Click 'Select' to choose a page"_s;
+
+enum Id
+{
+    textId = 142,
+    linkTypeId = 148,
+    labelId = 5051,
+    urlBoxId = 5040,
+    pageFieldId = 434,
+    fileFieldId = 127,
+    smartLinkId = 692,
+    bookmarkId = 265,
+    selectId = 192,
+    browseId = 128,
+    targetId = 689,
+    valueId = 5018,
+    okId = 1,
+    cancelId = 2,
+};
+
+void SaveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString dir = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
+    QDir().mkpath(dir);
+    widget->grab().save(dir + u'/' + name);
+}
+
+// The user picking a list entry.
+void Choose(QWidget* dialog, int listId, int entry)
+{
+    auto* list = FindControl<QComboBox>(dialog, listId);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(entry, list->count());
+    list->setCurrentIndex(entry);
+    emit list->activated(entry);
+}
+
+QStringList Entries(QComboBox* list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return entries;
+}
+
+class MenuItemDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(profile.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+        site.Parse(siteText);
+    }
+
+    CMenuItemDialog& Open(const QString& url, const QString& target = QString(),
+                          const QString& text = u"Item"_s, bool addMode = false)
+    {
+        dialog = std::make_unique<CMenuItemDialog>();
+        dialog->siteStructure = &site;
+        dialog->addMode = addMode;
+        dialog->text = text;
+        dialog->url = url;
+        dialog->target = target;
+        dialog->color = 0x00336699;
+        dialog->show();
+        return *dialog;
+    }
+
+    template<class T = QWidget> T* Control(int id) { return FindControl<T>(dialog.get(), id); }
+    bool Shown(int id) { return !Control(id)->isHidden(); }
+    bool Enabled(int id) { return Control(id)->isEnabled(); }
+    QString UrlBoxText() { return Control<QComboBox>(urlBoxId)->currentText(); }
+    QString Bookmark() { return Control<QComboBox>(bookmarkId)->currentText(); }
+    int Index(int id) { return Control<QComboBox>(id)->currentIndex(); }
+    // The one input visible at the shared address place.
+    int AddressInput()
+    {
+        int visible = 0;
+        for (int id : {urlBoxId, pageFieldId, fileFieldId, smartLinkId}) {
+            if (Shown(id)) {
+                EXPECT_EQ(visible, 0) << "two inputs at the address place";
+                visible = id;
+            }
+        }
+        return visible;
+    }
+    bool PressOk()
+    {
+        Control<QPushButton>(okId)->click();
+        return dialog->result() == QDialog::Accepted && !dialog->isVisible();
+    }
+    QStringList History()
+    {
+        CHistoryComboBox box;
+        box.LoadFromRegistry(u"URL_History"_s);
+        return Entries(&box);
+    }
+
+    QTemporaryDir profile;
+    CSiteStructure site;
+    std::unique_ptr<CMenuItemDialog> dialog;
+};
+
+TEST_F(MenuItemDialogTest, AddOpensAsAPageLinkWithTheDefaultColor)
+{
+    dialog = std::make_unique<CMenuItemDialog>();
+    dialog->siteStructure = &site;
+    dialog->text = u"Item 6"_s;
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
+    EXPECT_EQ(Control<QLineEdit>(textId)->text(), u"Item 6"_s);
+    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
+    EXPECT_EQ(AddressInput(), int(pageFieldId));
+    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), prompt);
+    EXPECT_EQ(Control<QLabel>(labelId)->text(), u"&Page:"_s);
+    EXPECT_EQ(Index(targetId), 0);
+    EXPECT_FALSE(Enabled(valueId));
+    EXPECT_TRUE(Shown(selectId));
+    EXPECT_EQ(dialog->colorButton.GetColor(), COLORREF(0x000000FF));
+    // The current page's bookmarks, sorted after the empty entry.
+    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
+              (QStringList{QString(), u"Contact"_s, u"news"_s}));
+
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, QString());
+    EXPECT_EQ(dialog->target, QString());
+    EXPECT_EQ(dialog->color, COLORREF(0x000000FF));
+    EXPECT_EQ(dialog->text, u"Item 6"_s);
+}
+
+TEST_F(MenuItemDialogTest, EditModeChangesTheCaption)
+{
+    Open(u"http://a.org"_s);
+    EXPECT_EQ(dialog->windowTitle(), u"Edit Menu Item"_s);
+    EXPECT_EQ(dialog->colorButton.GetColor(), COLORREF(0x00336699));
+}
+
+struct DecodeRow
+{
+    const char* name;
+    QString url;
+    int linkType;
+    QString label;
+    int input;
+    QString shownText; // what the visible input shows
+    QString bookmark;
+    bool select;
+    bool browse;
+    bool targetEnabled;
+    bool bookmarkEnabled;
+};
+
+TEST_F(MenuItemDialogTest, DecodesTheAddressIntoALayout)
+{
+    using D = CMenuItemDialog;
+    const QString none;
+    const DecodeRow rows[] = {
+        {"http", u"http://a.org/x"_s, D::External, u"&URL:"_s, urlBoxId, u"http://a.org/x"_s, none,
+         false, false, true, false},
+        {"https", u"https://a.org"_s, D::External, u"&URL:"_s, urlBoxId, u"https://a.org"_s, none,
+         false, false, true, false},
+        {"ftp", u"FTP://files.org/a.zip"_s, D::External, u"&URL:"_s, urlBoxId,
+         u"FTP://files.org/a.zip"_s, none, false, false, true, false},
+        {"mailto", u"MailTo:me@a.org"_s, D::Email, u"T&o:"_s, urlBoxId, u"MailTo:me@a.org"_s, none,
+         false, false, false, false},
+        {"fileWithPath", u"file://C:\\pics\\a b.jpg"_s, D::File, u"Filename:"_s, fileFieldId,
+         u"C:\\pics\\a b.jpg"_s, none, false, true, true, false},
+        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, pageFieldId, u"intro"_s,
+         none, true, false, true, true},
+        {"pageWithBookmark", u"./docs/intro.html#top"_s, D::Page, u"&Page:"_s, pageFieldId,
+         u"intro"_s, u"top"_s, true, false, true, true},
+        {"pageWithMissingBookmark", u"./docs/intro.html#gone"_s, D::External, u"&URL:"_s, urlBoxId,
+         u"./docs/intro.html#gone"_s, none, false, false, true, false},
+        {"missingPage", u"./gone.html"_s, D::External, u"&URL:"_s, urlBoxId, u"./gone.html"_s, none,
+         false, false, true, false},
+        {"currentPageBookmark", u"#NEWS"_s, D::Page, u"&Page:"_s, pageFieldId, prompt, u"news"_s,
+         true, false, true, true},
+        {"relative", u"about.html"_s, D::External, u"&URL:"_s, urlBoxId, u"about.html"_s, none,
+         false, false, true, false},
+        {"smartParent", u"smartlink://parent"_s, D::Smart, u"Type:"_s, smartLinkId,
+         u"Parent Page"_s, none, false, false, true, false},
+        {"smartChild", u"smartlink://child"_s, D::Smart, u"Type:"_s, smartLinkId, u"Child Page"_s,
+         none, false, false, true, false},
+        {"smartNext", u"smartlink://next"_s, D::Smart, u"Type:"_s, smartLinkId, u"Next Page"_s,
+         none, false, false, true, false},
+        {"smartPrevious", u"smartlink://previous"_s, D::Smart, u"Type:"_s, smartLinkId,
+         u"Previous Page "_s, none, false, false, true, false},
+        {"smartBack", u"smartlink://back"_s, D::Smart, u"Type:"_s, smartLinkId, u"Back"_s, none,
+         false, false, true, false},
+        {"smartClose", u"smartlink://close"_s, D::Smart, u"Type:"_s, smartLinkId,
+         u"Close the current browser window"_s, none, false, false, true, false},
+        {"smartPrint", u"smartlink://print"_s, D::Smart, u"Type:"_s, smartLinkId,
+         u"Print the current page"_s, none, false, false, true, false},
+        {"smartReload", u"smartlink://reload"_s, D::Smart, u"Type:"_s, smartLinkId,
+         u"Reload Page"_s, none, false, false, true, false},
+        {"smartUnknown", u"smartlink://Back"_s, D::Smart, u"Type:"_s, smartLinkId, none, none,
+         false, false, true, false},
+        {"empty", QString(), D::Page, u"&Page:"_s, pageFieldId, prompt, none, true, false, true,
+         true},
+    };
+    for (const DecodeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(row.url, u"_blank"_s);
+        EXPECT_EQ(Index(linkTypeId), row.linkType);
+        EXPECT_EQ(Control<QLabel>(labelId)->text(), row.label);
+        ASSERT_EQ(AddressInput(), row.input);
+        const QWidget* input = Control(row.input);
+        EXPECT_EQ(GetControlText(input), row.shownText);
+        EXPECT_EQ(Bookmark(), row.bookmark);
+        EXPECT_EQ(Shown(selectId), row.select);
+        EXPECT_EQ(Shown(browseId), row.browse);
+        EXPECT_EQ(Enabled(targetId), row.targetEnabled);
+        EXPECT_EQ(Enabled(bookmarkId), row.bookmarkEnabled);
+        // Opening and confirming changes neither the address nor the target.
+        ASSERT_TRUE(PressOk());
+        EXPECT_EQ(dialog->url, row.url);
+        EXPECT_EQ(dialog->target, u"_blank"_s);
+    }
+}
+
+TEST_F(MenuItemDialogTest, PageLinkListsThatPagesDirectBookmarks)
+{
+    Open(u"./docs/intro.html#bottom"_s);
+    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
+              (QStringList{QString(), u"bottom"_s, u"top"_s}));
+    EXPECT_EQ(Bookmark(), u"bottom"_s);
+}
+
+TEST_F(MenuItemDialogTest, ScreenshotsOfEveryLayout)
+{
+    const struct
+    {
+        const char* file;
+        QString url;
+    } shots[] = {
+        {"menu_item_external.png", u"http://example.org/"_s},
+        {"menu_item_page.png", u"./docs/intro.html#top"_s},
+        {"menu_item_email.png", u"mailto:someone@example.org"_s},
+        {"menu_item_file.png", u"file://C:\\docs\\manual.pdf"_s},
+        {"menu_item_smart_link.png", u"smartlink://back"_s},
+    };
+    for (const auto& shot : shots) {
+        Open(shot.url, u"_top"_s);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        SaveScreenshot(dialog.get(), QString::fromLatin1(shot.file));
+    }
+}
+
+struct SwitchRow
+{
+    const char* name;
+    QString url;
+    int linkType;
+    QString newUrl;
+    QString newTarget;
+    int targetMode;
+    int focus;
+};
+
+TEST_F(MenuItemDialogTest, SwitchingTheLinkTypeResetsAddressAndTarget)
+{
+    using D = CMenuItemDialog;
+    const SwitchRow rows[] = {
+        {"externalToEmail", u"http://a.org"_s, D::Email, u"mailto:"_s, QString(), 0, urlBoxId},
+        {"emailToExternal", u"mailto:me@a.org"_s, D::External, u"http://"_s, u"_top"_s, 2,
+         urlBoxId},
+        {"fileToExternal", u"file://C:\\a.jpg"_s, D::External, u"http://"_s, u"_top"_s, 2,
+         urlBoxId},
+        {"pageToExternalKeepsAddress", u"./docs/intro.html#top"_s, D::External,
+         u"./docs/intro.html#top"_s, u"_top"_s, 2, urlBoxId},
+        {"externalToFile", u"http://a.org"_s, D::File, u"file://"_s, QString(), 0, fileFieldId},
+        {"externalToPage", u"http://a.org"_s, D::Page, QString(), u"_top"_s, 2, selectId},
+        {"externalToSmart", u"http://a.org"_s, D::Smart, u"smartlink://parent"_s, u"_top"_s, 2,
+         smartLinkId},
+        {"smartToExternal", u"smartlink://print"_s, D::External, u"http://"_s, u"_top"_s, 2,
+         urlBoxId},
+        {"smartToSmartKeepsTheChoice", u"smartlink://print"_s, D::Smart, u"smartlink://print"_s,
+         u"_top"_s, 2, smartLinkId},
+    };
+    for (const SwitchRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(row.url, u"_top"_s);
+        Choose(dialog.get(), linkTypeId, row.linkType);
+        EXPECT_EQ(dialog->url, row.newUrl);
+        EXPECT_EQ(dialog->target, row.newTarget);
+        EXPECT_EQ(Index(targetId), row.targetMode);
+        EXPECT_EQ(Enabled(valueId), row.targetMode == 2);
+        EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), row.newTarget);
+        EXPECT_EQ(Index(linkTypeId), row.linkType);
+        EXPECT_EQ(Bookmark(), QString());
+        if (row.linkType == D::Page) {
+            EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), prompt);
+        }
+        if (QWidget* focus = QApplication::focusWidget()) {
+            QWidget* expected = Control(row.focus);
+            EXPECT_TRUE(focus == expected || expected->isAncestorOf(focus));
+        }
+        ASSERT_TRUE(PressOk());
+        EXPECT_EQ(dialog->url, row.newUrl);
+        EXPECT_EQ(dialog->target, row.newTarget);
+    }
+}
+
+TEST_F(MenuItemDialogTest, FileTypeKeepsTheFileNameAndStoresItOnOk)
+{
+    Open(u"file://C:\\old.txt"_s);
+    Choose(dialog.get(), linkTypeId, CMenuItemDialog::External);
+    Choose(dialog.get(), linkTypeId, CMenuItemDialog::File);
+    EXPECT_EQ(Control<QLineEdit>(fileFieldId)->text(), u"C:\\old.txt"_s);
+    Control<QLineEdit>(fileFieldId)->setText(u"D:\\new.txt"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"file://D:\\new.txt"_s);
+}
+
+TEST_F(MenuItemDialogTest, SmartLinkListSetsTheAddress)
+{
+    Open(u"http://a.org"_s);
+    Choose(dialog.get(), linkTypeId, CMenuItemDialog::Smart);
+    EXPECT_TRUE(Shown(smartLinkId));
+    for (int i = 0; i < CMenuItemDialog::smartLinkAddresses.size(); ++i) {
+        Choose(dialog.get(), smartLinkId, i);
+        EXPECT_EQ(dialog->url, CMenuItemDialog::smartLinkAddresses[i]);
+    }
+    Choose(dialog.get(), smartLinkId, 4);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"smartlink://back"_s);
+}
+
+TEST_F(MenuItemDialogTest, TargetModes)
+{
+    Open(u"http://a.org"_s);
+    EXPECT_EQ(Index(targetId), 0); // an empty target shows "same window" and stays empty
+
+    Choose(dialog.get(), targetId, 1);
+    EXPECT_EQ(dialog->target, u"_blank"_s);
+    EXPECT_FALSE(Enabled(valueId));
+
+    Choose(dialog.get(), targetId, 2);
+    EXPECT_EQ(dialog->target, QString());
+    EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), QString());
+    EXPECT_TRUE(Enabled(valueId));
+    Control<QComboBox>(valueId)->setEditText(u"mainFrame"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->target, u"mainFrame"_s);
+
+    Open(u"http://a.org"_s, u"_top"_s);
+    EXPECT_EQ(Index(targetId), 2);
+    EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), u"_top"_s);
+    EXPECT_TRUE(Enabled(valueId));
+    Choose(dialog.get(), targetId, 0);
+    EXPECT_EQ(dialog->target, u"_self"_s);
+    EXPECT_FALSE(Enabled(valueId));
+
+    const struct
+    {
+        QString target;
+        int mode;
+    } decode[] = {{u"_SELF"_s, 0}, {u"_Blank"_s, 1}, {u"_parent"_s, 2}, {u"frame"_s, 2}};
+    for (const auto& d : decode) {
+        SCOPED_TRACE(d.target.toStdString());
+        Open(u"http://a.org"_s, d.target);
+        EXPECT_EQ(Index(targetId), d.mode);
+        EXPECT_EQ(Enabled(valueId), d.mode == 2);
+    }
+}
+
+TEST_F(MenuItemDialogTest, BookmarkChoiceEditsTheHashPart)
+{
+    Open(u"./docs/intro.html"_s);
+    const int top = ComboFindStringExact(Control<QComboBox>(bookmarkId), -1, u"top"_s);
+    const int bottom = ComboFindStringExact(Control<QComboBox>(bookmarkId), -1, u"bottom"_s);
+    Choose(dialog.get(), bookmarkId, top);
+    EXPECT_EQ(dialog->url, u"./docs/intro.html#top"_s);
+    Choose(dialog.get(), bookmarkId, bottom);
+    EXPECT_EQ(dialog->url, u"./docs/intro.html#bottom"_s);
+    Choose(dialog.get(), bookmarkId, 0);
+    EXPECT_EQ(dialog->url, u"./docs/intro.html"_s);
+    Choose(dialog.get(), bookmarkId, 0); // nothing left to remove
+    EXPECT_EQ(dialog->url, u"./docs/intro.html"_s);
+
+    // A bookmark of the current page, no page chosen.
+    Open(QString());
+    Choose(dialog.get(), bookmarkId,
+           ComboFindStringExact(Control<QComboBox>(bookmarkId), -1, u"news"_s));
+    EXPECT_EQ(dialog->url, u"#news"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"#news"_s);
+}
+
+TEST_F(MenuItemDialogTest, OkNeedsACaption)
+{
+    Open(u"http://a.org"_s, QString(), QString());
+    auto* ok = Control<QPushButton>(okId);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_A);
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_Backspace);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClicks(Control<QLineEdit>(textId), u"Shop"_s);
+    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->text, u"Shop"_s);
+}
+
+TEST_F(MenuItemDialogTest, OkRemembersTheAddressCancelDoesNot)
+{
+    Open(u"http://first.org"_s);
+    Control<QComboBox>(urlBoxId)->setEditText(u"http://typed.org"_s);
+    Control<QLineEdit>(textId)->setText(u"Changed"_s);
+    Control<QPushButton>(cancelId)->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(History(), QStringList());
+
+    Open(u"http://first.org"_s);
+    Control<QComboBox>(urlBoxId)->setEditText(u"http://typed.org"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"http://typed.org"_s);
+    EXPECT_EQ(History(), QStringList{u"http://typed.org"_s});
+
+    // The next opening offers it, and keeps the item's own address in the box.
+    Open(u"http://other.org"_s);
+    EXPECT_EQ(Entries(Control<QComboBox>(urlBoxId)), QStringList{u"http://typed.org"_s});
+    EXPECT_EQ(UrlBoxText(), u"http://other.org"_s);
+}
+
+TEST_F(MenuItemDialogTest, UnwritableHistoryStillCloses)
+{
+    // A directory where the settings file should be: nothing can be stored.
+    const QString file = profile.path() + u'/' + QCoreApplication::organizationName() + u'/' +
+                         QCoreApplication::applicationName() + u".conf"_s;
+    ASSERT_TRUE(QDir().mkpath(file));
+    Open(u"http://a.org"_s);
+    Control<QComboBox>(urlBoxId)->setEditText(u"http://b.org"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"http://b.org"_s);
+}
+
+TEST_F(MenuItemDialogTest, BrowseStoresTheChosenPathInStoredForm)
+{
+    Open(u"file://C:\\old.txt"_s);
+    int asked = 0;
+    QString answer = u"/home/me/pics/a b.jpg"_s;
+    dialog->SetFileChooser([&](QWidget* parent) {
+        EXPECT_EQ(parent, dialog.get());
+        ++asked;
+        return answer;
+    });
+    Control<QPushButton>(browseId)->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Control<QLineEdit>(fileFieldId)->text(), u"\\home\\me\\pics\\a b.jpg"_s);
+
+    answer.clear(); // cancelled: nothing changes
+    Control<QPushButton>(browseId)->click();
+    EXPECT_EQ(Control<QLineEdit>(fileFieldId)->text(), u"\\home\\me\\pics\\a b.jpg"_s);
+
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"file://\\home\\me\\pics\\a b.jpg"_s);
+}
+
+TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
+{
+    Open(u"./docs/intro.html#top"_s);
+    QString askedName;
+    QString preselected;
+    dialog->SetSelectPageRunner([&](CSelectPageDialog& select) {
+        EXPECT_EQ(select.siteStructure, &site);
+        askedName = select.currentPageName;
+        select.show();
+        if (QTreeWidgetItem* current = select.Tree()->currentItem())
+            preselected = current->text(0);
+        select.Tree()->setCurrentItem(select.FindItemByText(u"Home"_s));
+        FindControl<QPushButton>(&select, 1)->click();
+        return select.result() == QDialog::Accepted;
+    });
+    Control<QPushButton>(selectId)->click();
+    EXPECT_EQ(askedName, u"intro"_s);
+    EXPECT_EQ(preselected, u"Intro"_s);
+    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"Home"_s);
+    EXPECT_EQ(dialog->url, u"./index.html"_s);
+    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
+              (QStringList{QString(), u"Contact"_s, u"news"_s}));
+    EXPECT_EQ(Index(bookmarkId), 0);
+
+    // Cancel in the Select Page dialog changes nothing.
+    dialog->SetSelectPageRunner([](CSelectPageDialog&) { return false; });
+    Control<QPushButton>(selectId)->click();
+    EXPECT_EQ(dialog->url, u"./index.html"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"./index.html"_s);
+}
+
+TEST_F(MenuItemDialogTest, SelectPageRunsModally)
+{
+    Open(QString());
+    QTimer::singleShot(0, [] {
+        auto* select = qobject_cast<CSelectPageDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(select, nullptr);
+        select->Tree()->setCurrentItem(select->FindItemByText(u"home"_s));
+        FindControl<QPushButton>(select, 1)->click();
+    });
+    Control<QPushButton>(selectId)->click();
+    EXPECT_EQ(dialog->url, u"./index.html"_s);
+    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"Home"_s);
+}
+
+TEST_F(MenuItemDialogTest, WithoutASiteEverythingFallsBackToExternal)
+{
+    dialog = std::make_unique<CMenuItemDialog>();
+    dialog->text = u"x"_s;
+    dialog->url = u"#news"_s;
+    dialog->show();
+    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::External);
+    EXPECT_EQ(Control<QComboBox>(bookmarkId)->count(), 0);
+    Choose(dialog.get(), linkTypeId, CMenuItemDialog::Page);
+    dialog->SetSelectPageRunner([](CSelectPageDialog& select) {
+        select.show();
+        EXPECT_EQ(select.Tree()->topLevelItem(0)->childCount(), 0);
+        FindControl<QPushButton>(&select, 1)->click();
+        EXPECT_TRUE(select.isVisible());
+        FindControl<QPushButton>(&select, 2)->click();
+        return false;
+    });
+    Control<QPushButton>(selectId)->click();
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, QString());
+}
+
+TEST_F(MenuItemDialogTest, DuplicateAndDeeplyNestedPages)
+{
+    constexpr int depth = 100000;
+    QString text =
+        u"<site><page name=\"dup\" url=\"./first/dup.html\"><bookmark name=\"one\"/></page>"_s;
+    for (int i = 0; i < depth; ++i)
+        text += u"<folder name=\"f\">"_s;
+    text += u"<page name=\"bottom\" url=\"./bottom.html\" current_page=\"TRUE\">"
+            u"<bookmark name=\"deep\"/></page><page name=\"dup\" url=\"./second/dup.html\"/>"_s;
+    site.Parse(text);
+
+    QElapsedTimer timer;
+    timer.start();
+    Open(u"#deep"_s);
+    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
+    EXPECT_EQ(Bookmark(), u"deep"_s);
+    ASSERT_TRUE(PressOk());
+
+    Open(u"./second/dup.html#one"_s); // the first "dup" in text order wins
+    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"dup"_s);
+    EXPECT_EQ(Bookmark(), u"one"_s);
+    Control<QPushButton>(cancelId)->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+// tessaly-host edit driven as a user would: the same command code the binary
+// runs, on the real module, with clicks and keys on the sheet's widgets
+// (found by control id). Then the saved file is published with the real
+// program and the page is checked, in the markup and in Chromium.
+#include "host/Commands.h"
+#include "host/ModuleLoader.h"
+#include "host/ObjectFile.h"
+#include "tests/site/QtPrinters.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
+const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
+const QString screenshots = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
+
+template<class T = QWidget> T* Control(QWidget* parent, int id)
+{
+    return parent ? parent->findChild<T*>(QString::number(id)) : nullptr;
+}
+
+// Runs `step` once the next modal window is up.
+void WhenModal(std::function<void(QWidget*)> step)
+{
+    QTimer::singleShot(0, [step = std::move(step)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        step(modal);
+    });
+}
+
+QTabWidget* Tabs(QWidget* sheet)
+{
+    return sheet->findChild<QTabWidget*>();
+}
+
+QPushButton* SheetButton(QWidget* sheet, QDialogButtonBox::StandardButton which)
+{
+    auto* box = sheet->findChild<QDialogButtonBox*>();
+    return box ? box->button(which) : nullptr;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ProcessRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ProcessRun Execute(const QString& program, const QStringList& args, int timeoutMs = 120000)
+{
+    QProcess process;
+    process.start(program, args);
+    ProcessRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("timed out");
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class EditCommandTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // The item dialog remembers addresses in the user's settings.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(u"settings"_s));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(u"settings"_s));
+        QString error;
+        ASSERT_TRUE(module.Load(moduleFile, &error)) << error.toStdString();
+        file = dir.filePath(u"menu.orv"_s);
+        auto object = module.Create();
+        ASSERT_TRUE(SaveObjectFile(*object, file, &error)) << error.toStdString();
+    }
+
+    int Edit(const QString& path, std::function<void(QWidget*)> drive)
+    {
+        bool drove = false;
+        WhenModal([&, drive = std::move(drive)](QWidget* sheet) {
+            drove = true;
+            EXPECT_EQ(sheet->windowTitle(), u"Orvalle"_s);
+            drive(sheet);
+            if (sheet->isVisible())
+                QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        const int status = RunEdit(module, {path});
+        EXPECT_TRUE(drove);
+        return status;
+    }
+
+    QTemporaryDir dir;
+    CModuleLoader module;
+    QString file;
+};
+
+TEST_F(EditCommandTest, CancelAndAnUnchangedOkLeaveTheFileAlone)
+{
+    const QByteArray before = ReadAll(file);
+    const QDateTime written = QFileInfo(file).lastModified();
+    EXPECT_EQ(Edit(file, [](QWidget* sheet) {
+                  auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                  tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                  QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5029), Qt::LeftButton);
+                  QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+              }),
+              0);
+    EXPECT_EQ(Edit(file, [](QWidget* sheet) {
+                  Tabs(sheet)->setCurrentIndex(1);
+                  QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+              }),
+              0);
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+}
+
+TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    const QString folder = dir.filePath(u"project"_s);
+    const QString away = dir.filePath(u"project-moved"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + u"/menu.orv"_s;
+    ASSERT_TRUE(QFile::copy(file, target));
+    const QByteArray before = ReadAll(target);
+    testing::internal::CaptureStderr();
+    const int status = Edit(target, [&](QWidget* sheet) {
+        Tabs(sheet)->setCurrentIndex(1);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        ASSERT_NE(duration, nullptr);
+        duration->setText(u"900"_s);
+        // The folder goes away while the sheet is open (a drive unplugged, a
+        // folder renamed): the temporary file cannot be made.
+        ASSERT_TRUE(QDir().rename(folder, away));
+        QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(err.contains(u"not saved"_s)) << err.toStdString();
+    EXPECT_TRUE(err.contains(target)) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(ReadAll(away + u"/menu.orv"_s), before);
+}
+
+TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
+{
+    auto object = module.Create();
+    object->menuItems.RemoveAll();
+    for (int i = 0; i < 5000; ++i) {
+        CMenuItem item;
+        item.text = QStringLiteral("Item %1").arg(i);
+        item.url = QStringLiteral("http://example.com/%1").arg(i);
+        item.reservedText = QStringLiteral("kept");
+        object->menuItems.Add(item);
+    }
+    object->alignment = 7;
+    object->easing = 15;
+    QString error;
+    ASSERT_TRUE(SaveObjectFile(*object, file, &error));
+
+    QElapsedTimer timer;
+    qint64 openedMs = -1;
+    timer.start();
+    EXPECT_EQ(Edit(file, [&](QWidget* sheet) {
+                  openedMs = timer.elapsed();
+                  auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                  ASSERT_NE(tree, nullptr);
+                  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5000);
+                  Tabs(sheet)->setCurrentIndex(1);
+                  QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+              }),
+              0);
+    const qint64 totalMs = timer.elapsed();
+    std::printf("edit of 5000 items: load and open %lld ms, OK and save %lld ms, total %lld ms\n",
+                static_cast<long long>(openedMs), static_cast<long long>(totalMs - openedMs),
+                static_cast<long long>(totalMs));
+
+    auto reloaded = module.Create();
+    ASSERT_TRUE(LoadObjectFile(*reloaded, file, &error)) << error.toStdString();
+    EXPECT_EQ(reloaded->menuItems.GetSize(), 5000);
+    // Unset choices keep the stored values; the sheet empties reserved texts.
+    EXPECT_EQ(reloaded->alignment, 7);
+    EXPECT_EQ(reloaded->easing, 15);
+    EXPECT_TRUE(reloaded->menuItems[0].reservedText.isEmpty());
+}
+
+TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
+{
+    QDir().mkpath(screenshots);
+    const int status = Edit(file, [](QWidget* sheet) {
+        QWidget* general = Tabs(sheet)->widget(0);
+        // Add an item through the real item dialog.
+        WhenModal([](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
+            QLineEdit* text = Control<QLineEdit>(dialog, 142);
+            ASSERT_NE(text, nullptr);
+            text->selectAll();
+            QTest::keyClicks(text, u"Contact"_s);
+            auto* url = Control<QComboBox>(dialog, 5040);
+            ASSERT_NE(url, nullptr);
+            url->lineEdit()->selectAll();
+            QTest::keyClicks(url->lineEdit(), u"http://example.com/contact"_s);
+            QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(general, 5027), Qt::LeftButton);
+        auto* tree = Control<QTreeWidget>(general, 345);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItem(0)->childCount(), 6);
+        EXPECT_EQ(tree->topLevelItem(0)->child(5)->text(0), u"Contact"_s);
+        sheet->grab().save(screenshots + u"/properties-general.png"_s);
+
+        Tabs(sheet)->setCurrentIndex(1);
+        QWidget* style = Tabs(sheet)->widget(1);
+        auto* alignment = Control<QComboBox>(style, 5084);
+        ASSERT_NE(alignment, nullptr);
+        alignment->setFocus();
+        QTest::keyClicks(alignment, u"left"_s);
+        EXPECT_EQ(alignment->currentText(), u"left"_s);
+
+        // The trigger's background from the palette: open it, step one
+        // cell, take it.
+        auto* background = Control<QPushButton>(style, 154);
+        ASSERT_NE(background, nullptr);
+        QTest::mouseClick(background, Qt::LeftButton);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Right);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTest::qWait(0);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        sheet->grab().save(screenshots + u"/properties-style.png"_s);
+
+        QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ASSERT_EQ(status, 0);
+
+    auto edited = module.Create();
+    QString error;
+    ASSERT_TRUE(LoadObjectFile(*edited, file, &error)) << error.toStdString();
+    ASSERT_EQ(edited->menuItems.GetSize(), 6);
+    EXPECT_EQ(edited->menuItems[5].text, u"Contact"_s);
+    EXPECT_EQ(edited->menuItems[5].url, u"http://example.com/contact"_s);
+    EXPECT_EQ(edited->alignment, 0);
+    const COLORREF color = edited->backgroundColor;
+    EXPECT_NE(color, 0x00424242u) << "the picked background";
+    const QString hex = QStringLiteral("#%1%2%3")
+                            .arg(color & 0xFF, 2, 16, QChar(u'0'))
+                            .arg((color >> 8) & 0xFF, 2, 16, QChar(u'0'))
+                            .arg((color >> 16) & 0xFF, 2, 16, QChar(u'0'))
+                            .toUpper();
+
+    const QString site = dir.filePath(u"site"_s);
+    const ProcessRun publish = Execute(hostBinary, {u"publish"_s, file, u"--out"_s, site});
+    ASSERT_EQ(publish.status, 0) << publish.err.toStdString();
+    const QString html = QString::fromUtf8(ReadAll(site + u"/index.html"_s));
+    EXPECT_TRUE(html.contains(u">Contact<"_s)) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"href=\"http://example.com/contact\""_s));
+    EXPECT_TRUE(html.contains(u"   left: -"_s)) << "the left alignment";
+    EXPECT_TRUE(html.contains(hex, Qt::CaseInsensitive)) << hex.toStdString();
+
+    // The browser: the trigger at the top left, six rings, the new one linked.
+    const QString node = QStandardPaths::findExecutable(u"node"_s);
+    if (node.isEmpty() || QStandardPaths::findExecutable(u"chromium"_s).isEmpty())
+        GTEST_SKIP() << "node or chromium missing (scripts/bootstrap installs them)";
+    const ProcessRun browser = Execute(node, {QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/edited-menu.js"), site,
+                                       u"Contact"_s, u"http://example.com/contact"_s, hex,
+                                       screenshots + u"/menu-edited-open.png"_s});
+    EXPECT_EQ(browser.status, 0) << browser.out.toStdString() << browser.err.toStdString();
+    std::printf("%s", browser.out.toUtf8().constData());
+}
+
+} // namespace

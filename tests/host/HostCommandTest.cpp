@@ -1,0 +1,230 @@
+// tessaly-host new and script, run as a program the way people and the
+// other test suites run it.
+#include "module/TessalyExtension.h"
+#include "tests/platform/ArchiveBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString hostPath = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
+
+struct HostRun
+{
+    int status = -1;
+    QByteArray out;
+    QStringList errors; // stderr lines
+};
+
+HostRun Host(const QStringList& args, const QByteArray& input = {},
+             const QString& workingDirectory = {})
+{
+    QProcess process;
+    process.setProgram(hostPath);
+    process.setArguments(args);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start();
+    EXPECT_TRUE(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    HostRun run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    run.errors = errors.split(u'\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class HostCommand : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(HostCommand, NewWritesTheNewObjectsBytes)
+{
+    const HostRun run = Host({QStringLiteral("new"), Path("menu.orv")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
+    const QByteArray bytes = ReadFile(Path("menu.orv"));
+    ASSERT_EQ(bytes.size(), 350);
+    EXPECT_EQ(bytes.left(10).toHex(' '), Hex("64000000 00000000 0500").toHex(' '));
+    EXPECT_EQ(bytes.right(18).toHex(' '), Hex("0100 fffeff022d003100 fffeff022d003100").toHex(' '));
+
+    CTessalyExtension object;
+    EXPECT_EQ(StoreObject(object), bytes);
+}
+
+TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
+{
+    const struct
+    {
+        QStringList args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "tessaly-host: no command given (see tessaly-host --help)"},
+        {{QStringLiteral("frobnicate")}, 2, "tessaly-host: unknown command \"frobnicate\" (see tessaly-host --help)"},
+        {{QStringLiteral("new")}, 2, "tessaly-host: usage: tessaly-host new FILE.orv"},
+        {{QStringLiteral("script"), QStringLiteral("--yaml")}, 2, "tessaly-host: usage: tessaly-host script [--json] [SCRIPT|-]"},
+        {{QStringLiteral("new"), QStringLiteral("x.orv"), QStringLiteral("--module")}, 2, "tessaly-host: --module needs a path"},
+        {{QStringLiteral("--module"), QStringLiteral("/nonexistent/M.uqvx"), QStringLiteral("new"), QStringLiteral("x.orv")},
+         1, "tessaly-host: module /nonexistent/M.uqvx not found"},
+        {{QStringLiteral("script"), QStringLiteral("/nonexistent/script.txt")}, 1,
+         "tessaly-host: /nonexistent/script.txt: cannot open: No such file or directory"},
+        {{QStringLiteral("new"), QStringLiteral("/nonexistent/dir/x.orv")}, 1, "tessaly-host: /nonexistent/dir/x.orv: cannot write: "},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host(c.args, {}, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.args.join(u' ').toStdString();
+        ASSERT_EQ(run.errors.size(), 1) << c.args.join(u' ').toStdString() << ": "
+                                        << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors[0].startsWith(QString::fromUtf8(c.message))) << run.errors[0].toStdString();
+    }
+    EXPECT_TRUE(Entries().isEmpty()) << Entries().join(u' ').toStdString();
+
+    const HostRun help = Host({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: tessaly-host [--module PATH] COMMAND"));
+}
+
+TEST_F(HostCommand, ScriptLoadsAndStoresTheSameBytes)
+{
+    CTessalyExtension rich;
+    rich.id = 31;
+    rich.menuItems[1].subItems.SetSize(2);
+    rich.menuItems[1].subItems[1].text = QStringLiteral("Nested \u00e9");
+    rich.menuItems[1].subItems[1].subItems.SetSize(1);
+    rich.fontName = QStringLiteral("DejaVu Sans");
+    rich.breakpointData.insert(QStringLiteral("2"), QStringLiteral("18"));
+    const QByteArray bytes = StoreObject(rich);
+    WriteFile(Path("in.orv"), bytes);
+
+    const HostRun run = Host({QStringLiteral("script"), QStringLiteral("--json"), QStringLiteral("-")},
+                             "Load in.orv\nStore \"out copy.orv\"\n", dir.path());
+    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.out, "{\"op\": \"Load\", \"result\": null}\n{\"op\": \"Store\", \"result\": null}\n");
+    EXPECT_EQ(ReadFile(Path("out copy.orv")), bytes);
+}
+
+TEST_F(HostCommand, ScriptFromAFilePrintsJsonLines)
+{
+    WriteFile(Path("calls.txt"), "GetVersion\nGetMinimumSize\nMove 0 0 64 64\nIncludeResource \"a.js\"\nBogus\n");
+    const HostRun run = Host({QStringLiteral("--module"), QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx"),
+                              QStringLiteral("script"), QStringLiteral("--json"), Path("calls.txt")});
+    EXPECT_EQ(run.status, 1);
+    const QList<QByteArray> lines = run.out.split('\n');
+    ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
+    EXPECT_EQ(lines[0], R"({"op": "GetVersion", "result": 10})");
+    EXPECT_EQ(lines[1], R"({"op": "GetMinimumSize", "result": {"width": 16, "height": 16}})");
+    EXPECT_EQ(lines[2], R"({"op": "Move", "result": null})");
+    EXPECT_TRUE(lines[3].startsWith(R"({"op": "IncludeResource", "result": ["a.js")")) << lines[3].toStdString();
+    EXPECT_EQ(lines[4], R"({"op": "Bogus", "error": "unknown operation"})");
+    EXPECT_EQ(run.errors, QStringList{QStringLiteral("tessaly-host: %1:5: Bogus: unknown operation").arg(Path("calls.txt"))});
+}
+
+// A driving process sees each result before it sends the next line.
+TEST_F(HostCommand, ScriptOnStandardInputAnswersLineByLine)
+{
+    QProcess process;
+    process.setProgram(hostPath);
+    process.setArguments({QStringLiteral("script"), QStringLiteral("--json")});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    for (const char* op : {"GetVersion", "UseDIV"}) {
+        process.write(QByteArray(op) + '\n');
+        QByteArray line;
+        while (!line.endsWith('\n') && process.waitForReadyRead(20000))
+            line += process.readAllStandardOutput();
+        EXPECT_TRUE(line.startsWith("{\"op\": \"" + QByteArray(op) + "\", \"result\": ")) << line.toStdString();
+    }
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+// Damaged and hostile files fail with one clear line naming the archive's
+// error, caught by type from inside the module, and exit status 1.
+TEST_F(HostCommand, RefusesDamagedAndHostileFiles)
+{
+    const QByteArray good = StoreObject(*std::make_unique<CTessalyExtension>());
+    QByteArray deep = Hex("64000000 00000000 0100");
+    for (int i = 0; i < 1000000; ++i)
+        deep += Hex("0000000000 ff000000 0100");
+    const struct
+    {
+        const char* file;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"truncated.orv", good.left(200), "archive error (endOfFile): "},
+        {"empty.orv", QByteArray(), "archive error (endOfFile): "},
+        {"count.orv", Hex("64000000 00000000 ffff 00286bee 000000000000"),
+         "archive error (endOfFile): 4000000000 menu items cannot fit in the 6 bytes left"},
+        {"string.orv", Hex("64000000 00000000 0000 fffeff ff ffff 00000080 41004200"),
+         "archive error (endOfFile): 2147483648 string characters cannot fit in the 4 bytes left"},
+        {"deep.orv", deep, "archive error (tooDeep): items nested deeper than 1000 levels"},
+        {"trailing.orv", good + "xyz", "3 unexpected bytes after the object"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Path(c.file), c.bytes);
+        // The target exists beforehand; a failed Store must leave it whole.
+        WriteFile(Path("kept.orv"), good);
+        const QByteArray script = "Load " + QByteArray(c.file) + "\nStore kept.orv\n";
+        const HostRun run = Host({QStringLiteral("script"), QStringLiteral("--json")}, script, dir.path());
+        EXPECT_EQ(run.status, 1) << c.file;
+        const QList<QByteArray> lines = run.out.split('\n');
+        ASSERT_GE(lines.size(), 2) << c.file;
+        const QByteArray expected = "{\"op\": \"Load\", \"error\": \"" + QByteArray(c.file) + ": " + c.error;
+        EXPECT_TRUE(lines[0].startsWith(expected)) << lines[0].toStdString();
+        ASSERT_FALSE(run.errors.isEmpty()) << c.file;
+        EXPECT_TRUE(run.errors[0].startsWith(QStringLiteral("tessaly-host: <stdin>:1: Load: %1: ").arg(QString::fromUtf8(c.file))))
+            << run.errors[0].toStdString();
+        if (QByteArray(c.file) == "deep.orv") {
+            // The partly loaded tree holds one level too many to be stored.
+            EXPECT_EQ(lines[1], R"({"op": "Store", "error": "kept.orv: archive error (tooDeep): items nested deeper than 1000 levels"})");
+            EXPECT_EQ(ReadFile(Path("kept.orv")), good);
+        } else {
+            EXPECT_EQ(lines[1], R"({"op": "Store", "result": null})") << c.file;
+        }
+    }
+    // No temporary file is left behind.
+    for (const QString& name : Entries())
+        EXPECT_TRUE(name.endsWith(u".orv")) << name.toStdString();
+}
+
+TEST_F(HostCommand, PlainScriptOutputKeepsLineEnds)
+{
+    const HostRun run = Host({QStringLiteral("script")}, "SetURL 0 \"a\\r\\nb\"\nGetURL 0\nGetVersion\n", dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "a\r\nb10\n");
+}
+
+} // namespace
