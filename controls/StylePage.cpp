@@ -11,7 +11,8 @@
 
 namespace {
 
-enum ControlId {
+enum ControlId
+{
     idIconSize = 5078,
     idIconSizeSpin = 5079,
     idStartAngle = 5072,
@@ -71,7 +72,13 @@ CStylePage::CStylePage(QWidget* parent) : QWidget(parent)
     setMinimumSize(CDialogUnits(font()).MapSize(page.size));
 }
 
-CStylePage::~CStylePage() = default;
+CStylePage::~CStylePage()
+{
+    // The spins watch their buddy edits; they go first so that no spin sees
+    // an edit half destroyed.
+    for (CUpDownControl* spin : {iconSizeSpin, startAngleSpin, extraOffsetSpin, durationSpin})
+        delete spin;
+}
 
 bool CStylePage::OnInitDialog()
 {
@@ -80,6 +87,11 @@ bool CStylePage::OnInitDialog()
     initialized = true;
     CDialogBuilder().Build(StylePageTemplate(), this);
     UpdateData(false);
+    // The page is built when its tab opens, i.e. while it is showing, and the
+    // adopted controls take over their template widgets' never-shown state.
+    // The template hides nothing: show every control.
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->show();
 
     // Face: the first entry beginning with the stored name (the list is
     // sorted, so "Arial" wins over "Arial Black"); else an Arial. fontName

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -14,12 +16,29 @@ constexpr int stateHot = 2;
 constexpr int statePressed = 3;
 constexpr int stateDisabled = 4;
 
+// Open themes, so that a handle whose window already took it along is recognised
+// (windows delete their children in any order).
+QSet<const void*>& LiveThemes()
+{
+    static QSet<const void*> themes;
+    return themes;
+}
+
 class CStyleTheme : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit CStyleTheme(QWidget* owner) : QObject(owner), window(owner)
+    {
+        LiveThemes().insert(this);
+    }
+    ~CStyleTheme() override { LiveThemes().remove(this); }
     QPointer<QWidget> window;
 };
+
+CStyleTheme* LiveTheme(HTHEME handle)
+{
+    return LiveThemes().contains(handle) ? static_cast<CStyleTheme*>(handle) : nullptr;
+}
 
 bool StyleIsAppThemed()
 {
@@ -35,21 +54,19 @@ HTHEME StyleOpenThemeData(QWidget* window, const QString& classList)
         known = known || name.trimmed().compare(u"COMBOBOX", Qt::CaseInsensitive) == 0;
     if (!known)
         return nullptr;
-    auto* theme = new CStyleTheme(window);
-    theme->window = window;
-    return theme;
+    return new CStyleTheme(window);
 }
 
 long StyleCloseThemeData(HTHEME handle)
 {
-    delete static_cast<CStyleTheme*>(handle);
+    delete LiveTheme(handle);
     return 0;
 }
 
 long StyleDrawThemeBackground(HTHEME handle, QPainter* painter, int part, int state,
                               const QRect* rect, const QRect* clip)
 {
-    auto* theme = static_cast<CStyleTheme*>(handle);
+    CStyleTheme* theme = LiveTheme(handle);
     if (!theme || !painter || !rect || part != comboDropDownButton)
         return 1;
     QWidget* window = theme->window;

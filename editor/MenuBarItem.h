@@ -29,3 +29,13 @@ public:
     QString title;
     CMenuBarItemArray subItems;
 };
+
+// The five texts a record shares with a menu item, either way.
+template<class From, class To> void CopyMenuTexts(const From& from, To& to)
+{
+    to.text = from.text;
+    to.url = from.url;
+    to.target = from.target;
+    to.reservedText = from.reservedText;
+    to.title = from.title;
+}

@@ -20,7 +20,10 @@ public:
     bool IsEmpty() const { return items.empty(); }
 
     CMenuBarItem& operator[](int index) { return items[static_cast<std::size_t>(index)]; }
-    const CMenuBarItem& operator[](int index) const { return items[static_cast<std::size_t>(index)]; }
+    const CMenuBarItem& operator[](int index) const
+    {
+        return items[static_cast<std::size_t>(index)];
+    }
 
     void SetSize(int count);
     void RemoveAll() { SetSize(0); }

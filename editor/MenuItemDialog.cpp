@@ -109,19 +109,28 @@ void CMenuItemDialog::ConnectSignals()
 {
     if (auto* caption = FindControl<QLineEdit>(this, textId))
         connect(caption, &QLineEdit::textChanged, this, &CMenuItemDialog::UpdateOkButton);
+    // Picking the entry a list already shows changes nothing: it would
+    // otherwise reset the address or the frame name just typed.
     const struct
     {
         int id;
         void (CMenuItemDialog::*handler)();
+        std::function<int()> shown;
     } lists[] = {
-        {linkTypeId, &CMenuItemDialog::OnLinkTypeChanged},
-        {targetId, &CMenuItemDialog::OnTargetChanged},
-        {bookmarkId, &CMenuItemDialog::OnBookmarkChanged},
-        {smartLinkId, &CMenuItemDialog::OnSmartLinkChanged},
+        {linkTypeId, &CMenuItemDialog::OnLinkTypeChanged, [this] { return appliedLayout; }},
+        {targetId, &CMenuItemDialog::OnTargetChanged, [this] { return targetMode; }},
+        {bookmarkId, &CMenuItemDialog::OnBookmarkChanged, {}},
+        {smartLinkId, &CMenuItemDialog::OnSmartLinkChanged, {}},
     };
     for (const auto& list : lists) {
-        if (auto* combo = FindControl<QComboBox>(this, list.id))
-            connect(combo, &QComboBox::activated, this, list.handler);
+        auto* combo = FindControl<QComboBox>(this, list.id);
+        if (!combo)
+            continue;
+        connect(combo, &QComboBox::activated, this,
+                [this, handler = list.handler, shown = list.shown](int index) {
+                    if (!shown || index != shown())
+                        (this->*handler)();
+                });
     }
     const struct
     {
@@ -266,6 +275,7 @@ void CMenuItemDialog::DecodeAddress()
 void CMenuItemDialog::ApplyLayout(int layout)
 {
     const LinkLayoutRow& row = LayoutRow(layout);
+    appliedLayout = layout;
     FindControl<QComboBox>(this, linkTypeId)->setCurrentIndex(layout);
     auto* label = FindControl<QLabel>(this, addressLabelId);
     label->setText(row.label);

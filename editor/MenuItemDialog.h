@@ -99,6 +99,7 @@ private:
 
     FileChooser fileChooser;
     SelectPageRunner selectPageRunner;
+    int appliedLayout = -1;
     bool initialized = false;
     bool exchanging = false;
 };

@@ -19,7 +19,8 @@
 
 namespace {
 
-enum ControlId {
+enum ControlId
+{
     idTree = 345,
     idAdd = 5027,
     idEdit = 5028,
@@ -100,14 +101,8 @@ CMenuItemsPage::CMenuItemsPage(QWidget* parent) : QWidget(parent)
     pasteButton = FindControl<QPushButton>(this, idPaste);
     Q_ASSERT(tree && moveUpButton && moveDownButton && pasteButton);
 
-    tree->setColumnCount(1);
-    tree->setHeaderHidden(true);
-    tree->setRootIsDecorated(false);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setIconSize(QSize(16, 16));
-    tree->setUniformRowHeights(true);
 
     ConnectControls();
 }
@@ -116,12 +111,13 @@ CMenuItemsPage::~CMenuItemsPage() = default;
 
 void CMenuItemsPage::ConnectControls()
 {
-    const struct {
+    const struct
+    {
         int id;
         void (CMenuItemsPage::*handler)();
     } clicks[] = {
-        {idAdd, &CMenuItemsPage::OnAdd},       {idEdit, &CMenuItemsPage::OnEdit},
-        {idDelete, &CMenuItemsPage::OnDelete}, {idMoveUp, &CMenuItemsPage::OnMoveUp},
+        {idAdd, &CMenuItemsPage::OnAdd},           {idEdit, &CMenuItemsPage::OnEdit},
+        {idDelete, &CMenuItemsPage::OnDelete},     {idMoveUp, &CMenuItemsPage::OnMoveUp},
         {idMoveDown, &CMenuItemsPage::OnMoveDown}, {idCopy, &CMenuItemsPage::OnCopy},
         {idPaste, &CMenuItemsPage::OnPaste},
     };
@@ -197,8 +193,8 @@ void CMenuItemsPage::AddItemToTree(QTreeWidgetItem* parent, const CMenuItem& ite
     }
 }
 
-void CMenuItemsPage::BuildItemsFromTree(QTreeWidgetItem* node, CMenuItemArray& top, CMenuItem& parentItem,
-                                        bool topLevel)
+void CMenuItemsPage::BuildItemsFromTree(QTreeWidgetItem* node, CMenuItemArray& top,
+                                        CMenuItem& parentItem, bool topLevel)
 {
     if (!node)
         return;
@@ -406,11 +402,7 @@ void CMenuItemsPage::OnCopy()
     CMenuBarItemArray records;
     for (const CMenuItem& item : topLevel) {
         CMenuBarItem record;
-        record.text = item.text;
-        record.url = item.url;
-        record.target = item.target;
-        record.reservedText = item.reservedText;
-        record.title = item.title;
+        CopyMenuTexts(item, record);
         records.Add(record);
     }
     CopyToClipboard(records);
@@ -437,12 +429,8 @@ void CMenuItemsPage::OnPaste()
     items.RemoveAll();
     InsertRoot();
     for (const CMenuBarItem& record : records) {
-        CMenuItem item;
-        item.text = record.text;
-        item.url = record.url;
-        item.target = record.target;
-        item.reservedText = record.reservedText;
-        item.title = record.title;
+        CMenuItem item; // the default color, no sub-items
+        CopyMenuTexts(record, item);
         items.Add(item);
         AddItemToTree(rootItem, item);
     }

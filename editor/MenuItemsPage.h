@@ -43,7 +43,12 @@ public:
     // Where MoveItem inserts: first or last among the children, or after a node.
     struct InsertAfter
     {
-        enum Kind { first, last, item } kind = last;
+        enum Kind
+        {
+            first,
+            last,
+            item
+        } kind = last;
         QTreeWidgetItem* node = nullptr;
         static InsertAfter First() { return {first, nullptr}; }
         static InsertAfter Last() { return {last, nullptr}; }
@@ -61,11 +66,12 @@ public:
     void OnHelp();
 
     void AddItemToTree(QTreeWidgetItem* parent, const CMenuItem& item);
-    void BuildItemsFromTree(QTreeWidgetItem* node, CMenuItemArray& top, CMenuItem& parentItem, bool topLevel);
+    void BuildItemsFromTree(QTreeWidgetItem* node, CMenuItemArray& top, CMenuItem& parentItem,
+                            bool topLevel);
     QString GetNewItemName() const;
     bool NameExists(const QString& name, const QTreeWidgetItem* node) const;
-    QTreeWidgetItem* MoveItem(QTreeWidgetItem* node, QTreeWidgetItem* newParent, InsertAfter insertAfter,
-                              bool childCall);
+    QTreeWidgetItem* MoveItem(QTreeWidgetItem* node, QTreeWidgetItem* newParent,
+                              InsertAfter insertAfter, bool childCall);
     void UpdateButtons();
     void UpdatePasteButton();
 

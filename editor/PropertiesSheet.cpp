@@ -11,13 +11,18 @@
 
 namespace {
 
-enum PageIndex { generalIndex = 0, styleIndex = 1 };
+enum PageIndex
+{
+    generalIndex = 0,
+    styleIndex = 1
+};
 
 } // namespace
 
 CPropertiesSheet::CPropertiesSheet(QWidget* parent)
     : QDialog(parent), tabs(new QTabWidget(this)),
-      buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)),
+      buttons(new QDialogButtonBox(
+          QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)),
       generalPage(new CMenuItemsPage(tabs)), stylePage(new CStylePage(tabs))
 {
     setWindowTitle(QStringLiteral("Orvalle"));

@@ -400,7 +400,11 @@ void DDX_Control(CDataExchange* pDX, QWidget* templateWidget, QWidget& control)
         control.stackUnder(templateWidget);
         QWidget::setTabOrder(templateWidget, &control);
     }
-    control.setHidden(templateWidget->isHidden());
+    // Only a template widget hidden on purpose hides its successor; one merely not shown
+    // yet (created after its window appeared) must not leave the control invisible.
+    const bool explicitlyHidden = templateWidget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                                  templateWidget->testAttribute(Qt::WA_WState_Hidden);
+    control.setVisible(!explicitlyHidden);
     const bool hadFocus = templateWidget->hasFocus();
     delete templateWidget;
     if (hadFocus)

@@ -133,8 +133,8 @@ bool ResolveLinkedFile(const QString& url, const QString& subFolder, LinkedFile&
     if (name.isEmpty())
         return fail(QStringLiteral("the link names no file"));
     if (name.contains(u'/'))
-        return fail(QStringLiteral("file name %1 holds a \"/\" (stored paths use \\)")
-                        .arg(Quoted(name)));
+        return fail(
+            QStringLiteral("file name %1 holds a \"/\" (stored paths use \\)").arg(Quoted(name)));
     if (name == u"." || name == u"..")
         return fail(QStringLiteral("%1 is no file name").arg(Quoted(name)));
 

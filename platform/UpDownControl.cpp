@@ -1,5 +1,7 @@
 #include "platform/UpDownControl.h"
 
+#include "platform/DataExchange.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,13 +34,13 @@ void CUpDownControl::SetBuddy(QLineEdit* edit, bool alignRight)
     if (buddy)
         buddy->removeEventFilter(this);
     buddy = edit;
-    if (!buddy)
+    if (!edit)
         return;
-    buddy->installEventFilter(this);
-    if (alignRight && buddy->parentWidget() == parentWidget()) {
-        const QRect b = buddy->geometry();
+    edit->installEventFilter(this);
+    if (alignRight && edit->parentWidget() == parentWidget()) {
+        const QRect b = edit->geometry();
         const int w = std::min(width(), std::max(0, b.width() - 1));
-        buddy->setGeometry(b.x(), b.y(), b.width() - w, b.height());
+        edit->setGeometry(b.x(), b.y(), b.width() - w, b.height());
         setGeometry(b.x() + b.width() - w, b.y(), w, b.height());
     }
 }
@@ -52,16 +54,15 @@ void CUpDownControl::SetRange(int low, int high)
 void CUpDownControl::SetPos(int value)
 {
     position = value;
-    if (buddy && buddyInt)
-        buddy->setText(QString::number(value));
+    if (QLineEdit* edit = GetBuddy(); edit && buddyInt)
+        edit->setText(QString::number(value));
 }
 
 int CUpDownControl::GetPos() const
 {
-    if (buddy) {
-        bool ok = false;
-        const int value = buddy->text().trimmed().toInt(&ok);
-        if (ok)
+    if (const QLineEdit* edit = GetBuddy()) {
+        int value = 0;
+        if (ParseDialogInteger(edit->text(), value))
             return value;
     }
     return position;

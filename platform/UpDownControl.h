@@ -19,7 +19,7 @@ public:
     // With alignRight the control takes the buddy's right end, which shrinks
     // by the control's width.
     void SetBuddy(QLineEdit* edit, bool alignRight);
-    QLineEdit* GetBuddy() const { return buddy; }
+    QLineEdit* GetBuddy() const { return qobject_cast<QLineEdit*>(buddy.data()); }
 
     void SetRange(int lower, int upper);
     int GetLower() const { return lower; }
@@ -48,7 +48,9 @@ protected:
 private:
     QToolButton* upButton;
     QToolButton* downButton;
-    QPointer<QLineEdit> buddy;
+    // Held as a QObject: the filter still sees the edit while it is being
+    // destroyed, when it is no longer a QLineEdit.
+    QPointer<QObject> buddy;
     int lower = 0;
     int upper = 100;
     int position = 0;

@@ -14,7 +14,10 @@ const DialogTemplate& GeneralPageTemplate()
         0,
         {
             {-1, ControlKind::GroupBox, u"Menu Items"_s, {6, 4, 338, 269}},
-            {345, ControlKind::TreeView, {}, {14, 17, 264, 247},
+            {345,
+             ControlKind::TreeView,
+             {},
+             {14, 17, 264, 247},
              TreeLines | TreeButtons | TreeShowSelAlways | TreeFullRowSelect | Border},
             {5027, ControlKind::PushButton, u"&Add..."_s, {285, 17, 50, 14}},
             {5028, ControlKind::PushButton, u"&Edit..."_s, {285, 35, 50, 14}},

@@ -68,9 +68,9 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
             continue;
         PrepareImagesFolder(folder, stored);
 
-        const QString target =
-            localFolder + (file.subFolder.isEmpty() ? QString() : file.subFolder + u'/') +
-            file.fileName;
+        const QString target = localFolder +
+                               (file.subFolder.isEmpty() ? QString() : file.subFolder + u'/') +
+                               file.fileName;
         const QFileInfo source(file.source);
         if (!source.isFile())
             continue; // a missing source leaves an earlier copy alone

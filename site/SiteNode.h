@@ -46,10 +46,9 @@ private:
     };
 
     CSiteNode() = default;
-    void Reset() { *this = Blank(); }
-    static CSiteNode Blank() { return CSiteNode(); }
     CSiteNode(CSiteNode&&) = default;
     CSiteNode& operator=(CSiteNode&&) = default;
+    void Reset() { *this = CSiteNode(); }
 
     static const QString emptyName;
 

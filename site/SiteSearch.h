@@ -12,7 +12,8 @@
 
 #include <vector>
 
-enum class SiteVisit {
+enum class SiteVisit
+{
     Continue,     // go on, into the node's children
     SkipChildren, // go on with the node's next sibling
     Stop,         // end the walk here
@@ -22,8 +23,7 @@ enum class SiteVisit {
 // is in text order: a child, then its subtree, then its next sibling. Direct
 // children have depth 1. `visit(CSiteNode&, int depth)` returns a SiteVisit.
 // Returns the node the walk stopped at, or null when it ran to the end.
-template <typename Visitor>
-CSiteNode* VisitDescendants(CSiteNode& start, Visitor&& visit)
+template<typename Visitor> CSiteNode* VisitDescendants(CSiteNode& start, Visitor&& visit)
 {
     // The parent and sibling links are the walk's stack.
     CSiteNode* node = start.FirstChild();
@@ -71,7 +71,7 @@ QStringList BookmarkNames(const CSiteNode& page);
 // `insert(CSiteNode& node, Handle parent)` adds the node under `parent` and
 // returns the node's own handle. Direct children go under `top`. Elements
 // other than folders and pages are skipped together with their subtrees.
-template <typename Handle, typename Insert>
+template<typename Handle, typename Insert>
 void FillPageTree(CSiteNode& start, Handle top, Insert&& insert)
 {
     // handles[k] is the handle of the open ancestor at depth k (0 = `top`).

@@ -267,7 +267,8 @@ const QString* CSiteStructure::Intern(QStringView name)
     if (found == nameIndex.end()) {
         const QString& stored = names.emplace_back(name.toString());
         found = nameIndex
-                    .emplace(std::u16string_view(QStringView(stored).utf16(), std::size_t(stored.size())),
+                    .emplace(std::u16string_view(QStringView(stored).utf16(),
+                                                 std::size_t(stored.size())),
                              &stored)
                     .first;
     }
@@ -278,7 +279,8 @@ const QString* CSiteStructure::Intern(QStringView name)
 CSiteNode* CSiteStructure::NewNode()
 {
     if (blocks.empty() || usedInBlock == nodesPerBlock) {
-        blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(nodesPerBlock * sizeof(CSiteNode)));
+        blocks.push_back(
+            std::make_unique_for_overwrite<std::byte[]>(nodesPerBlock * sizeof(CSiteNode)));
         usedInBlock = 0;
     }
     void* const place = blocks.back().get() + usedInBlock++ * sizeof(CSiteNode);

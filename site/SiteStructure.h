@@ -18,7 +18,13 @@
 class CSiteStructure
 {
 public:
-    enum TagKind { SkippedTag = -1, OpeningTag = 0, ClosingTag = 1, SelfClosingTag = 2 };
+    enum TagKind
+    {
+        SkippedTag = -1,
+        OpeningTag = 0,
+        ClosingTag = 1,
+        SelfClosingTag = 2
+    };
 
     CSiteStructure();
     virtual ~CSiteStructure();
@@ -44,8 +50,7 @@ public:
     // Calls found(name, value) for each attribute of an attribute text, in
     // order: names are trimmed, values stand in double quotes (an unclosed
     // one runs to the end), and the scan never reads past the text.
-    template <typename Found>
-    static void ScanAttributes(QStringView text, Found&& found);
+    template<typename Found> static void ScanAttributes(QStringView text, Found&& found);
 
     QString structureText;
     CSiteNode root;
@@ -77,8 +82,7 @@ private:
     QString contentBuffer;
 };
 
-template <typename Found>
-void CSiteStructure::ScanAttributes(QStringView text, Found&& found)
+template<typename Found> void CSiteStructure::ScanAttributes(QStringView text, Found&& found)
 {
     qsizetype at = 0;
     for (;;) {

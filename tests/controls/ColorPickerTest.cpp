@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,32 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
         EXPECT_EQ(page.color, row.result) << row.name << ": saved through the exchange";
         FlushDeferredDeletes();
         EXPECT_EQ(page.picker.findChild<CColorPopup*>(), nullptr) << "the popup is gone";
+    }
+}
+
+TEST_F(ColorPickerTest, DestroyedWhilePickingTakesThePopupAlong)
+{
+    struct Row
+    {
+        const char* name;
+        bool inColorDialog;
+    };
+    for (const Row& row : {Row{"palette open", false}, Row{"color dialog open", true}}) {
+        auto* page = new CPickerPage;
+        page->show();
+        ASSERT_TRUE(page->UpdateData(false));
+        QPointer<CColorPopup> popup = OpenPopup(page->picker);
+        ASSERT_FALSE(popup.isNull()) << row.name;
+        if (row.inColorDialog) {
+            QTimer::singleShot(0, [page] { delete page; });
+            QTest::keyClick(popup.data(), Qt::Key_Down);
+            QTest::keyClick(popup.data(), Qt::Key_Return); // runs the dialog until the timer
+        } else {
+            delete page;
+        }
+        FlushDeferredDeletes();
+        EXPECT_TRUE(popup.isNull()) << row.name;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << row.name;
     }
 }
 

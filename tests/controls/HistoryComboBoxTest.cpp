@@ -4,8 +4,8 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -5,6 +5,7 @@
 #include "tests/site/QtPrinters.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -109,6 +110,26 @@ TEST_F(StylePageTest, ShowsTheDefaults)
                   {154, 0x00424242}, {156, 0x00424242}, {157, 0x00FFFFFF}};
     for (const auto& c : colors)
         EXPECT_EQ(Control<CColorPicker>(c.id)->GetColor(), c.color) << c.id;
+}
+
+TEST_F(StylePageTest, EveryControlIsShownAlsoWhenBuiltWhileTheTabShows)
+{
+    for (bool visibleFirst : {false, true}) {
+        SCOPED_TRACE(visibleFirst ? "built while showing" : "built before showing");
+        page = std::make_unique<CStylePage>();
+        DefaultStyle defaults;
+        CopyStyleSettings(defaults.values, *page);
+        if (visibleFirst)
+            page->show();
+        page->OnInitDialog();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        for (int id : std::initializer_list<int>{149, 151, 152, 154, 156, 157, idFace, idSize,
+                                                 idIconSize, idIconSizeSpin, idEasing})
+            EXPECT_TRUE(Control(id)->isVisible()) << id;
+    }
+    QDir().mkpath(QStringLiteral(ORVALLE_BINARY_DIR "/screenshots"));
+    page->grab().save(QStringLiteral(ORVALLE_BINARY_DIR "/screenshots/style-page.png"));
 }
 
 TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)

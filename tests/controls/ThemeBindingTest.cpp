@@ -159,4 +159,20 @@ TEST(StyleThemeLibrary, DrawsComboButtonsAndDiesWithItsWindow)
     EXPECT_EQ(binding.CloseThemeData(false), 0);
 }
 
+TEST(StyleThemeLibrary, ThemeDeletedBeforeItsWindowIsNotClosedTwice)
+{
+    // A window deletes its children in order: the theme may go before the picker.
+    CStyleThemeLibrary library;
+    QWidget window;
+    CThemeBinding binding(&library);
+    ASSERT_NE(binding.OpenThemeData(&window, QStringLiteral("COMBOBOX")), nullptr);
+    QList<QObject*> themes = window.findChildren<QObject*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(themes.size(), 1);
+    delete themes.front();
+    QImage image(16, 16, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    EXPECT_EQ(binding.DrawThemeBackground(&painter, 1, 1, QRect(0, 0, 16, 16), nullptr), 1);
+    EXPECT_EQ(binding.CloseThemeData(false), 0);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
+#include "editor/MenuClipboard.h"
 #include "editor/MenuBarItem.h"
 #include "editor/MenuBarItemArray.h"
-#include "editor/MenuClipboard.h"
 #include "platform/ArchiveException.h"
 
 #include <QClipboard>
@@ -37,7 +37,8 @@ void PutOnClipboard(const QByteArray& payload)
 
 TEST(MenuClipboard, MimeTypeNamesTheRegisteredWindowsFormat)
 {
-    EXPECT_EQ(MenuDataMimeType(), QStringLiteral("application/x-qt-windows-mime;value=\"TSY_MENU_DATA\""));
+    EXPECT_EQ(MenuDataMimeType(),
+              QStringLiteral("application/x-qt-windows-mime;value=\"TSY_MENU_DATA\""));
 }
 
 TEST(MenuClipboard, PayloadBytes)
@@ -49,24 +50,27 @@ TEST(MenuClipboard, PayloadBytes)
     one.Add(Record(QStringLiteral("abc")));
     const QByteArray bytes = EncodeMenuRecords(one);
     EXPECT_EQ(bytes.size(), 30);
-    EXPECT_EQ(bytes, Hex("01 00  FF FE FF 03 61 00 62 00 63 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  "
-                         "FF FE FF 00  00 00"));
+    EXPECT_EQ(bytes,
+              Hex("01 00  FF FE FF 03 61 00 62 00 63 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  "
+                  "FF FE FF 00  00 00"));
 
     // Nested records follow their parent's five texts, after its count.
     CMenuBarItemArray nested;
     CMenuBarItem parent = Record(QStringLiteral("p"));
     parent.subItems.Add(Record(QStringLiteral("c")));
     nested.Add(parent);
-    EXPECT_EQ(EncodeMenuRecords(nested),
-              Hex("01 00  FF FE FF 01 70 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  01 00"
-                  "  FF FE FF 01 63 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  00 00"));
+    EXPECT_EQ(
+        EncodeMenuRecords(nested),
+        Hex("01 00  FF FE FF 01 70 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  01 00"
+            "  FF FE FF 01 63 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  FF FE FF 00  00 00"));
 }
 
 TEST(MenuClipboard, DecodeReadsWhatEncodeWroteAndIgnoresTheRestOfTheBlock)
 {
     CMenuBarItemArray records;
-    CMenuBarItem first = Record(QStringLiteral("Home"), QStringLiteral("http://a"), QStringLiteral("_blank"),
-                                QStringLiteral("r"), QStringLiteral("Home page"));
+    CMenuBarItem first =
+        Record(QStringLiteral("Home"), QStringLiteral("http://a"), QStringLiteral("_blank"),
+               QStringLiteral("r"), QStringLiteral("Home page"));
     first.subItems.Add(Record(QStringLiteral("Sub")));
     records.Add(first);
     records.Add(Record(QString(300, u'\u00e9')));
@@ -86,7 +90,8 @@ TEST(MenuClipboard, DecodeReadsWhatEncodeWroteAndIgnoresTheRestOfTheBlock)
 
 TEST(MenuClipboard, MalformedPayloadsThrowAndLeaveTheRecordsAlone)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray payload;
     } cases[] = {
@@ -124,7 +129,8 @@ TEST(MenuClipboard, DeepNestingIsRefusedNotRecursedInto)
 TEST(MenuClipboard, CopyThenPasteThroughTheClipboard)
 {
     CMenuBarItemArray records;
-    records.Add(Record(QStringLiteral("One"), QStringLiteral("http://one"), {}, {}, QStringLiteral("1")));
+    records.Add(
+        Record(QStringLiteral("One"), QStringLiteral("http://one"), {}, {}, QStringLiteral("1")));
     records.Add(Record(QStringLiteral("Two")));
     EXPECT_EQ(CopyToClipboard(records), 1);
     EXPECT_TRUE(ClipboardOffersMenuData());

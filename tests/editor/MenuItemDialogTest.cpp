@@ -274,15 +274,16 @@ TEST_F(MenuItemDialogTest, ScreenshotsOfEveryLayout)
     {
         const char* file;
         QString url;
+        QString target;
     } shots[] = {
-        {"menu_item_external.png", u"http://example.org/"_s},
-        {"menu_item_page.png", u"./docs/intro.html#top"_s},
-        {"menu_item_email.png", u"mailto:someone@example.org"_s},
-        {"menu_item_file.png", u"file://C:\\docs\\manual.pdf"_s},
-        {"menu_item_smart_link.png", u"smartlink://back"_s},
+        {"menu_item_external.png", u"http://example.org/"_s, u"_blank"_s},
+        {"menu_item_page.png", u"./docs/intro.html#top"_s, u"_top"_s},
+        {"menu_item_email.png", u"mailto:someone@example.org"_s, QString()},
+        {"menu_item_file.png", u"file://C:\\docs\\manual.pdf"_s, u"_blank"_s},
+        {"menu_item_smart_link.png", u"smartlink://back"_s, QString()},
     };
     for (const auto& shot : shots) {
-        Open(shot.url, u"_top"_s);
+        Open(shot.url, shot.target);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         SaveScreenshot(dialog.get(), QString::fromLatin1(shot.file));
     }
@@ -341,6 +342,20 @@ TEST_F(MenuItemDialogTest, SwitchingTheLinkTypeResetsAddressAndTarget)
         EXPECT_EQ(dialog->url, row.newUrl);
         EXPECT_EQ(dialog->target, row.newTarget);
     }
+}
+
+TEST_F(MenuItemDialogTest, PickingTheShownEntryAgainKeepsWhatWasTyped)
+{
+    Open(u"http://a.org"_s, u"frame"_s);
+    Control<QComboBox>(urlBoxId)->setEditText(u"http://typed.org"_s);
+    Choose(dialog.get(), linkTypeId, CMenuItemDialog::External);
+    EXPECT_EQ(UrlBoxText(), u"http://typed.org"_s);
+    Control<QComboBox>(valueId)->setEditText(u"other"_s);
+    Choose(dialog.get(), targetId, 2);
+    EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), u"other"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"http://typed.org"_s);
+    EXPECT_EQ(dialog->target, u"other"_s);
 }
 
 TEST_F(MenuItemDialogTest, FileTypeKeepsTheFileNameAndStoresItOnOk)

@@ -1,8 +1,8 @@
+#include "editor/MenuItemsPage.h"
 #include "controls/StylePage.h"
 #include "editor/MenuBarItem.h"
 #include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
-#include "editor/MenuItemsPage.h"
 #include "model/MenuItem.h"
 #include "platform/DialogTemplate.h"
 #include "tests/site/QtPrinters.h"
@@ -20,8 +20,17 @@
 
 namespace {
 
-enum { idTree = 345, idAdd = 5027, idEdit = 5028, idDelete = 5029, idCopy = 606, idPaste = 1182,
-       idUp = 5037, idDown = 5038 };
+enum
+{
+    idTree = 345,
+    idAdd = 5027,
+    idEdit = 5028,
+    idDelete = 5029,
+    idCopy = 606,
+    idPaste = 1182,
+    idUp = 5037,
+    idDown = 5038
+};
 
 CMenuItem Item(const QString& text, std::initializer_list<CMenuItem> subItems = {})
 {
@@ -53,7 +62,8 @@ QString Shape(const CMenuItemArray& items)
 {
     QStringList parts;
     for (const CMenuItem& item : items)
-        parts << (item.subItems.IsEmpty() ? item.text : item.text + u'(' + Shape(item.subItems) + u')');
+        parts << (item.subItems.IsEmpty() ? item.text
+                                          : item.text + u'(' + Shape(item.subItems) + u')');
     return parts.join(u',');
 }
 
@@ -158,16 +168,21 @@ TEST_F(MenuItemsPageTest, TheRootCannotBeCollapsed)
 
 TEST_F(MenuItemsPageTest, AddPlacesTheNewItemUnderTheSelection)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QString select; // empty: nothing selected
         QString shape;
         QString expanded;
     } cases[] = {
-        {"nothing selected", {}, QStringLiteral("Menu(A(a1(a1x),a2),B,C,New)"), QStringLiteral("Menu")},
+        {"nothing selected",
+         {},
+         QStringLiteral("Menu(A(a1(a1x),a2),B,C,New)"),
+         QStringLiteral("Menu")},
         {"root selected", QStringLiteral("Menu"), QStringLiteral("Menu(A(a1(a1x),a2),B,C,New)"),
          QStringLiteral("Menu")},
-        {"item selected", QStringLiteral("B"), QStringLiteral("Menu(A(a1(a1x),a2),B(New),C)"), QStringLiteral("B")},
+        {"item selected", QStringLiteral("B"), QStringLiteral("Menu(A(a1(a1x),a2),B(New),C)"),
+         QStringLiteral("B")},
         {"sub-item selected", QStringLiteral("a1"), QStringLiteral("Menu(A(a1(a1x,New),a2),B,C)"),
          QStringLiteral("a1")},
     };
@@ -209,7 +224,8 @@ TEST_F(MenuItemsPageTest, NewNamesSkipCaptionsAnywhereInTheTreeIgnoringCase)
     Open({});
     EXPECT_EQ(page->GetNewItemName(), QStringLiteral("Item1"));
 
-    Open({Item(QStringLiteral("Item1")), Item(QStringLiteral("B"), {Item(QStringLiteral("item2"))})});
+    Open({Item(QStringLiteral("Item1")),
+          Item(QStringLiteral("B"), {Item(QStringLiteral("item2"))})});
     EXPECT_EQ(page->GetNewItemName(), QStringLiteral("Item3"));
     // The root's own label takes no part.
     Open({Item(QStringLiteral("x"))});
@@ -297,7 +313,8 @@ TEST_F(MenuItemsPageTest, DeleteRemovesTheWholeSubtreeWithoutAsking)
 TEST_F(MenuItemsPageTest, MoveButtonsFollowThePlaceAmongSiblings)
 {
     OpenNested();
-    const struct {
+    const struct
+    {
         QString select;
         bool up;
         bool down;
@@ -316,17 +333,22 @@ TEST_F(MenuItemsPageTest, MoveButtonsFollowThePlaceAmongSiblings)
 
 TEST_F(MenuItemsPageTest, MovedNodesKeepTheirSubtreeComeOutCollapsedAndStaySelected)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QString select;
         int button;
         QString shape;
     } cases[] = {
-        {"down from the top", QStringLiteral("A"), idDown, QStringLiteral("Menu(B,A(a1(a1x),a2),C)")},
-        {"up from the bottom", QStringLiteral("C"), idUp, QStringLiteral("Menu(A(a1(a1x),a2),C,B)")},
+        {"down from the top", QStringLiteral("A"), idDown,
+         QStringLiteral("Menu(B,A(a1(a1x),a2),C)")},
+        {"up from the bottom", QStringLiteral("C"), idUp,
+         QStringLiteral("Menu(A(a1(a1x),a2),C,B)")},
         {"up to the top", QStringLiteral("B"), idUp, QStringLiteral("Menu(B,A(a1(a1x),a2),C)")},
-        {"down to the bottom", QStringLiteral("B"), idDown, QStringLiteral("Menu(A(a1(a1x),a2),C,B)")},
-        {"within a sub-menu", QStringLiteral("a1"), idDown, QStringLiteral("Menu(A(a2,a1(a1x)),B,C)")},
+        {"down to the bottom", QStringLiteral("B"), idDown,
+         QStringLiteral("Menu(A(a1(a1x),a2),C,B)")},
+        {"within a sub-menu", QStringLiteral("a1"), idDown,
+         QStringLiteral("Menu(A(a2,a1(a1x)),B,C)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +365,8 @@ TEST_F(MenuItemsPageTest, MovedNodesKeepTheirSubtreeComeOutCollapsedAndStaySelec
             EXPECT_FALSE(Node(QStringLiteral("a1"))->isExpanded()) << "moved with A";
         }
         // The item copies travel with the nodes.
-        EXPECT_EQ(CMenuItemsPage::NodeItem(Node(QStringLiteral("a1x")))->url, QStringLiteral("http://a1x"));
+        EXPECT_EQ(CMenuItemsPage::NodeItem(Node(QStringLiteral("a1x")))->url,
+                  QStringLiteral("http://a1x"));
     }
 }
 
@@ -351,14 +374,16 @@ TEST_F(MenuItemsPageTest, MoveItemRefusesTheNodesOwnSubtree)
 {
     OpenNested();
     QTreeWidgetItem* a = Node(QStringLiteral("A"));
-    EXPECT_EQ(page->MoveItem(a, Node(QStringLiteral("a1x")), CMenuItemsPage::InsertAfter::Last(), false), nullptr);
+    EXPECT_EQ(
+        page->MoveItem(a, Node(QStringLiteral("a1x")), CMenuItemsPage::InsertAfter::Last(), false),
+        nullptr);
     EXPECT_EQ(page->MoveItem(a, a, CMenuItemsPage::InsertAfter::Last(), false), a);
     EXPECT_EQ(page->MoveItem(nullptr, a, CMenuItemsPage::InsertAfter::Last(), false), nullptr);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1(a1x),a2),B,C)"));
 
     // Elsewhere, any place works: C as a2's sub-item.
-    QTreeWidgetItem* moved =
-        page->MoveItem(Node(QStringLiteral("C")), Node(QStringLiteral("a2")), CMenuItemsPage::InsertAfter::Last(), false);
+    QTreeWidgetItem* moved = page->MoveItem(Node(QStringLiteral("C")), Node(QStringLiteral("a2")),
+                                            CMenuItemsPage::InsertAfter::Last(), false);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1(a1x),a2(C)),B)"));
 }
@@ -391,7 +416,8 @@ TEST_F(MenuItemsPageTest, HelpOpensTheManual)
 {
     OpenNested();
     QStringList opened;
-    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    const HelpDocumentOpener previous =
+        SetHelpDocumentOpener([&](const QString& path) { opened << path; });
     page->OnHelp();
     SetHelpDocumentOpener(previous);
     EXPECT_EQ(opened, QStringList{HelpDocumentPath()});
@@ -453,15 +479,18 @@ TEST_F(MenuItemsClipboardTest, PasteTakesOnlyTheTopLevelRecords)
 
 TEST_F(MenuItemsClipboardTest, PasteWithoutUsableDataChangesNothing)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::function<void()> prepare;
         bool message;
     } cases[] = {
         {"empty clipboard", [] { QGuiApplication::clipboard()->clear(); }, false},
-        {"other program's text", [] { QGuiApplication::clipboard()->setText(QStringLiteral("x")); }, false},
+        {"other program's text", [] { QGuiApplication::clipboard()->setText(QStringLiteral("x")); },
+         false},
         {"zero records", [] { PutOnClipboard(QByteArray::fromHex("0000")); }, false},
-        {"truncated payload", [] { PutOnClipboard(QByteArray::fromHex("0200FFFEFF03610062")); }, true},
+        {"truncated payload", [] { PutOnClipboard(QByteArray::fromHex("0200FFFEFF03610062")); },
+         true},
         {"corrupt count", [] { PutOnClipboard(QByteArray::fromHex("FFFFFFFFFF7F")); }, true},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
+#include "editor/PropertiesSheet.h"
 #include "controls/StylePage.h"
 #include "editor/MenuBarItem.h"
 #include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
 #include "editor/MenuItemsPage.h"
-#include "editor/PropertiesSheet.h"
 #include "module/TessalyExtension.h"
 #include "platform/DialogTemplate.h"
 #include "tests/site/QtPrinters.h"
@@ -26,7 +26,14 @@
 
 namespace {
 
-enum { idDelete = 5029, idPaste = 1182, idAlignment = 5084, idDuration = 320, idSize = 5042 };
+enum
+{
+    idDelete = 5029,
+    idPaste = 1182,
+    idAlignment = 5084,
+    idDuration = 320,
+    idSize = 5042
+};
 
 QByteArray Stored(CTessalyExtension& object)
 {
@@ -86,7 +93,8 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
 {
     CTessalyExtension object;
     QStringList opened;
-    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    const HelpDocumentOpener previous =
+        SetHelpDocumentOpener([&](const QString& path) { opened << path; });
     WithSheet(object, [&](CPropertiesSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), u"Orvalle"_s);
         ASSERT_EQ(sheet.Tabs().count(), 2);
@@ -244,6 +252,26 @@ TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
     SetDataExchangeMessageHandler(previous);
     EXPECT_NE(Stored(object), before);
     EXPECT_EQ(object.duration, 750);
+}
+
+TEST(PropertiesSheet, DeepNestingSurvivesAnOk)
+{
+    // As deep as a project file may nest items.
+    constexpr int depth = CArchive::maxNestingDepth - 1;
+    CTessalyExtension object;
+    object.menuItems.RemoveAll();
+    CMenuItem chain;
+    chain.text = QStringLiteral("Level %1").arg(depth - 1);
+    for (int level = depth - 2; level >= 0; --level) {
+        CMenuItem parent;
+        parent.text = QStringLiteral("Level %1").arg(level);
+        parent.subItems.Add(chain);
+        chain = std::move(parent);
+    }
+    object.menuItems.Add(chain);
+    const QByteArray before = Stored(object);
+    WithSheet(object, [](CPropertiesSheet& sheet) { ClickOk(sheet); });
+    EXPECT_EQ(Stored(object), before);
 }
 
 TEST(PropertiesSheet, AMenuOfFiveThousandItemsOpensAndClosesQuickly)

@@ -99,7 +99,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         // The item dialog remembers addresses in the user's settings.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(u"settings"_s));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           dir.filePath(u"settings"_s));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(u"settings"_s));
         QString error;
         ASSERT_TRUE(module.Load(moduleFile, &error)) << error.toStdString();
@@ -132,17 +133,21 @@ TEST_F(EditCommandTest, CancelAndAnUnchangedOkLeaveTheFileAlone)
 {
     const QByteArray before = ReadAll(file);
     const QDateTime written = QFileInfo(file).lastModified();
-    EXPECT_EQ(Edit(file, [](QWidget* sheet) {
-                  auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
-                  tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-                  QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5029), Qt::LeftButton);
-                  QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
-              }),
+    EXPECT_EQ(Edit(file,
+                   [](QWidget* sheet) {
+                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                       tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                       QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5029),
+                                         Qt::LeftButton);
+                       QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel),
+                                         Qt::LeftButton);
+                   }),
               0);
-    EXPECT_EQ(Edit(file, [](QWidget* sheet) {
-                  Tabs(sheet)->setCurrentIndex(1);
-                  QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
-              }),
+    EXPECT_EQ(Edit(file,
+                   [](QWidget* sheet) {
+                       Tabs(sheet)->setCurrentIndex(1);
+                       QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+                   }),
               0);
     EXPECT_EQ(ReadAll(file), before);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
@@ -194,14 +199,15 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
     QElapsedTimer timer;
     qint64 openedMs = -1;
     timer.start();
-    EXPECT_EQ(Edit(file, [&](QWidget* sheet) {
-                  openedMs = timer.elapsed();
-                  auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
-                  ASSERT_NE(tree, nullptr);
-                  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5000);
-                  Tabs(sheet)->setCurrentIndex(1);
-                  QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
-              }),
+    EXPECT_EQ(Edit(file,
+                   [&](QWidget* sheet) {
+                       openedMs = timer.elapsed();
+                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                       ASSERT_NE(tree, nullptr);
+                       EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5000);
+                       Tabs(sheet)->setCurrentIndex(1);
+                       QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+                   }),
               0);
     const qint64 totalMs = timer.elapsed();
     std::printf("edit of 5000 items: load and open %lld ms, OK and save %lld ms, total %lld ms\n",
@@ -250,13 +256,15 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         QTest::keyClicks(alignment, u"left"_s);
         EXPECT_EQ(alignment->currentText(), u"left"_s);
 
-        // The trigger's background from the palette: open it, step one
-        // cell, take it.
+        // The trigger's background from the palette. The stored gray is not
+        // one of its cells, so the first arrow reaches "More Colors..." and
+        // the second the first cell.
         auto* background = Control<QPushButton>(style, 154);
         ASSERT_NE(background, nullptr);
         QTest::mouseClick(background, Qt::LeftButton);
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Right);
         QTest::keyClick(popup, Qt::Key_Right);
         QTest::keyClick(popup, Qt::Key_Return);
         QTest::qWait(0);
@@ -295,9 +303,9 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
     const QString node = QStandardPaths::findExecutable(u"node"_s);
     if (node.isEmpty() || QStandardPaths::findExecutable(u"chromium"_s).isEmpty())
         GTEST_SKIP() << "node or chromium missing (scripts/bootstrap installs them)";
-    const ProcessRun browser = Execute(node, {QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/edited-menu.js"), site,
-                                       u"Contact"_s, u"http://example.com/contact"_s, hex,
-                                       screenshots + u"/menu-edited-open.png"_s});
+    const ProcessRun browser = Execute(
+        node, {QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/edited-menu.js"), site, u"Contact"_s,
+               u"http://example.com/contact"_s, hex, screenshots + u"/menu-edited-open.png"_s});
     EXPECT_EQ(browser.status, 0) << browser.out.toStdString() << browser.err.toStdString();
     std::printf("%s", browser.out.toUtf8().constData());
 }

@@ -236,6 +236,37 @@ TEST(DataExchange, AdoptedControlKeepsLayoutAndComboEntries)
     EXPECT_EQ(adopted.currentText(), QStringLiteral("b"));
 }
 
+TEST(DataExchange, AdoptedControlIsShownUnlessItsTemplateWidgetWasHidden)
+{
+    struct Row
+    {
+        const char* name;
+        bool windowShownFirst;
+        bool templateHidden;
+        bool visible;
+    };
+    const Row rows[] = {
+        {"built before the window shows", false, false, true},
+        {"built while the window shows", true, false, true},
+        {"hidden template, window shown later", false, true, false},
+        {"hidden template, window showing", true, true, false},
+    };
+    for (const Row& row : rows) {
+        QWidget window;
+        if (row.windowShownFirst)
+            window.show();
+        auto* placeholder = new QPushButton(&window);
+        placeholder->setObjectName(QStringLiteral("9"));
+        if (row.templateHidden)
+            placeholder->hide();
+        QPushButton adopted;
+        CDataExchange exchange(&window, false);
+        DDX_Control(&exchange, 9, adopted);
+        window.show();
+        EXPECT_EQ(adopted.isVisible(), row.visible) << row.name;
+    }
+}
+
 TEST(ComboSearch, StartsAfterTheGivenEntryAndWraps)
 {
     QComboBox combo;

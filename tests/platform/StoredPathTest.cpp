@@ -26,7 +26,8 @@ struct MappingCase
 };
 
 class StoredToLocal : public testing::TestWithParam<MappingCase>
-{};
+{
+};
 
 TEST_P(StoredToLocal, MapsSeparatorsAndDrives)
 {
@@ -77,16 +78,22 @@ TEST(StoredPath, PublishFolderAlwaysEndsWithOneSlash)
 
 TEST(StoredPath, SubfoldersMustStayInside)
 {
-    const struct {
+    const struct
+    {
         const char16_t* sub;
         bool inside;
         const char16_t* local;
     } cases[] = {
-        {u"", true, u""},           {u"images", true, u"images"},
-        {u"img\\big", true, u"img/big"}, {u"./img//x/", true, u"img/x"},
-        {u"..", false, u""},        {u"img/../..", false, u""},
-        {u"a\\..\\b", false, u""},  {u"/abs", false, u""},
-        {u"\\abs", false, u""},     {u"c:\\x", false, u""},
+        {u"", true, u""},
+        {u"images", true, u"images"},
+        {u"img\\big", true, u"img/big"},
+        {u"./img//x/", true, u"img/x"},
+        {u"..", false, u""},
+        {u"img/../..", false, u""},
+        {u"a\\..\\b", false, u""},
+        {u"/abs", false, u""},
+        {u"\\abs", false, u""},
+        {u"c:\\x", false, u""},
     };
     for (const auto& c : cases) {
         QString local = u"unchanged"_qs;
@@ -109,7 +116,8 @@ TEST(StoredPath, CheckLinkedFileGivesTheReason)
     EXPECT_EQ(CheckLinkedFile(u"file://C:\\a.jpg"_qs, u"images"_qs), QString());
     EXPECT_EQ(CheckLinkedFile(u"http://example.com/a.jpg"_qs), QString()) << "nothing to copy";
 
-    const struct {
+    const struct
+    {
         const char16_t* url;
         const char16_t* sub;
         const char16_t* reasonPart;

@@ -72,7 +72,8 @@ TEST_F(PreviewCommand, DefaultBoundsAreADroppedObject)
 
 TEST_F(PreviewCommand, BadRequestsFailWithoutAPicture)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QStringList args;
         int status;

@@ -1,6 +1,6 @@
+#include "site/Publishing.h"
 #include "module/TessalyExtension.h"
 #include "platform/StoredPath.h"
-#include "site/Publishing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -204,7 +204,8 @@ struct HostileCase
 };
 
 class HostileLinks : public Publishing, public testing::WithParamInterface<HostileCase>
-{};
+{
+};
 
 TEST_P(HostileLinks, NeverWriteOutsideThePublishFolder)
 {

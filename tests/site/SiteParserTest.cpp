@@ -41,7 +41,8 @@ struct TreeCase
 };
 
 class ParsedTree : public testing::TestWithParam<TreeCase>
-{};
+{
+};
 
 TEST_P(ParsedTree, BuildsTheTreeItsTagsDescribe)
 {
@@ -81,7 +82,8 @@ struct TagCase
 };
 
 class TagKind : public testing::TestWithParam<TagCase>
-{};
+{
+};
 
 TEST_P(TagKind, ClassifiesTheTagAndStripsItsMarks)
 {
@@ -118,7 +120,8 @@ struct AttributeCase
 };
 
 class Attributes : public testing::TestWithParam<AttributeCase>
-{};
+{
+};
 
 TEST_P(Attributes, ScanQuotedValues)
 {
@@ -148,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Attributes, testing::ValuesIn(attributeCases),
 TEST(SiteStructure, KeepsTextNamesAndAttributeTextAsWritten)
 {
     CSiteStructure site;
-    const QString text = u"<Site lang=\"en\" ><Page  name=\"1\" url=\"u\" /> <b> x  y </b></Site>"_qs;
+    const QString text =
+        u"<Site lang=\"en\" ><Page  name=\"1\" url=\"u\" /> <b> x  y </b></Site>"_qs;
     site.Parse(text);
     EXPECT_EQ(site.structureText, text);
     EXPECT_EQ(site.root.TagName(), u"Site"_qs);
@@ -241,8 +245,8 @@ void RunOnSmallStack(const std::function<void()>& work)
         (*static_cast<const std::function<void()>*>(argument))();
         return nullptr;
     };
-    ASSERT_EQ(pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)),
-              0);
+    ASSERT_EQ(
+        pthread_create(&thread, &attributes, entry, const_cast<std::function<void()>*>(&work)), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attributes);
 }

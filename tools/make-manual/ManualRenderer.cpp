@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QList>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QTextTable>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -75,12 +77,37 @@ bool IsCode(const QTextBlock& block)
            block.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
 }
 
-void MergeCharFormatOfBlock(const QTextBlock& block, const QTextCharFormat& format)
+// Merges the format into every fragment of the block. A relative size (the
+// importer's for headings) would win over the absolute one: it is dropped.
+void MergeCharFormatOfBlock(QTextDocument& document, const QTextBlock& block,
+                            const QTextCharFormat& format)
 {
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(format);
-    cursor.mergeBlockCharFormat(format);
+    const auto merged = [&format](QTextCharFormat base) {
+        base.clearProperty(QTextFormat::FontSizeAdjustment);
+        base.merge(format);
+        return base;
+    };
+    // Gathered first: a format change invalidates the fragment iterator.
+    struct Span
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QList<Span> spans;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid())
+            spans.append({fragment.position(), fragment.position() + fragment.length(),
+                          merged(fragment.charFormat())});
+    }
+    for (const Span& span : spans) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(span.from);
+        cursor.setPosition(span.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(span.format);
+    }
+    QTextCursor(block).setBlockCharFormat(merged(block.charFormat()));
 }
 
 void StyleTable(QTextTable& table, const QFont& bodyFont)
@@ -155,7 +182,11 @@ bool CManualRenderer::Load(const QString& markdown, QString* error)
     document->setDocumentMargin(0);
     document->setIndentWidth(Points(14));
     document->documentLayout()->setPaintDevice(layoutDevice.get());
-    document->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    // GitHub's dialect without its autolinks: addresses in the manual are
+    // examples, not links to follow.
+    constexpr int autolinks = 0x0004 | 0x0008 | 0x0400;
+    document->setMarkdown(markdown, QTextDocument::MarkdownFeatures(
+                                        QTextDocument::MarkdownDialectGitHub & ~autolinks));
 
     title.clear();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -196,10 +227,7 @@ void CManualRenderer::ApplyPrintStyle()
             text.setFontPointSize(style.pointSize);
             text.setFontWeight(QFont::Bold);
             text.setForeground(headingColor);
-            // The importer sizes headings relatively; an absolute size wins
-            // only without the relative one.
-            text.setProperty(QTextFormat::FontSizeAdjustment, 0);
-            MergeCharFormatOfBlock(block, text);
+            MergeCharFormatOfBlock(*document, block, text);
         } else if (IsCode(block)) {
             const bool firstLine = !block.previous().isValid() || !IsCode(block.previous());
             const bool lastLine = !block.next().isValid() || !IsCode(block.next());
@@ -211,27 +239,36 @@ void CManualRenderer::ApplyPrintStyle()
             QTextCharFormat text;
             text.setFont(codeFont, QTextCharFormat::FontPropertiesSpecifiedOnly);
             text.setFontPointSize(bodyFont.pointSizeF() - 1);
-            MergeCharFormatOfBlock(block, text);
-        } else if (block.textList()) {
+            MergeCharFormatOfBlock(*document, block, text);
+        } else if (QTextList* list = block.textList()) {
+            const bool lastItem = list->itemNumber(block) == list->count() - 1;
             format.setTopMargin(0);
-            format.setBottomMargin(Points(2.5));
+            format.setBottomMargin(Points(lastItem ? 6 : 2.5));
         } else {
             format.setTopMargin(0);
             format.setBottomMargin(Points(6));
         }
-        format.setLineHeight(118, QTextBlockFormat::ProportionalHeight);
+        // Code keeps single spacing, so its tint runs on from line to line.
+        format.setLineHeight(IsCode(block) ? 100 : 118, QTextBlockFormat::ProportionalHeight);
         QTextCursor(block).setBlockFormat(format);
 
         // Inline code: a tint keeps it apart from the sentence around it.
+        // The spans are gathered first: a format change invalidates the
+        // fragment iterator.
+        if (IsCode(block))
+            continue;
+        QList<std::pair<int, int>> spans;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || IsCode(block) || !fragment.charFormat().fontFixedPitch())
-                continue;
+            if (fragment.isValid() && fragment.charFormat().fontFixedPitch())
+                spans.append({fragment.position(), fragment.position() + fragment.length()});
+        }
+        QTextCharFormat tint;
+        tint.setBackground(codeBackground);
+        for (const auto& [from, to] : spans) {
             QTextCursor cursor(document.get());
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat tint;
-            tint.setBackground(codeBackground);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
             cursor.mergeCharFormat(tint);
         }
     }
@@ -259,6 +296,9 @@ void CManualRenderer::KeepHeadingsWithText()
         if (!atTopOfPage && rect.bottom() + followingRoom > pageTop + pageHeight) {
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).setBlockFormat(format);
+            // A format change relays out only part of a paginated document
+            // and can leave the blocks between later tables without lines.
+            document->markContentsDirty(0, document->characterCount());
         }
     }
 }
@@ -334,7 +374,7 @@ bool CManualRenderer::WritePageImages(const QString& folder, QString* error) con
             PaintPage(painter, index);
         }
         const QString path =
-            QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index + 1, 2, 10, u'0'));
+            QDir(folder).filePath(QStringLiteral("page-%1.png").arg(QString::number(index + 1).rightJustified(2, u'0')));
         if (!image.save(path)) {
             *error = QStringLiteral("cannot write %1").arg(path);
             return false;
