@@ -29,11 +29,12 @@ CMenuItemArray MakeMenu()
         ++serial;
         item.text = QStringLiteral("%1 %2").arg(section).arg(serial);
         item.title = item.text;
-        item.url = serial % 7 == 0
-                       ? QStringLiteral("file://C:\\Sites\\assets\\images\\photo-%1.jpg").arg(serial)
-                       : QStringLiteral("https://www.example.com/%1/page-%2.html")
-                             .arg(section.toLower())
-                             .arg(serial);
+        item.url =
+            serial % 7 == 0
+                ? QStringLiteral("file://C:\\Sites\\assets\\images\\photo-%1.jpg").arg(serial)
+                : QStringLiteral("https://www.example.com/%1/page-%2.html")
+                      .arg(section.toLower())
+                      .arg(serial);
         item.target = QString::fromUtf16(targets[serial % 4]);
         item.color = COLORREF(0x00101010u * (serial % 15));
     };
@@ -197,7 +198,9 @@ void RunRefusal(benchmark::State& state, const QByteArray& bytes)
 void BM_RefuseHugeCount(benchmark::State& state)
 {
     // A 20-byte object file whose item count claims 4,000,000,000 items.
-    QByteArray bytes = QByteArray::fromHex("64000000" "00000000" "ffff00286bee");
+    QByteArray bytes = QByteArray::fromHex("64000000"
+                                           "00000000"
+                                           "ffff00286bee");
     bytes.append(6, '\0');
     RunRefusal(state, bytes);
 }
@@ -205,7 +208,12 @@ void BM_RefuseHugeCount(benchmark::State& state)
 void BM_RefuseHugeString(benchmark::State& state)
 {
     // One item whose caption claims 2^31 UTF-16 code units.
-    QByteArray bytes = QByteArray::fromHex("64000000" "00000000" "0100" "fffeff" "ffffff" "00000080");
+    QByteArray bytes = QByteArray::fromHex("64000000"
+                                           "00000000"
+                                           "0100"
+                                           "fffeff"
+                                           "ffffff"
+                                           "00000080");
     bytes.append(16, 'x');
     RunRefusal(state, bytes);
 }
@@ -216,8 +224,12 @@ void BM_RefuseDeepNesting(benchmark::State& state)
     // empty strings): 11 MB.
     constexpr int levels = 1000000;
     static const QByteArray bytes = [] {
-        QByteArray b = QByteArray::fromHex("64000000" "00000000" "0100");
-        const QByteArray level = QByteArray::fromHex("0000000000" "ff000000" "0100");
+        QByteArray b = QByteArray::fromHex("64000000"
+                                           "00000000"
+                                           "0100");
+        const QByteArray level = QByteArray::fromHex("0000000000"
+                                                     "ff000000"
+                                                     "0100");
         b.reserve(10 + qsizetype(levels) * level.size());
         for (int i = 0; i < levels; ++i)
             b += level;

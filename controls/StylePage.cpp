@@ -87,9 +87,8 @@ bool CStylePage::OnInitDialog()
     initialized = true;
     CDialogBuilder().Build(StylePageTemplate(), this);
     UpdateData(false);
-    // The page is built when its tab opens, i.e. while it is showing, and the
-    // adopted controls take over their template widgets' never-shown state.
-    // The template hides nothing: show every control.
+    // The page is built when its tab opens, i.e. while it is showing, and
+    // children made then stay hidden until shown. The template hides nothing.
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->show();
 

@@ -81,8 +81,6 @@ void ExchangeValueBox(CDataExchange* pDX, int id, QString& value)
 
 } // namespace
 
-const QString CMenuItemDialog::selectPagePrompt = u"Click 'Select' to choose a page"_s;
-
 const QStringList CMenuItemDialog::smartLinkAddresses = {
     u"smartlink://parent"_s,   u"smartlink://child"_s,  u"smartlink://next"_s,
     u"smartlink://previous"_s, u"smartlink://back"_s,   u"smartlink://close"_s,
@@ -225,7 +223,7 @@ void CMenuItemDialog::DecodeAddress()
     const qsizetype colon = url.indexOf(u':');
     if (colon < 0) {
         auto* pageField = FindControl<QLineEdit>(this, pageFieldId);
-        pageField->setText(selectPagePrompt);
+        pageField->setText(CSelectPageDialog::noPageChosen);
         bool laidOut = false;
         if (url.contains(u"./")) {
             pageName = url.mid(url.lastIndexOf(u'/') + 1);
@@ -315,7 +313,7 @@ void CMenuItemDialog::OnLinkTypeChanged()
     case Page:
         ApplyLayout(Page);
         url.clear();
-        pageName = selectPagePrompt;
+        pageName = CSelectPageDialog::noPageChosen;
         break;
     case Email:
         url = u"mailto:"_s;

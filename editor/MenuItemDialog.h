@@ -39,7 +39,6 @@ public:
     // Runs the prepared Select Page dialog; true when it ended with OK.
     using SelectPageRunner = std::function<bool(CSelectPageDialog& dialog)>;
 
-    static const QString selectPagePrompt;
     // The smart link addresses, by smart-link list entry.
     static const QStringList smartLinkAddresses;
 

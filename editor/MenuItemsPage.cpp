@@ -59,18 +59,6 @@ public:
     CMenuItem item;
 };
 
-void CollapseSubtree(QTreeWidgetItem* node)
-{
-    std::vector<QTreeWidgetItem*> pending{node};
-    while (!pending.empty()) {
-        QTreeWidgetItem* n = pending.back();
-        pending.pop_back();
-        n->setExpanded(false);
-        for (int i = 0; i < n->childCount(); ++i)
-            pending.push_back(n->child(i));
-    }
-}
-
 bool RunMenuItemDialog(CMenuItemDialogValues& values)
 {
     CMenuItemDialog dialog;
@@ -254,15 +242,15 @@ QTreeWidgetItem* CMenuItemsPage::MoveItem(QTreeWidgetItem* node, QTreeWidgetItem
     if (insertAfter.kind == InsertAfter::item && insertAfter.node == node)
         return node;
 
-    // The node travels with its subtree and item copies; like a freshly
-    // inserted node it comes out collapsed and unselected.
+    // The node travels with its subtree and item copies. Taken out of the
+    // tree, it and every node below lose their expansion, so they come back
+    // collapsed like freshly inserted nodes.
     QTreeWidgetItem* oldParent = node->parent();
     if (oldParent)
         oldParent->takeChild(oldParent->indexOfChild(node));
     else
         tree->takeTopLevelItem(tree->indexOfTopLevelItem(node));
     node->setSelected(false);
-    CollapseSubtree(node);
 
     int index = newParent->childCount();
     if (insertAfter.kind == InsertAfter::first)

@@ -61,13 +61,18 @@ void CPropertiesSheet::Store(CMenuSettings& settings) const
     settings.StoreBreakpointData();
 }
 
-void CPropertiesSheet::showEvent(QShowEvent* event)
+void CPropertiesSheet::InitGeneralPage()
 {
-    // The first page opens with the sheet; the Style page when its tab is chosen.
     if (!generalInitialized) {
         generalInitialized = true;
         generalPage->OnInitDialog();
     }
+}
+
+void CPropertiesSheet::showEvent(QShowEvent* event)
+{
+    // The first page opens with the sheet; the Style page when its tab is chosen.
+    InitGeneralPage();
     QDialog::showEvent(event);
 }
 
@@ -98,10 +103,7 @@ void CPropertiesSheet::accept()
 {
     if (!LeavePage(activePage))
         return;
-    if (!generalInitialized) {
-        generalInitialized = true;
-        generalPage->OnInitDialog();
-    }
+    InitGeneralPage();
     generalPage->OnOK();
     QDialog::accept();
 }

@@ -37,6 +37,7 @@ protected:
 
 private:
     void ConnectControls();
+    void InitGeneralPage();
     void OnPageChanged(int index);
     void OnHelp();
     // Reads the controls of the page being left; false keeps it open.

@@ -43,9 +43,9 @@ bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* err
         return Fail(error, QStringLiteral("%1: read error: %2").arg(path, file.errorString()));
     // Anything after the object means the file is not what Serialize wrote.
     if (trailing > 0)
-        return Fail(error, QStringLiteral("%1: %2 unexpected bytes after the object")
-                               .arg(path)
-                               .arg(trailing));
+        return Fail(
+            error,
+            QStringLiteral("%1: %2 unexpected bytes after the object").arg(path).arg(trailing));
     return true;
 }
 

@@ -73,9 +73,12 @@ QString CScriptArguments::TakeString()
 {
     const CScriptToken& token = Take("a string");
     switch (token.kind) {
-    case CScriptToken::quoted: return token.text;
-    case CScriptToken::fileReference: return ReadUtf8File(token.text);
-    case CScriptToken::word: break;
+    case CScriptToken::quoted:
+        return token.text;
+    case CScriptToken::fileReference:
+        return ReadUtf8File(token.text);
+    case CScriptToken::word:
+        break;
     }
     Fail(QStringLiteral("argument %1 must be a string in double quotes or @PATH, not %2")
              .arg(next)
@@ -110,11 +113,9 @@ void CScriptArguments::Finish() const
 namespace {
 
 // Reads one parameter of an interface operation from the script's words.
-template<class T>
-struct ArgumentReader;
+template<class T> struct ArgumentReader;
 
-template<>
-struct ArgumentReader<int>
+template<> struct ArgumentReader<int>
 {
     static constexpr auto form = "INT";
     int value = 0;
@@ -122,8 +123,7 @@ struct ArgumentReader<int>
     int Get() { return value; }
 };
 
-template<>
-struct ArgumentReader<const char16_t*>
+template<> struct ArgumentReader<const char16_t*>
 {
     static constexpr auto form = "STRING";
     QString value;
@@ -131,8 +131,7 @@ struct ArgumentReader<const char16_t*>
     const char16_t* Get() { return reinterpret_cast<const char16_t*>(value.utf16()); }
 };
 
-template<>
-struct ArgumentReader<const RECT*>
+template<> struct ArgumentReader<const RECT*>
 {
     static constexpr auto form = "LEFT TOP RIGHT BOTTOM";
     RECT value;
@@ -146,8 +145,7 @@ struct ArgumentReader<const RECT*>
     const RECT* Get() { return &value; }
 };
 
-template<>
-struct ArgumentReader<QStringList&>
+template<> struct ArgumentReader<QStringList&>
 {
     static constexpr auto form = "STRING...";
     QStringList value;
@@ -155,8 +153,7 @@ struct ArgumentReader<QStringList&>
     QStringList& Get() { return value; }
 };
 
-template<>
-struct ArgumentReader<QWidget*>
+template<> struct ArgumentReader<QWidget*>
 {
     static constexpr auto form = "";
     void Read(CScriptArguments&) {}
@@ -164,8 +161,7 @@ struct ArgumentReader<QWidget*>
     QWidget* Get() { return nullptr; }
 };
 
-template<class... A>
-QString Usage(const QString& name)
+template<class... A> QString Usage(const QString& name)
 {
     QString usage = name;
     [[maybe_unused]] auto add = [&usage](const char* form) {
@@ -197,8 +193,8 @@ CScriptOperation Bind(const char16_t* name, R (CTessalyExtension::*fn)(A...))
             else
                 return CScriptValue();
         } else {
-            return CScriptValue(std::apply([&](auto&... r) { return (object.*fn)(r.Get()...); },
-                                           readers));
+            return CScriptValue(
+                std::apply([&](auto&... r) { return (object.*fn)(r.Get()...); }, readers));
         }
     };
     return op;
@@ -261,9 +257,8 @@ CScriptValue Draw(CScriptSession& session, CScriptArguments& args)
 
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        throw CScriptError(QStringLiteral("not enough memory for a %1x%2 image")
-                               .arg(width)
-                               .arg(height));
+        throw CScriptError(
+            QStringLiteral("not enough memory for a %1x%2 image").arg(width).arg(height));
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);

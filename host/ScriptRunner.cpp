@@ -56,8 +56,8 @@ bool CScriptRunner::RunLine(const QString& line)
         return false;
     }
     const CScriptToken head = tokens.takeFirst();
-    const CScriptOperation* op = head.kind == CScriptToken::word ? FindScriptOperation(head.text)
-                                                                  : nullptr;
+    const CScriptOperation* op =
+        head.kind == CScriptToken::word ? FindScriptOperation(head.text) : nullptr;
     if (!op) {
         ReportError(head.raw, QStringLiteral("unknown operation"));
         return false;
@@ -117,7 +117,8 @@ int CScriptRunner::Run(QIODevice& source, const QString& name)
         if (!RunLine(line))
             failed = true;
     }
-    if (auto* file = qobject_cast<QFileDevice*>(&source); file && file->error() != QFileDevice::NoError) {
+    if (auto* file = qobject_cast<QFileDevice*>(&source);
+        file && file->error() != QFileDevice::NoError) {
         location = name;
         ReportError(QString(), QStringLiteral("read error: ") + source.errorString());
         failed = true;

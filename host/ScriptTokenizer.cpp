@@ -41,8 +41,9 @@ bool DecodeJsonString(const QString& line, qsizetype& pos, QString& text, QStrin
             return true;
         }
         if (c.unicode() < 0x20)
-            return Fail(error, QStringLiteral("control character in string literal at column %1")
-                                   .arg(pos + 1));
+            return Fail(
+                error,
+                QStringLiteral("control character in string literal at column %1").arg(pos + 1));
         if (c != u'\\') {
             text += c;
             ++pos;
@@ -53,14 +54,30 @@ bool DecodeJsonString(const QString& line, qsizetype& pos, QString& text, QStrin
         const QChar e = line[pos + 1];
         pos += 2;
         switch (e.unicode()) {
-        case u'"': text += u'"'; break;
-        case u'\\': text += u'\\'; break;
-        case u'/': text += u'/'; break;
-        case u'b': text += u'\b'; break;
-        case u'f': text += u'\f'; break;
-        case u'n': text += u'\n'; break;
-        case u'r': text += u'\r'; break;
-        case u't': text += u'\t'; break;
+        case u'"':
+            text += u'"';
+            break;
+        case u'\\':
+            text += u'\\';
+            break;
+        case u'/':
+            text += u'/';
+            break;
+        case u'b':
+            text += u'\b';
+            break;
+        case u'f':
+            text += u'\f';
+            break;
+        case u'n':
+            text += u'\n';
+            break;
+        case u'r':
+            text += u'\r';
+            break;
+        case u't':
+            text += u'\t';
+            break;
         case u'u': {
             int value = 0;
             for (int i = 0; i < 4; ++i) {
@@ -81,8 +98,8 @@ bool DecodeJsonString(const QString& line, qsizetype& pos, QString& text, QStrin
                                    .arg(pos - 1));
         }
     }
-    return Fail(error, QStringLiteral("unterminated string literal starting at column %1")
-                           .arg(start + 1));
+    return Fail(error,
+                QStringLiteral("unterminated string literal starting at column %1").arg(start + 1));
 }
 
 bool TokenizeScriptLine(const QString& line, QList<CScriptToken>& tokens, QString* error)
@@ -115,8 +132,8 @@ bool TokenizeScriptLine(const QString& line, QList<CScriptToken>& tokens, QStrin
                 token.kind = CScriptToken::fileReference;
                 token.text.remove(0, 1);
                 if (token.text.isEmpty())
-                    return Fail(error, QStringLiteral("@ without a file path at column %1")
-                                           .arg(begin + 1));
+                    return Fail(
+                        error, QStringLiteral("@ without a file path at column %1").arg(begin + 1));
             }
         }
         token.raw = line.mid(begin, pos - begin);

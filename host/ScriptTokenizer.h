@@ -8,7 +8,12 @@
 // the path in `text`.
 struct CScriptToken
 {
-    enum Kind { word, quoted, fileReference };
+    enum Kind
+    {
+        word,
+        quoted,
+        fileReference
+    };
     Kind kind = word;
     QString text;
     // The token as written, for messages and for paths.

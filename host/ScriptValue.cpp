@@ -2,13 +2,11 @@
 
 namespace {
 
-template<class... F>
-struct Overloaded : F...
+template<class... F> struct Overloaded : F...
 {
     using F::operator()...;
 };
-template<class... F>
-Overloaded(F...) -> Overloaded<F...>;
+template<class... F> Overloaded(F...) -> Overloaded<F...>;
 
 void AppendUtf8(QByteArray& out, char32_t c)
 {
@@ -51,14 +49,29 @@ QByteArray JsonString(const QString& text)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = units[i];
         switch (u) {
-        case u'"': out += "\\\""; continue;
-        case u'\\': out += "\\\\"; continue;
-        case u'\b': out += "\\b"; continue;
-        case u'\f': out += "\\f"; continue;
-        case u'\n': out += "\\n"; continue;
-        case u'\r': out += "\\r"; continue;
-        case u'\t': out += "\\t"; continue;
-        default: break;
+        case u'"':
+            out += "\\\"";
+            continue;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'\b':
+            out += "\\b";
+            continue;
+        case u'\f':
+            out += "\\f";
+            continue;
+        case u'\n':
+            out += "\\n";
+            continue;
+        case u'\r':
+            out += "\\r";
+            continue;
+        case u'\t':
+            out += "\\t";
+            continue;
+        default:
+            break;
         }
         if (u < 0x20) {
             AppendEscape(out, u);

@@ -16,10 +16,12 @@ void EnsureRuntimeDirectory()
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
     const QByteArray dir = "/tmp/runtime-" + QByteArray::number(getuid());
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (mkdir(dir.constData(), 0700) != 0 &&
-        (stat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-         info.st_uid != getuid() || (info.st_mode & 0077) != 0))
+        (stat(dir.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+         (info.st_mode & 0077) != 0))
         return;
     qputenv("XDG_RUNTIME_DIR", dir);
 }

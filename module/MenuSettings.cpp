@@ -33,7 +33,8 @@ void CMenuSettings::SetDefaults()
 
     // One working item, changed before each append, so all five share their
     // empty link, target and texts.
-    static const struct {
+    static const struct
+    {
         const char16_t* text;
         COLORREF color;
     } defaults[] = {

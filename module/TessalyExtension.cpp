@@ -46,18 +46,54 @@ void CTessalyExtension::LoadBreakpointData(int breakpoint, int /*second*/)
 }
 
 // Operations the host's interface has but this object has nothing for.
-int CTessalyExtension::GetAssetCount() { return 0; }
-int CTessalyExtension::GetDisplayMode() { return 0; }
-int CTessalyExtension::UseDIV() { return 0; }
-int CTessalyExtension::IncludePngFix() { return 0; }
-QString CTessalyExtension::GetBkColor() { return QString(); }
-QString CTessalyExtension::GetStartofPageHTML() { return QString(); }
-QString CTessalyExtension::GetBkImage() { return QString(); }
-QString CTessalyExtension::GetBeginOfBodyHTML() { return QString(); }
-QString CTessalyExtension::GetEndOfBodyHTML() { return QString(); }
-QString CTessalyExtension::GetUniqueName() { return QString(); }
-QString CTessalyExtension::GetTheme() { return QString(); }
-QString CTessalyExtension::GetAssetFileName(int) { return QString(); }
+int CTessalyExtension::GetAssetCount()
+{
+    return 0;
+}
+int CTessalyExtension::GetDisplayMode()
+{
+    return 0;
+}
+int CTessalyExtension::UseDIV()
+{
+    return 0;
+}
+int CTessalyExtension::IncludePngFix()
+{
+    return 0;
+}
+QString CTessalyExtension::GetBkColor()
+{
+    return QString();
+}
+QString CTessalyExtension::GetStartofPageHTML()
+{
+    return QString();
+}
+QString CTessalyExtension::GetBkImage()
+{
+    return QString();
+}
+QString CTessalyExtension::GetBeginOfBodyHTML()
+{
+    return QString();
+}
+QString CTessalyExtension::GetEndOfBodyHTML()
+{
+    return QString();
+}
+QString CTessalyExtension::GetUniqueName()
+{
+    return QString();
+}
+QString CTessalyExtension::GetTheme()
+{
+    return QString();
+}
+QString CTessalyExtension::GetAssetFileName(int)
+{
+    return QString();
+}
 void CTessalyExtension::SetUniqueName(const char16_t*) {}
 void CTessalyExtension::SetAssetFileName(int, const char16_t*) {}
 void CTessalyExtension::SetStyleSheet(const char16_t*) {}

@@ -322,8 +322,8 @@ QString CArchive::ReadString()
 CArchive::Nesting::Nesting(CArchive& archive) : ar(archive)
 {
     if (ar.depth >= maxNestingDepth)
-        throw CArchiveException(CArchiveException::tooDeep,
-                                QStringLiteral("items nested deeper than %1 levels")
-                                    .arg(maxNestingDepth));
+        throw CArchiveException(
+            CArchiveException::tooDeep,
+            QStringLiteral("items nested deeper than %1 levels").arg(maxNestingDepth));
     ++ar.depth;
 }

@@ -22,7 +22,11 @@ class QIODevice;
 class CArchive
 {
 public:
-    enum Mode { store = 0, load = 1 };
+    enum Mode
+    {
+        store = 0,
+        load = 1
+    };
 
     // Deep enough for any menu a person builds, shallow enough for the stack
     // of the recursive item encoding.

@@ -10,15 +10,24 @@ CArchiveException::~CArchiveException() = default;
 QString CArchiveException::CauseName() const
 {
     switch (cause) {
-    case none: return QStringLiteral("none");
-    case genericException: return QStringLiteral("genericException");
-    case readOnly: return QStringLiteral("readOnly");
-    case endOfFile: return QStringLiteral("endOfFile");
-    case writeOnly: return QStringLiteral("writeOnly");
-    case badIndex: return QStringLiteral("badIndex");
-    case badClass: return QStringLiteral("badClass");
-    case badSchema: return QStringLiteral("badSchema");
-    case tooDeep: return QStringLiteral("tooDeep");
+    case none:
+        return QStringLiteral("none");
+    case genericException:
+        return QStringLiteral("genericException");
+    case readOnly:
+        return QStringLiteral("readOnly");
+    case endOfFile:
+        return QStringLiteral("endOfFile");
+    case writeOnly:
+        return QStringLiteral("writeOnly");
+    case badIndex:
+        return QStringLiteral("badIndex");
+    case badClass:
+        return QStringLiteral("badClass");
+    case badSchema:
+        return QStringLiteral("badSchema");
+    case tooDeep:
+        return QStringLiteral("tooDeep");
     }
     return QStringLiteral("unknown");
 }

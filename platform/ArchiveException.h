@@ -9,7 +9,8 @@
 class __attribute__((visibility("default"))) CArchiveException : public std::exception
 {
 public:
-    enum Cause {
+    enum Cause
+    {
         none,
         genericException,
         readOnly,

@@ -30,8 +30,6 @@ enum Image
     PageImage = 2
 };
 
-const QString placeholderPageName = u"Click 'Select' to choose a page"_s;
-
 QString ReadLastExpanded()
 {
     QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
@@ -52,6 +50,8 @@ struct TreeSlot
 };
 
 } // namespace
+
+const QString CSelectPageDialog::noPageChosen = u"Click 'Select' to choose a page"_s;
 
 CSelectPageDialog::CSelectPageDialog(QWidget* parent)
     : CResizableDialog(SelectPageTemplate(), parent)
@@ -103,7 +103,7 @@ void CSelectPageDialog::OnInitDialog()
     tree->addTopLevelItem(webSiteItem);
     webSiteItem->setExpanded(true);
 
-    if (!currentPageName.isEmpty() && currentPageName != placeholderPageName) {
+    if (!currentPageName.isEmpty() && currentPageName != noPageChosen) {
         if (QTreeWidgetItem* item = FindItemByText(currentPageName))
             tree->setCurrentItem(item);
     } else if (const QString last = ReadLastExpanded(); !last.isEmpty()) {

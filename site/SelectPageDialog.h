@@ -22,6 +22,10 @@ public:
     // the stack once expanded; no real site comes near it.
     static constexpr int maxTreeDepth = 1000;
 
+    // What a caller's page field shows while no page is chosen; as the page
+    // name it preselects nothing.
+    static const QString noPageChosen;
+
     explicit CSelectPageDialog(QWidget* parent = nullptr);
     ~CSelectPageDialog() override;
 

@@ -492,6 +492,7 @@ TEST_F(MenuItemDialogTest, UnwritableHistoryStillCloses)
     Control<QComboBox>(urlBoxId)->setEditText(u"http://b.org"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"http://b.org"_s);
+    EXPECT_EQ(History(), QStringList()); // it really was not stored
 }
 
 TEST_F(MenuItemDialogTest, BrowseStoresTheChosenPathInStoredForm)

@@ -91,22 +91,34 @@ TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
         const char* message;
     } cases[] = {
         {{}, 2, "tessaly-host: no command given (see tessaly-host --help)"},
-        {{QStringLiteral("frobnicate")}, 2, "tessaly-host: unknown command \"frobnicate\" (see tessaly-host --help)"},
+        {{QStringLiteral("frobnicate")},
+         2,
+         "tessaly-host: unknown command \"frobnicate\" (see tessaly-host --help)"},
         {{QStringLiteral("new")}, 2, "tessaly-host: usage: tessaly-host new FILE.orv"},
-        {{QStringLiteral("script"), QStringLiteral("--yaml")}, 2, "tessaly-host: usage: tessaly-host script [--json] [SCRIPT|-]"},
-        {{QStringLiteral("new"), QStringLiteral("x.orv"), QStringLiteral("--module")}, 2, "tessaly-host: --module needs a path"},
-        {{QStringLiteral("--module"), QStringLiteral("/nonexistent/M.uqvx"), QStringLiteral("new"), QStringLiteral("x.orv")},
-         1, "tessaly-host: module /nonexistent/M.uqvx not found"},
-        {{QStringLiteral("script"), QStringLiteral("/nonexistent/script.txt")}, 1,
+        {{QStringLiteral("script"), QStringLiteral("--yaml")},
+         2,
+         "tessaly-host: usage: tessaly-host script [--json] [SCRIPT|-]"},
+        {{QStringLiteral("new"), QStringLiteral("x.orv"), QStringLiteral("--module")},
+         2,
+         "tessaly-host: --module needs a path"},
+        {{QStringLiteral("--module"), QStringLiteral("/nonexistent/M.uqvx"), QStringLiteral("new"),
+          QStringLiteral("x.orv")},
+         1,
+         "tessaly-host: module /nonexistent/M.uqvx not found"},
+        {{QStringLiteral("script"), QStringLiteral("/nonexistent/script.txt")},
+         1,
          "tessaly-host: /nonexistent/script.txt: cannot open: No such file or directory"},
-        {{QStringLiteral("new"), QStringLiteral("/nonexistent/dir/x.orv")}, 1, "tessaly-host: /nonexistent/dir/x.orv: cannot write: "},
+        {{QStringLiteral("new"), QStringLiteral("/nonexistent/dir/x.orv")},
+         1,
+         "tessaly-host: /nonexistent/dir/x.orv: cannot write: "},
     };
     for (const auto& c : cases) {
         const HostRun run = Host(c.args, {}, dir.path());
         EXPECT_EQ(run.status, c.status) << c.args.join(u' ').toStdString();
-        ASSERT_EQ(run.errors.size(), 1) << c.args.join(u' ').toStdString() << ": "
-                                        << run.errors.join(u'\n').toStdString();
-        EXPECT_TRUE(run.errors[0].startsWith(QString::fromUtf8(c.message))) << run.errors[0].toStdString();
+        ASSERT_EQ(run.errors.size(), 1)
+            << c.args.join(u' ').toStdString() << ": " << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors[0].startsWith(QString::fromUtf8(c.message)))
+            << run.errors[0].toStdString();
     }
     EXPECT_TRUE(Entries().isEmpty()) << Entries().join(u' ').toStdString();
 
@@ -127,27 +139,35 @@ TEST_F(HostCommand, ScriptLoadsAndStoresTheSameBytes)
     const QByteArray bytes = StoreObject(rich);
     WriteFile(Path("in.orv"), bytes);
 
-    const HostRun run = Host({QStringLiteral("script"), QStringLiteral("--json"), QStringLiteral("-")},
-                             "Load in.orv\nStore \"out copy.orv\"\n", dir.path());
+    const HostRun run =
+        Host({QStringLiteral("script"), QStringLiteral("--json"), QStringLiteral("-")},
+             "Load in.orv\nStore \"out copy.orv\"\n", dir.path());
     EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
-    EXPECT_EQ(run.out, "{\"op\": \"Load\", \"result\": null}\n{\"op\": \"Store\", \"result\": null}\n");
+    EXPECT_EQ(run.out,
+              "{\"op\": \"Load\", \"result\": null}\n{\"op\": \"Store\", \"result\": null}\n");
     EXPECT_EQ(ReadFile(Path("out copy.orv")), bytes);
 }
 
 TEST_F(HostCommand, ScriptFromAFilePrintsJsonLines)
 {
-    WriteFile(Path("calls.txt"), "GetVersion\nGetMinimumSize\nMove 0 0 64 64\nIncludeResource \"a.js\"\nBogus\n");
-    const HostRun run = Host({QStringLiteral("--module"), QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx"),
-                              QStringLiteral("script"), QStringLiteral("--json"), Path("calls.txt")});
+    WriteFile(Path("calls.txt"),
+              "GetVersion\nGetMinimumSize\nMove 0 0 64 64\nIncludeResource \"a.js\"\nBogus\n");
+    const HostRun run =
+        Host({QStringLiteral("--module"), QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx"),
+              QStringLiteral("script"), QStringLiteral("--json"), Path("calls.txt")});
     EXPECT_EQ(run.status, 1);
     const QList<QByteArray> lines = run.out.split('\n');
     ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
     EXPECT_EQ(lines[0], R"({"op": "GetVersion", "result": 10})");
     EXPECT_EQ(lines[1], R"({"op": "GetMinimumSize", "result": {"width": 16, "height": 16}})");
     EXPECT_EQ(lines[2], R"({"op": "Move", "result": null})");
-    EXPECT_TRUE(lines[3].startsWith(R"({"op": "IncludeResource", "result": ["a.js")")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(R"({"op": "IncludeResource", "result": ["a.js")"))
+        << lines[3].toStdString();
     EXPECT_EQ(lines[4], R"({"op": "Bogus", "error": "unknown operation"})");
-    EXPECT_EQ(run.errors, QStringList{QStringLiteral("tessaly-host: %1:5: Bogus: unknown operation").arg(Path("calls.txt"))});
+    EXPECT_EQ(
+        run.errors,
+        QStringList{
+            QStringLiteral("tessaly-host: %1:5: Bogus: unknown operation").arg(Path("calls.txt"))});
 }
 
 // A driving process sees each result before it sends the next line.
@@ -163,7 +183,8 @@ TEST_F(HostCommand, ScriptOnStandardInputAnswersLineByLine)
         QByteArray line;
         while (!line.endsWith('\n') && process.waitForReadyRead(20000))
             line += process.readAllStandardOutput();
-        EXPECT_TRUE(line.startsWith("{\"op\": \"" + QByteArray(op) + "\", \"result\": ")) << line.toStdString();
+        EXPECT_TRUE(line.startsWith("{\"op\": \"" + QByteArray(op) + "\", \"result\": "))
+            << line.toStdString();
     }
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(20000));
@@ -198,18 +219,23 @@ TEST_F(HostCommand, RefusesDamagedAndHostileFiles)
         // The target exists beforehand; a failed Store must leave it whole.
         WriteFile(Path("kept.orv"), good);
         const QByteArray script = "Load " + QByteArray(c.file) + "\nStore kept.orv\n";
-        const HostRun run = Host({QStringLiteral("script"), QStringLiteral("--json")}, script, dir.path());
+        const HostRun run =
+            Host({QStringLiteral("script"), QStringLiteral("--json")}, script, dir.path());
         EXPECT_EQ(run.status, 1) << c.file;
         const QList<QByteArray> lines = run.out.split('\n');
         ASSERT_GE(lines.size(), 2) << c.file;
-        const QByteArray expected = "{\"op\": \"Load\", \"error\": \"" + QByteArray(c.file) + ": " + c.error;
+        const QByteArray expected =
+            "{\"op\": \"Load\", \"error\": \"" + QByteArray(c.file) + ": " + c.error;
         EXPECT_TRUE(lines[0].startsWith(expected)) << lines[0].toStdString();
         ASSERT_FALSE(run.errors.isEmpty()) << c.file;
-        EXPECT_TRUE(run.errors[0].startsWith(QStringLiteral("tessaly-host: <stdin>:1: Load: %1: ").arg(QString::fromUtf8(c.file))))
+        EXPECT_TRUE(run.errors[0].startsWith(
+            QStringLiteral("tessaly-host: <stdin>:1: Load: %1: ").arg(QString::fromUtf8(c.file))))
             << run.errors[0].toStdString();
         if (QByteArray(c.file) == "deep.orv") {
             // The partly loaded tree holds one level too many to be stored.
-            EXPECT_EQ(lines[1], R"({"op": "Store", "error": "kept.orv: archive error (tooDeep): items nested deeper than 1000 levels"})");
+            EXPECT_EQ(
+                lines[1],
+                R"({"op": "Store", "error": "kept.orv: archive error (tooDeep): items nested deeper than 1000 levels"})");
             EXPECT_EQ(ReadFile(Path("kept.orv")), good);
         } else {
             EXPECT_EQ(lines[1], R"({"op": "Store", "result": null})") << c.file;
@@ -222,7 +248,8 @@ TEST_F(HostCommand, RefusesDamagedAndHostileFiles)
 
 TEST_F(HostCommand, PlainScriptOutputKeepsLineEnds)
 {
-    const HostRun run = Host({QStringLiteral("script")}, "SetURL 0 \"a\\r\\nb\"\nGetURL 0\nGetVersion\n", dir.path());
+    const HostRun run = Host({QStringLiteral("script")},
+                             "SetURL 0 \"a\\r\\nb\"\nGetURL 0\nGetVersion\n", dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "a\r\nb10\n");
 }

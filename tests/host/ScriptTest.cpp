@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "wGetHtml|q\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80"},
         TokenRow{"emptyLiteral", "GetHtml \"\"", "wGetHtml|q"},
         TokenRow{"fileWord", "SetSiteStructure @site/tree.txt", "wSetSiteStructure|fsite/tree.txt"},
-        TokenRow{"fileLiteral", "SetSiteStructure @\"my site.txt\"", "wSetSiteStructure|fmy site.txt"},
+        TokenRow{"fileLiteral", "SetSiteStructure @\"my site.txt\"",
+                 "wSetSiteStructure|fmy site.txt"},
         TokenRow{"unterminated", "GetHtml \"open", "!unterminated string literal"},
         TokenRow{"badEscape", R"(GetHtml "\x")", "!unknown escape \\x"},
         TokenRow{"shortUnicodeEscape", R"(GetHtml "\u12g4")", "!bad \\u escape"},
@@ -197,13 +198,16 @@ TEST(ScriptRunner, ReportsBadLinesAndGoesOn)
         {"GetVersion 1", "GetVersion", "too many arguments (usage: GetVersion)"},
         {"SetURL 3", "SetURL", "missing a string as argument 2 (usage: SetURL INT STRING)"},
         {"SetURL x \"a\"", "SetURL", "argument 1 must be a decimal 32-bit integer, not x"},
-        {"SetID 2147483648", "SetID", "argument 1 must be a decimal 32-bit integer, not 2147483648"},
+        {"SetID 2147483648", "SetID",
+         "argument 1 must be a decimal 32-bit integer, not 2147483648"},
         {"SetID +5", "SetID", "argument 1 must be a decimal 32-bit integer, not +5"},
         {"SetID 0x10", "SetID", "argument 1 must be a decimal 32-bit integer, not 0x10"},
         {"SetID \"5\"", "SetID", "argument 1 must be a decimal 32-bit integer, not \"5\""},
-        {"GetHtml bare", "GetHtml", "argument 1 must be a string in double quotes or @PATH, not bare"},
+        {"GetHtml bare", "GetHtml",
+         "argument 1 must be a string in double quotes or @PATH, not bare"},
         {"GetHtml \"open", "GetHtml", "unterminated string literal"},
-        {"Move 1 2 3", "Move", "missing an integer as argument 4 (usage: Move LEFT TOP RIGHT BOTTOM)"},
+        {"Move 1 2 3", "Move",
+         "missing an integer as argument 4 (usage: Move LEFT TOP RIGHT BOTTOM)"},
         {"GetMinimumSize 1", "GetMinimumSize", "missing an integer as argument 2"},
         {"Serialize", "Serialize", "Serialize takes an archive"},
         {"Store", "Store", "missing a path as argument 1 (usage: Store PATH)"},
@@ -231,7 +235,8 @@ TEST(ScriptRunner, RejectsLinesThatAreNotUtf8)
     const ScriptRun run = RunScript("GetVersion\nGetHtml \"\xff\xfe\"\nGetVersion\n", false);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "10\n10\n");
-    EXPECT_EQ(run.errors, QStringList{QStringLiteral("test.script:2: the line is not valid UTF-8")});
+    EXPECT_EQ(run.errors,
+              QStringList{QStringLiteral("test.script:2: the line is not valid UTF-8")});
 }
 
 TEST(ScriptRunner, FileArgumentsPathsAndNewObjects)
@@ -245,21 +250,25 @@ TEST(ScriptRunner, FileArgumentsPathsAndNewObjects)
 
     const QByteArray script = "SetURL 0 @" + JsonString(folder + QStringLiteral("/link.txt")) +
                               "\nGetURL 0\n"
-                              "SetUniqueName @" + JsonString(folder + QStringLiteral("/bad.txt")) +
+                              "SetUniqueName @" +
+                              JsonString(folder + QStringLiteral("/bad.txt")) +
                               "\nSetID 5\n"
-                              "Store " + JsonString(folder + QStringLiteral("/five.orv")) +
+                              "Store " +
+                              JsonString(folder + QStringLiteral("/five.orv")) +
                               "\nNew\n"
                               "GetURL 0\n"
-                              "Store " + JsonString(folder + QStringLiteral("/zero.orv")) +
-                              "\nLoad " + JsonString(folder + QStringLiteral("/five.orv")) +
+                              "Store " +
+                              JsonString(folder + QStringLiteral("/zero.orv")) + "\nLoad " +
+                              JsonString(folder + QStringLiteral("/five.orv")) +
                               "\nGetURL 0\n"
-                              "Draw " + JsonString(folder + QStringLiteral("/p.png")) +
-                              " 40 30 0 0 40 30\n";
+                              "Draw " +
+                              JsonString(folder + QStringLiteral("/p.png")) + " 40 30 0 0 40 30\n";
     const ScriptRun run = RunScript(script, true);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, QByteArray(R"({"op": "SetURL", "result": null}
 {"op": "GetURL", "result": "http://example.com/é"}
-{"op": "SetUniqueName", "error": )") + JsonString(folder + QStringLiteral("/bad.txt: not valid UTF-8 text")) +
+{"op": "SetUniqueName", "error": )") +
+                           JsonString(folder + QStringLiteral("/bad.txt: not valid UTF-8 text")) +
                            QByteArray(R"(}
 {"op": "SetID", "result": null}
 {"op": "Store", "result": null}

@@ -56,9 +56,10 @@ TEST(MenuItem, EncodesItsFieldsThenItsSubItems)
     tree.subItems[1].subItems.Add(Item(u"c", 4));
     const char* empties = "fffeff00 fffeff00 fffeff00 fffeff00 ";
     QByteArray expected;
-    for (auto [letter, color, count] :
-         {std::tuple{"54", "01", "0200"}, {"61", "02", "0000"}, {"62", "03", "0100"},
-          {"63", "04", "0000"}})
+    for (auto [letter, color, count] : {std::tuple{"54", "01", "0200"},
+                                        {"61", "02", "0000"},
+                                        {"62", "03", "0100"},
+                                        {"63", "04", "0000"}})
         expected += Hex("fffeff01") + Hex(letter) + Hex("00") + Hex(empties) + Hex(color) +
                     Hex("000000") + Hex(count);
     EXPECT_EQ(StoreObject(tree).toHex(' '), expected.toHex(' '));
@@ -122,8 +123,9 @@ TEST(MenuItemArray, SetSizeAddsDefaultItemsAndDropsTheRest)
     EXPECT_EQ(items[0].text, u"kept");
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(items[i].color, 0x000000FFu);
-        EXPECT_TRUE(items[i].text.isEmpty() && items[i].url.isEmpty() && items[i].target.isEmpty() &&
-                    items[i].reservedText.isEmpty() && items[i].title.isEmpty());
+        EXPECT_TRUE(items[i].text.isEmpty() && items[i].url.isEmpty() &&
+                    items[i].target.isEmpty() && items[i].reservedText.isEmpty() &&
+                    items[i].title.isEmpty());
         EXPECT_TRUE(items[i].subItems.IsEmpty());
     }
     items.SetSize(0);

@@ -40,7 +40,8 @@ std::set<std::string> DefinedDynamicSymbols(const QByteArray& file)
     if (file.size() < qsizetype(sizeof(Elf64_Ehdr)))
         return names;
     const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.constData());
-    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64)
+    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
+        header->e_ident[EI_CLASS] != ELFCLASS64)
         return names;
     const auto section = [&](int index) {
         return reinterpret_cast<const Elf64_Shdr*>(file.constData() + header->e_shoff +
@@ -52,7 +53,8 @@ std::set<std::string> DefinedDynamicSymbols(const QByteArray& file)
             continue;
         const Elf64_Shdr* strings = section(int(symbols->sh_link));
         const char* text = file.constData() + strings->sh_offset;
-        const auto* entries = reinterpret_cast<const Elf64_Sym*>(file.constData() + symbols->sh_offset);
+        const auto* entries =
+            reinterpret_cast<const Elf64_Sym*>(file.constData() + symbols->sh_offset);
         for (std::size_t s = 0; s < symbols->sh_size / sizeof(Elf64_Sym); ++s) {
             if (entries[s].st_shndx != SHN_UNDEF && entries[s].st_name != 0)
                 names.insert(text + entries[s].st_name);
@@ -125,21 +127,21 @@ TEST_P(TextExports, CopyAtMostMaxLengthMinusOneAndANul)
     EXPECT_EQ(buffer[written.size() + 1], 0xAAAA);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModuleInterface, TextExports,
-    testing::Values(BufferRow{"captionNoBuffer", false, 0, nullptr, 0},
-                    BufferRow{"captionOneUnit", false, 1, u"", 1},
-                    BufferRow{"captionShort", false, 4, u"Orv", 4},
-                    BufferRow{"captionOneShort", false, 7, u"Orvall", 7},
-                    BufferRow{"captionExact", false, 8, u"Orvalle", 7},
-                    BufferRow{"captionLarge", false, 64, u"Orvalle", 7},
-                    BufferRow{"descriptionNoBuffer", true, 0, nullptr, 0},
-                    BufferRow{"descriptionAsLongAsText", true, 31,
-                              u"Implements an animated Orvalle", 31},
-                    BufferRow{"descriptionOneLonger", true, 32, u"Implements an animated Orvalle.",
-                              31},
-                    BufferRow{"descriptionLarge", true, 64, u"Implements an animated Orvalle.", 31}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(ModuleInterface, TextExports,
+                         testing::Values(BufferRow{"captionNoBuffer", false, 0, nullptr, 0},
+                                         BufferRow{"captionOneUnit", false, 1, u"", 1},
+                                         BufferRow{"captionShort", false, 4, u"Orv", 4},
+                                         BufferRow{"captionOneShort", false, 7, u"Orvall", 7},
+                                         BufferRow{"captionExact", false, 8, u"Orvalle", 7},
+                                         BufferRow{"captionLarge", false, 64, u"Orvalle", 7},
+                                         BufferRow{"descriptionNoBuffer", true, 0, nullptr, 0},
+                                         BufferRow{"descriptionAsLongAsText", true, 31,
+                                                   u"Implements an animated Orvalle", 31},
+                                         BufferRow{"descriptionOneLonger", true, 32,
+                                                   u"Implements an animated Orvalle.", 31},
+                                         BufferRow{"descriptionLarge", true, 64,
+                                                   u"Implements an animated Orvalle.", 31}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ModuleInterface, ToolbarBitmapIsAGrayPictureTheCallerOwns)
 {
@@ -176,10 +178,9 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     CTessalyExtension& o = *object;
 
     EXPECT_EQ(o.GetVersion(), 10);
-    for (int (CTessalyExtension::*op)() : {&CTessalyExtension::GetAssetCount,
-                                           &CTessalyExtension::GetDisplayMode,
-                                           &CTessalyExtension::UseDIV,
-                                           &CTessalyExtension::IncludePngFix})
+    for (int (CTessalyExtension::*op)() :
+         {&CTessalyExtension::GetAssetCount, &CTessalyExtension::GetDisplayMode,
+          &CTessalyExtension::UseDIV, &CTessalyExtension::IncludePngFix})
         EXPECT_EQ((o.*op)(), 0);
 
     for (QString (CTessalyExtension::*op)() :
@@ -228,7 +229,8 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     QStringList folders{QStringLiteral("jpg|images"), QStringLiteral("css|styles")};
     o.SetPublishFolders(folders);
     folders.clear();
-    EXPECT_EQ(o.publishFolders, (QStringList{QStringLiteral("jpg|images"), QStringLiteral("css|styles")}));
+    EXPECT_EQ(o.publishFolders,
+              (QStringList{QStringLiteral("jpg|images"), QStringLiteral("css|styles")}));
 }
 
 } // namespace

@@ -21,30 +21,30 @@ const char* const newObjectHex =
     "0000"
     "fffeff07 5400770069007400740065007200 fffeff00 fffeff00 fffeff00 fffeff00 60606000 0000"
     "fffeff07 59006f0075005400750062006500 fffeff00 fffeff00 fffeff00 fffeff00 38383800 0000"
-    "fffeff05 41007200690061006c00" // fontName Arial
-    "ffffffff"                      // fontSize -1
-    "02000000"                      // alignment right
-    "00000000"                      // fontStyle
-    "ffffff00"                      // textColor
-    "00000000"                      // textHoverColor
-    "42424200"                      // reservedColor1
-    "a9a9a900"                      // reservedColor2
-    "01000000"                      // reservedFlag1
-    "f4010000"                      // duration 500
-    "05000000"                      // easing
-    "01000000"                      // reservedFlag2
-    "20000000"                      // iconSize 32
-    "ffffff00"                      // iconColor
-    "42424200"                      // backgroundColor
-    "ffffff00"                      // iconHoverColor
-    "42424200"                      // backgroundHoverColor
-    "00000000"                      // reservedValue2
-    "c8000000"                      // startAngle 200
-    "fffeff01 3d00"                 // triggerText =
-    "fffeff03 30002e003500"         // startScale 0.5
-    "00000000"                      // extraOffset
-    "fffeff03 31002e003000"         // endScale 1.0
-    "00000000"                      // shape
+    "fffeff05 41007200690061006c00"             // fontName Arial
+    "ffffffff"                                  // fontSize -1
+    "02000000"                                  // alignment right
+    "00000000"                                  // fontStyle
+    "ffffff00"                                  // textColor
+    "00000000"                                  // textHoverColor
+    "42424200"                                  // reservedColor1
+    "a9a9a900"                                  // reservedColor2
+    "01000000"                                  // reservedFlag1
+    "f4010000"                                  // duration 500
+    "05000000"                                  // easing
+    "01000000"                                  // reservedFlag2
+    "20000000"                                  // iconSize 32
+    "ffffff00"                                  // iconColor
+    "42424200"                                  // backgroundColor
+    "ffffff00"                                  // iconHoverColor
+    "42424200"                                  // backgroundHoverColor
+    "00000000"                                  // reservedValue2
+    "c8000000"                                  // startAngle 200
+    "fffeff01 3d00"                             // triggerText =
+    "fffeff03 30002e003500"                     // startScale 0.5
+    "00000000"                                  // extraOffset
+    "fffeff03 31002e003000"                     // endScale 1.0
+    "00000000"                                  // shape
     "0100 fffeff02 2d003100 fffeff02 2d003100"; // breakpointData "-1" -> "-1"
 
 // An object whose every stored field differs from the defaults.

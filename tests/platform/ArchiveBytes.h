@@ -13,8 +13,7 @@ inline QByteArray Hex(const char* digits)
 }
 
 // What `write` stores through a storing archive.
-template<class Fn>
-QByteArray StoreWith(Fn write)
+template<class Fn> QByteArray StoreWith(Fn write)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -27,8 +26,7 @@ QByteArray StoreWith(Fn write)
 
 // Runs `read` over a loading archive on the bytes; returns how many bytes
 // were left unread.
-template<class Fn>
-qint64 LoadWith(const QByteArray& bytes, Fn read)
+template<class Fn> qint64 LoadWith(const QByteArray& bytes, Fn read)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -40,14 +38,12 @@ qint64 LoadWith(const QByteArray& bytes, Fn read)
     return left;
 }
 
-template<class T>
-QByteArray StoreObject(T& object)
+template<class T> QByteArray StoreObject(T& object)
 {
     return StoreWith([&object](CArchive& ar) { object.Serialize(ar); });
 }
 
-template<class T>
-qint64 LoadObject(T& object, const QByteArray& bytes)
+template<class T> qint64 LoadObject(T& object, const QByteArray& bytes)
 {
     return LoadWith(bytes, [&object](CArchive& ar) { object.Serialize(ar); });
 }

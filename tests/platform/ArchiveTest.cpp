@@ -15,7 +15,10 @@ class CPipeDevice : public QIODevice
 public:
     explicit CPipeDevice(QByteArray bytes) : data(std::move(bytes)) { open(ReadOnly); }
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return data.size() - offset + QIODevice::bytesAvailable(); }
+    qint64 bytesAvailable() const override
+    {
+        return data.size() - offset + QIODevice::bytesAvailable();
+    }
 
 protected:
     qint64 readData(char* out, qint64 max) override
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     Archive, StringReadForms,
     testing::Values(ReadFormRow{"ansiEmpty", "00", u""},
                     ReadFormRow{"ansiOneByteLength", "03 414243", u"ABC"},
-                    ReadFormRow{"ansiWindows1252", "05 80 9f e9 81 41", u"\u20ac\u0178\u00e9\u0081A"},
+                    ReadFormRow{"ansiWindows1252", "05 80 9f e9 81 41",
+                                u"\u20ac\u0178\u00e9\u0081A"},
                     ReadFormRow{"ansiTwoByteLength", "ff 0200 4142", u"AB"},
                     ReadFormRow{"ansiFourByteLength", "ff ffff 02000000 4142", u"AB"},
                     ReadFormRow{"wideFourByteLength", "fffeff ff ffff 01000000 4100", u"A"}),
@@ -162,7 +166,8 @@ TEST(Archive, WideLengthFFFEAfterMarkerReadsThatManyUnits)
 // reading past the data or returning a short value.
 TEST(Archive, TruncatedPrimitivesThrowEndOfFile)
 {
-    const QByteArray string300 = StoreWith([](CArchive& ar) { ar.WriteString(QString(300, u'q')); });
+    const QByteArray string300 =
+        StoreWith([](CArchive& ar) { ar.WriteString(QString(300, u'q')); });
     const struct
     {
         const char* name;

@@ -373,8 +373,8 @@ bool CManualRenderer::WritePageImages(const QString& folder, QString* error) con
             painter.translate(paint.topLeft());
             PaintPage(painter, index);
         }
-        const QString path =
-            QDir(folder).filePath(QStringLiteral("page-%1.png").arg(QString::number(index + 1).rightJustified(2, u'0')));
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("page-%1.png").arg(QString::number(index + 1).rightJustified(2, u'0')));
         if (!image.save(path)) {
             *error = QStringLiteral("cannot write %1").arg(path);
             return false;
