@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -141,13 +142,20 @@ class SummaryReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With --benchmark_repetitions the medians stand for the runs.
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
                 continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.str();
+            if (!median && (run.run_type != Run::RT_Iteration || medians.count(name)))
+                continue;
+            if (median)
+                medians.insert(name);
             const auto bytes = run.counters.find("bytes_per_second");
             if (bytes != run.counters.end())
-                throughput[run.benchmark_name()] = double(bytes->second) / 1e6;
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+                throughput[name] = double(bytes->second) / 1e6;
+            seconds[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -175,6 +183,7 @@ public:
 private:
     std::map<std::string, double> throughput;
     std::map<std::string, double> seconds;
+    std::set<std::string> medians;
 };
 
 } // namespace

@@ -316,14 +316,10 @@ void CMenuItemDialog::OnLinkTypeChanged()
         pageName = CSelectPageDialog::noPageChosen;
         break;
     case Email:
-        url = u"mailto:"_s;
-        ApplyLayout(Email);
-        target.clear();
-        targetMode = 0;
-        break;
     case File:
-        url = u"file://"_s;
-        ApplyLayout(File);
+        // The scheme alone, for the user to complete; the target starts over.
+        url = linkType == Email ? u"mailto:"_s : u"file://"_s;
+        ApplyLayout(linkType);
         target.clear();
         targetMode = 0;
         break;

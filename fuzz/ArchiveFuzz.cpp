@@ -3,6 +3,7 @@
 // size (a pipe) must reach the same outcome as one that can.
 #include "module/MenuSettings.h"
 #include "platform/Archive.h"
+#include "tests/platform/PipeDevice.h"
 
 #include <QBuffer>
 
@@ -12,27 +13,6 @@
 #include <cstring>
 
 namespace {
-
-class CPipeDevice : public QIODevice
-{
-public:
-    explicit CPipeDevice(const QByteArray& bytes) : data(bytes) { open(ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* out, qint64 max) override
-    {
-        const qint64 n = std::min(max, data.size() - offset);
-        std::memcpy(out, data.constData() + offset, size_t(n));
-        offset += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray data;
-    qint64 offset = 0;
-};
 
 struct NewObject : CMenuSettings
 {

@@ -58,6 +58,26 @@ const QChar* FindAngle(const QChar* at, const QChar* end)
     return at;
 }
 
+// White space as QChar::isSpace() has it, with the common ASCII cases first.
+bool IsSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= 9 && u <= 13);
+    return c.isSpace();
+}
+
+QStringView Trimmed(QStringView text)
+{
+    const QChar* begin = text.data();
+    const QChar* end = begin + text.size();
+    while (begin < end && IsSpace(*begin))
+        ++begin;
+    while (end > begin && IsSpace(end[-1]))
+        --end;
+    return QStringView(begin, end);
+}
+
 } // namespace
 
 CSiteStructure::CSiteStructure() = default;
@@ -74,7 +94,7 @@ void CSiteStructure::Clear()
     pieces.clear();
     nameIndex.clear();
     names.clear();
-    lastName = nullptr;
+    std::fill(std::begin(recentNames), std::end(recentNames), nullptr);
     parsedText = QString();
 }
 
@@ -106,11 +126,11 @@ void CSiteStructure::Parse(const QString& text)
         }
 
         if (textBuffer.isEmpty()) {
-            const QStringView inner = QStringView(textStart, open).trimmed();
+            const QStringView inner = Trimmed(QStringView(textStart, open));
             SetInnerText(Span{inner.data(), inner.size()});
         } else {
             Append(textBuffer, QStringView(textStart, open));
-            const QStringView inner = QStringView(textBuffer).trimmed();
+            const QStringView inner = Trimmed(textBuffer);
             SetInnerText(inner.isEmpty() ? Span{} : Keep(inner.toString()));
             textBuffer.truncate(0);
         }
@@ -232,7 +252,7 @@ void CSiteStructure::OnTag(int kind, Span content)
         ++blank;
     const QStringView name = text.left(blank);
     const QStringView attributes =
-        blank < text.size() ? text.mid(blank + 1).trimmed() : QStringView();
+        blank < text.size() ? Trimmed(text.mid(blank + 1)) : QStringView();
     const Span attributeText{attributes.data(), attributes.size()};
 
     if (!root.name) {
@@ -260,8 +280,10 @@ const QString* CSiteStructure::Intern(QStringView name)
     if (name.isEmpty())
         return nullptr;
     // Elements come in runs of the same few names.
-    if (lastName && *lastName == name)
-        return lastName;
+    for (const QString* recent : recentNames) {
+        if (recent && *recent == name)
+            return recent;
+    }
     const std::u16string_view key(name.utf16(), std::size_t(name.size()));
     auto found = nameIndex.find(key);
     if (found == nameIndex.end()) {
@@ -272,8 +294,9 @@ const QString* CSiteStructure::Intern(QStringView name)
                              &stored)
                     .first;
     }
-    lastName = found->second;
-    return lastName;
+    recentNames[nextRecent] = found->second;
+    nextRecent = (nextRecent + 1) % recentCount;
+    return found->second;
 }
 
 CSiteNode* CSiteStructure::NewNode()

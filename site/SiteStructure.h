@@ -72,7 +72,9 @@ private:
     // Element names, each stored once.
     std::deque<QString> names;
     std::unordered_map<std::u16string_view, const QString*> nameIndex;
-    const QString* lastName = nullptr;
+    static constexpr int recentCount = 4;
+    const QString* recentNames[recentCount] = {};
+    int nextRecent = 0;
     // Nodes are placed in blocks that all go at once.
     std::vector<std::unique_ptr<std::byte[]>> blocks;
     std::size_t usedInBlock = 0;

@@ -159,6 +159,14 @@ TEST_F(MenuItemDialogTest, AddOpensAsAPageLinkWithTheDefaultColor)
     EXPECT_FALSE(Enabled(valueId));
     EXPECT_TRUE(Shown(selectId));
     EXPECT_EQ(dialog->colorButton.GetColor(), COLORREF(0x000000FF));
+    // Mnemonics reach the adopted controls too.
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() == u"&Color:") {
+            EXPECT_EQ(label->buddy(), &dialog->colorButton);
+        } else if (label->text() == u"&Page:") {
+            EXPECT_EQ(label->buddy(), Control(pageFieldId));
+        }
+    }
     // The current page's bookmarks, sorted after the empty entry.
     EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
               (QStringList{QString(), u"Contact"_s, u"news"_s}));

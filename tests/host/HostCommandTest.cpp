@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/TestFiles.h"
+
 namespace {
 
 const QString hostPath = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
@@ -43,19 +45,6 @@ HostRun Host(const QStringList& args, const QByteArray& input = {},
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     run.errors = errors.split(u'\n', Qt::SkipEmptyParts);
     return run;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 class HostCommand : public testing::Test

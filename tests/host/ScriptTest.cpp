@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/TestFiles.h"
+
 namespace {
 
 const CModuleLoader& Module()
@@ -50,19 +52,6 @@ ScriptRun RunScript(const QByteArray& script, bool json)
     source.open(QIODevice::ReadOnly);
     run.status = runner.Run(source, QStringLiteral("test.script"));
     return run;
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 struct TokenRow

@@ -3,6 +3,7 @@
 // This program links no module code.
 #include "host/ModuleLoader.h"
 #include "platform/Archive.h"
+#include "tests/platform/ArchiveBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -61,17 +62,6 @@ std::set<std::string> DefinedDynamicSymbols(const QByteArray& file)
         }
     }
     return names;
-}
-
-QByteArray Store(CTessalyExtension& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
 }
 
 TEST(ModuleInterface, ExportsExactlyTheFiveEntryPoints)
@@ -203,13 +193,13 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     EXPECT_EQ(height, 16);
 
     // The ignoring operations leave the stored settings as they were.
-    const QByteArray before = Store(o);
+    const QByteArray before = StoreObject(o);
     o.SetUniqueName(u"name");
     o.SetAssetFileName(3, u"file.png");
     o.SetStyleSheet(u"body {}");
     o.SetRootFolder(u"/root");
     o.SetSharedFolder(u"/shared");
-    EXPECT_EQ(Store(o), before);
+    EXPECT_EQ(StoreObject(o), before);
 
     const RECT bounds{10, 20, 110, 220};
     o.Move(&bounds);
@@ -217,13 +207,9 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
 
     // SetID is stored, and a later load replaces it.
     o.SetID(77);
-    const QByteArray withId = Store(o);
+    const QByteArray withId = StoreObject(o);
     EXPECT_EQ(withId.mid(4, 4).toHex(), "4d000000");
-    QByteArray fresh = before;
-    QBuffer buffer(&fresh);
-    buffer.open(QIODevice::ReadOnly);
-    CArchive ar(&buffer, CArchive::load);
-    o.Serialize(ar);
+    EXPECT_EQ(LoadObject(o, before), 0);
     EXPECT_EQ(o.id, 0);
 
     QStringList folders{QStringLiteral("jpg|images"), QStringLiteral("css|styles")};

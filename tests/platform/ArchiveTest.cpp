@@ -2,38 +2,13 @@
 // and refusal of truncated or oversized data without trusting its lengths.
 #include "platform/Archive.h"
 #include "tests/platform/ArchiveBytes.h"
+#include "tests/platform/PipeDevice.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Bytes that, like a pipe, cannot tell their size or seek.
-class CPipeDevice : public QIODevice
-{
-public:
-    explicit CPipeDevice(QByteArray bytes) : data(std::move(bytes)) { open(ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
-        return data.size() - offset + QIODevice::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* out, qint64 max) override
-    {
-        const qint64 n = std::min(max, data.size() - offset);
-        std::memcpy(out, data.constData() + offset, size_t(n));
-        offset += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray data;
-    qint64 offset = 0;
-};
 
 CArchiveException::Cause CauseOfLoading(const QByteArray& bytes,
                                         const std::function<void(CArchive&)>& read)
