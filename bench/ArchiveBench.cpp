@@ -240,13 +240,15 @@ void BM_RefuseDeepNesting(benchmark::State& state)
 
 } // namespace
 
+// The refusals first, before the large menu raises the peak memory they are
+// measured against.
+BENCHMARK(BM_RefuseHugeCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefuseHugeString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefuseDeepNesting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ArchiveStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStreamStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStreamLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyArchiveBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefuseHugeCount)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RefuseHugeString)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RefuseDeepNesting)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 // Parsing of a site description: 200,000 pages in nested folders, each page
-// with a bookmark (about 20 MB), and a tenth of it, to show that the cost
-// grows linearly. pugixml parses the same text in the same run as the peer.
+// with a bookmark (about 20 MB), and a tenth and a half of it, to show that
+// the cost grows linearly. pugixml parses the same text in the same run as the peer.
 // Also the heap each element of the tree costs.
 #include "site/SiteStructure.h"
 
@@ -131,8 +131,12 @@ void BM_PugixmlParse(benchmark::State& state)
     state.counters["heapPerNode"] = double(after - before) / double(nodes);
 }
 
-BENCHMARK(BM_SiteStructureParse)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiteStructureParse)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParse)->Arg(20000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // Prints the figures the target is stated in once the runs are done: our
 // throughput against pugixml's at each size, and how the time grows from the
@@ -162,7 +166,7 @@ public:
 
     void Summarize() const
     {
-        for (const char* size : {"20000", "200000"}) {
+        for (const char* size : {"20000", "100000", "200000"}) {
             const std::string ours = std::string("BM_SiteStructureParse/") + size;
             const std::string peer = std::string("BM_PugixmlParse/") + size;
             if (!throughput.count(ours) || !throughput.count(peer))
@@ -173,10 +177,12 @@ public:
         }
         for (const char* name : {"BM_SiteStructureParse", "BM_PugixmlParse"}) {
             const std::string small = std::string(name) + "/20000";
+            const std::string half = std::string(name) + "/100000";
             const std::string large = std::string(name) + "/200000";
-            if (seconds.count(small) && seconds.count(large))
-                std::printf("%s: 10x the text takes %.2fx the time\n", name,
-                            seconds.at(large) / seconds.at(small));
+            if (seconds.count(small) && seconds.count(half) && seconds.count(large))
+                std::printf("%s: 10x the text takes %.2fx the time, 2x (10 to 20 MB) %.2fx\n", name,
+                            seconds.at(large) / seconds.at(small),
+                            seconds.at(large) / seconds.at(half));
         }
     }
 
@@ -190,6 +196,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Keep freed memory in the process: otherwise glibc hands pugixml's
+    // 20 MB buffer back to the system after every parse and the peer is
+    // measured paging memory in, not parsing (4x slower at 20 MB).
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -15,6 +15,7 @@ Commands:
   publish [FILE.orv] --out DIR    write DIR/index.html with the menu
           [--rect L,T,R,B] [--site FILE]
           [--publish-folders E|F,...] [--breakpoints N:WIDTH,...]
+          [--id ID] [--drive-root DIR] [--jquery FILE]
   preview FILE.orv --png OUT.png [--rect L,T,R,B]
   script [--json] [SCRIPT|-]      run interface calls, one per line
 

@@ -48,7 +48,8 @@ bool CScriptRunner::RunLine(const QString& line)
         return true;
 
     // The name as written, for the report when the line cannot be read.
-    const QString opName = trimmed.section(QRegularExpression(QStringLiteral("[ \t]")), 0, 0);
+    static const QRegularExpression blank(QStringLiteral("[ \t]"));
+    const QString opName = trimmed.section(blank, 0, 0);
     QList<CScriptToken> tokens;
     QString error;
     if (!TokenizeScriptLine(trimmed, tokens, &error)) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Searches over the site tree for the dialogs. All of them walk with an
-// explicit stack, so a description nested arbitrarily deep cannot overflow
-// the stack, and none touches the nodes' child cursors, so they may run
-// inside a GetFirstChild/GetNextChild walk of any node.
+// Searches over the site tree for the dialogs. None of them recurses (they
+// follow the parent and sibling links), so a description nested arbitrarily
+// deep cannot overflow the stack; and none touches the nodes' child cursors,
+// so they may run inside a GetFirstChild/GetNextChild walk of any node.
 
 #include "site/SiteStructure.h"
 

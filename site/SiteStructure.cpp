@@ -11,7 +11,6 @@
 namespace {
 
 constexpr qsizetype initialBufferRoom = 4096;
-constexpr std::size_t nodesPerBlock = 4096;
 
 static_assert(std::is_trivially_destructible_v<CSiteNode>,
               "nodes are released with their blocks, without destructors");
@@ -85,12 +84,19 @@ CSiteStructure::~CSiteStructure() = default;
 
 void CSiteStructure::Clear()
 {
-    // Nodes hold no memory of their own: releasing the blocks destroys the
-    // whole tree, however deep, without a walk.
+    Release();
+    blocks.clear();
+}
+
+void CSiteStructure::Release()
+{
+    // Nodes hold no memory of their own: dropping the blocks destroys the
+    // whole tree, however deep, without a walk. The blocks themselves are
+    // kept for the next parse, which releases what it does not fill.
     root.Reset();
     currentNode = &root;
-    blocks.clear();
-    usedInBlock = 0;
+    filledBlocks = 0;
+    usedInBlock = nodesPerBlock;
     pieces.clear();
     nameIndex.clear();
     names.clear();
@@ -100,7 +106,13 @@ void CSiteStructure::Clear()
 
 void CSiteStructure::Parse(const QString& text)
 {
-    Clear();
+    Release();
+    Build(text);
+    blocks.resize(filledBlocks);
+}
+
+void CSiteStructure::Build(const QString& text)
+{
     structureText = text;
     // A copy of our own: the nodes point into it, whatever is done to
     // structureText later.
@@ -301,12 +313,14 @@ const QString* CSiteStructure::Intern(QStringView name)
 
 CSiteNode* CSiteStructure::NewNode()
 {
-    if (blocks.empty() || usedInBlock == nodesPerBlock) {
-        blocks.push_back(
-            std::make_unique_for_overwrite<std::byte[]>(nodesPerBlock * sizeof(CSiteNode)));
+    if (usedInBlock == nodesPerBlock) {
+        if (filledBlocks == blocks.size())
+            blocks.push_back(
+                std::make_unique_for_overwrite<std::byte[]>(nodesPerBlock * sizeof(CSiteNode)));
+        ++filledBlocks;
         usedInBlock = 0;
     }
-    void* const place = blocks.back().get() + usedInBlock++ * sizeof(CSiteNode);
+    void* const place = blocks[filledBlocks - 1].get() + usedInBlock++ * sizeof(CSiteNode);
     return new (place) CSiteNode();
 }
 

@@ -58,7 +58,10 @@ public:
 
 private:
     using Span = CSiteNode::Span;
+    static constexpr std::size_t nodesPerBlock = 4096;
 
+    void Release();
+    void Build(const QString& text);
     void OnTag(int kind, Span content);
     void SetInnerText(Span text);
     Span Keep(QString text);
@@ -75,9 +78,11 @@ private:
     static constexpr int recentCount = 4;
     const QString* recentNames[recentCount] = {};
     int nextRecent = 0;
-    // Nodes are placed in blocks that all go at once.
+    // Nodes are placed in blocks that all go at once; the first
+    // `filledBlocks` hold the tree, the last of them `usedInBlock` nodes.
     std::vector<std::unique_ptr<std::byte[]>> blocks;
-    std::size_t usedInBlock = 0;
+    std::size_t filledBlocks = 0;
+    std::size_t usedInBlock = nodesPerBlock;
     // Buffers for the texts and tag contents that are not one piece of the
     // text (a tag text always is one: it runs from its "<" to its ">").
     QString textBuffer;

@@ -33,6 +33,9 @@ HostRun Host(const QStringList& args, const QByteArray& input = {},
         process.setWorkingDirectory(workingDirectory);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Whatever the module keeps per user lands in the test's own folder.
+    static QTemporaryDir config;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     process.setProcessEnvironment(env);
     process.start();
     EXPECT_TRUE(process.waitForStarted());
@@ -140,23 +143,29 @@ TEST_F(HostCommand, ScriptLoadsAndStoresTheSameBytes)
 TEST_F(HostCommand, ScriptFromAFilePrintsJsonLines)
 {
     WriteFile(Path("calls.txt"),
-              "GetVersion\nGetMinimumSize\nMove 0 0 64 64\nIncludeResource \"a.js\"\nBogus\n");
+              "GetVersion\nGetMinimumSize\nMove 0 0 64 64\nIncludeResource \"a.js\"\nBogus\n"
+              "SetURL 1 unquoted\nUseDIV\n");
     const HostRun run =
         Host({QStringLiteral("--module"), QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx"),
               QStringLiteral("script"), QStringLiteral("--json"), Path("calls.txt")});
     EXPECT_EQ(run.status, 1);
     const QList<QByteArray> lines = run.out.split('\n');
-    ASSERT_EQ(lines.size(), 6) << run.out.toStdString();
+    ASSERT_EQ(lines.size(), 8) << run.out.toStdString();
     EXPECT_EQ(lines[0], R"({"op": "GetVersion", "result": 10})");
     EXPECT_EQ(lines[1], R"({"op": "GetMinimumSize", "result": {"width": 16, "height": 16}})");
     EXPECT_EQ(lines[2], R"({"op": "Move", "result": null})");
     EXPECT_TRUE(lines[3].startsWith(R"({"op": "IncludeResource", "result": ["a.js")"))
         << lines[3].toStdString();
     EXPECT_EQ(lines[4], R"({"op": "Bogus", "error": "unknown operation"})");
-    EXPECT_EQ(
-        run.errors,
-        QStringList{
-            QStringLiteral("tessaly-host: %1:5: Bogus: unknown operation").arg(Path("calls.txt"))});
+    const char* malformed = "argument 2 must be a string in double quotes or @PATH, not unquoted "
+                            "(usage: SetURL INT STRING)";
+    EXPECT_EQ(lines[5], R"({"op": "SetURL", "error": ")" + QByteArray(malformed) + "\"}");
+    EXPECT_EQ(lines[6], R"({"op": "UseDIV", "result": 0})");
+    const QString file = Path("calls.txt");
+    EXPECT_EQ(run.errors,
+              (QStringList{QStringLiteral("tessaly-host: %1:5: Bogus: unknown operation").arg(file),
+                           QStringLiteral("tessaly-host: %1:6: SetURL: %2")
+                               .arg(file, QString::fromUtf8(malformed))}));
 }
 
 // A driving process sees each result before it sends the next line.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -278,6 +279,10 @@ TEST(ScriptRunner, FileArgumentsPathsAndNewObjects)
 // The sheet is modal; close whatever it shows so the call returns.
 TEST(ScriptRunner, PropertiesOpensTheSheetWithoutAnOwner)
 {
+    // The sheet may read and write per-user settings: keep them here.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))

@@ -233,6 +233,104 @@ TEST(SiteStructure, ChildWalkKeepsItsCursorInTheNode)
     EXPECT_EQ(CSiteStructure::GetFirstChild(nullptr), nullptr);
 }
 
+// The parse loop done literally, one character at a time into the two
+// buffers, as the reference for the parser's runs and shortcuts.
+QStringList ParseLiterally(const QString& text)
+{
+    struct Node
+    {
+        QString name, attributeText, innerText;
+        int parent = -1;
+        std::vector<int> children;
+    };
+    std::vector<Node> nodes(1);
+    int current = 0;
+    QString tag, buffer;
+    bool inside = false;
+    for (const QChar c : text) {
+        if (c == u'<') {
+            tag += c;
+            nodes[std::size_t(current)].innerText = buffer.trimmed();
+            buffer.clear();
+            inside = true;
+        } else if (c == u'>') {
+            tag += c;
+            QString content;
+            const int kind = CSiteStructure::ParseTag(tag, content);
+            tag.clear();
+            inside = false;
+            if (kind == CSiteStructure::ClosingTag && nodes[std::size_t(current)].parent >= 0)
+                current = nodes[std::size_t(current)].parent;
+            if (kind != CSiteStructure::OpeningTag && kind != CSiteStructure::SelfClosingTag)
+                continue;
+            const qsizetype blank = content.indexOf(u' ');
+            const QString name = blank < 0 ? content : content.left(blank);
+            const QString attributes = blank < 0 ? QString() : content.mid(blank + 1).trimmed();
+            if (nodes[0].name.isEmpty()) {
+                nodes[0].name = name;
+                nodes[0].attributeText = attributes;
+            } else {
+                nodes.push_back(Node{name, attributes, QString(), current, {}});
+                const int added = int(nodes.size()) - 1;
+                nodes[std::size_t(current)].children.push_back(added);
+                current = added;
+            }
+            if (kind == CSiteStructure::SelfClosingTag && nodes[std::size_t(current)].parent >= 0)
+                current = nodes[std::size_t(current)].parent;
+        } else {
+            (inside ? tag : buffer) += c;
+        }
+    }
+    QStringList lines;
+    std::function<void(int, int)> dump = [&](int index, int depth) {
+        const Node& node = nodes[std::size_t(index)];
+        lines << QString(depth, u'.') + (index == current ? u"*"_qs : QString()) + node.name +
+                     u" {"_qs + node.attributeText + u"} ["_qs + node.innerText + u']';
+        for (int child : node.children)
+            dump(child, depth + 1);
+    };
+    dump(0, 0);
+    return lines;
+}
+
+QStringList Lines(const CSiteStructure& site)
+{
+    QStringList lines;
+    std::function<void(const CSiteNode&, int)> dump = [&](const CSiteNode& node, int depth) {
+        lines << QString(depth, u'.') + (&node == site.currentNode ? u"*"_qs : QString()) +
+                     node.TagName() + u" {"_qs + node.AttributeText() + u"} ["_qs +
+                     node.InnerText() + u']';
+        for (const CSiteNode* child = node.FirstChild(); child; child = child->NextSibling())
+            dump(*child, depth + 1);
+    };
+    dump(site.root, 0);
+    return lines;
+}
+
+TEST(SiteStructure, AgreesWithTheLiteralLoopOnRandomText)
+{
+    // Few characters, so that every special case comes up often.
+    const QString alphabet = u"<<<>>>//!? ab=\"\"\t\r\n"_qs;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    CSiteStructure site;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        const int length = int(next() % 48);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[qsizetype(next() % std::uint32_t(alphabet.size()))];
+        site.Parse(text);
+        ASSERT_EQ(Lines(site), ParseLiterally(text)) << qPrintable(text);
+        // Attribute lookups agree with the map the attribute text gives.
+        const QMap<QString, QString> attributes = site.root.Attributes();
+        for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+            ASSERT_EQ(site.root.GetAttribute(it.key()), it.value()) << qPrintable(text);
+    }
+}
+
 // Runs `work` on a thread with a 256 KB stack, where any recursion over a
 // deep tree overflows.
 void RunOnSmallStack(const std::function<void()>& work)
