@@ -1,5 +1,6 @@
 // tessaly-host preview: the object's design-time picture as a PNG, painted by
 // the module through Draw exactly as a design surface would ask for it.
+#include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
 #include "host/ModuleLoader.h"
@@ -8,8 +9,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-
-#include <optional>
 
 namespace {
 
@@ -25,26 +24,6 @@ int UsageError(const QString& message)
     return 2;
 }
 
-// L,T,R,B with a picture of at least one pixel and at most maxSide a side.
-std::optional<RECT> ParseBounds(const QString& text)
-{
-    const QStringList parts = text.split(u',');
-    if (parts.size() != 4)
-        return std::nullopt;
-    qint64 values[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    const qint64 width = values[2] - values[0];
-    const qint64 height = values[3] - values[1];
-    if (width < 1 || height < 1 || width > maxSide || height > maxSide)
-        return std::nullopt;
-    return RECT{int(values[0]), int(values[1]), int(values[2]), int(values[3])};
-}
-
 } // namespace
 
 int RunPreview(CModuleLoader& module, const QStringList& args)
@@ -53,34 +32,27 @@ int RunPreview(CModuleLoader& module, const QStringList& args)
     QString pngFile;
     // A dropped object is 64 × 64.
     RECT bounds{0, 0, 64, 64};
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(u"--")) {
-            if (!objectFile.isEmpty())
-                return UsageError(QStringLiteral("more than one object file given"));
-            objectFile = arg;
-            continue;
-        }
-        QString name = arg;
-        QString value;
-        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return UsageError(QStringLiteral("%1 needs a value").arg(arg));
-        }
+    CCommandArguments parsed;
+    QString parseError;
+    if (!SplitCommandArguments(args, parsed, &parseError))
+        return UsageError(parseError);
+    if (parsed.words.size() > 1)
+        return UsageError(QStringLiteral("more than one object file given"));
+    objectFile = parsed.words.value(0);
+    for (const auto& [name, value] : parsed.options) {
         if (name == u"--png") {
             pngFile = value;
         } else if (name == u"--rect") {
-            const auto parsed = ParseBounds(value);
-            if (!parsed)
+            // A picture of at least one pixel and at most maxSide a side.
+            const auto rect = ParseRectArgument(value);
+            const qint64 width = rect ? qint64(rect->right) - rect->left : 0;
+            const qint64 height = rect ? qint64(rect->bottom) - rect->top : 0;
+            if (width < 1 || height < 1 || width > maxSide || height > maxSide)
                 return UsageError(QStringLiteral("--rect wants L,T,R,B with 1 to %1 pixels a "
                                                  "side, not \"%2\"")
                                       .arg(maxSide)
                                       .arg(value));
-            bounds = *parsed;
+            bounds = *rect;
         } else {
             return UsageError(QStringLiteral("unknown option %1").arg(name));
         }

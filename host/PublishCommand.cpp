@@ -1,5 +1,6 @@
 // tessaly-host publish: one page holding one menu, with the jQuery file the
 // script needs and the files its items link to.
+#include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
 #include "host/ModuleLoader.h"
@@ -66,23 +67,6 @@ std::optional<int> ParseInt(const QString& text)
     return value;
 }
 
-std::optional<RECT> ParseRect(const QString& text)
-{
-    const QStringList parts = text.split(u',');
-    if (parts.size() != 4)
-        return std::nullopt;
-    int values[4];
-    for (int i = 0; i < 4; ++i) {
-        const auto value = ParseInt(parts[i]);
-        if (!value)
-            return std::nullopt;
-        values[i] = *value;
-    }
-    if (values[2] < values[0] || values[3] < values[1])
-        return std::nullopt;
-    return RECT{values[0], values[1], values[2], values[3]};
-}
-
 std::optional<QList<Breakpoint>> ParseBreakpoints(const QString& text)
 {
     QList<Breakpoint> result;
@@ -102,30 +86,18 @@ std::optional<QList<Breakpoint>> ParseBreakpoints(const QString& text)
 // Returns 0 when the options are complete, else the exit status.
 int ParseOptions(const QStringList& args, PublishOptions& options)
 {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(u"--")) {
-            if (!options.objectFile.isEmpty())
-                return UsageError(QStringLiteral("more than one object file given"));
-            options.objectFile = arg;
-            continue;
-        }
-        // Every option takes a value, as "--name VALUE" or "--name=VALUE".
-        QString name = arg;
-        QString value;
-        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-            name = arg.left(eq);
-            value = arg.mid(eq + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return UsageError(QStringLiteral("%1 needs a value").arg(arg));
-        }
-
+    CCommandArguments parsed;
+    QString error;
+    if (!SplitCommandArguments(args, parsed, &error))
+        return UsageError(error);
+    if (parsed.words.size() > 1)
+        return UsageError(QStringLiteral("more than one object file given"));
+    options.objectFile = parsed.words.value(0);
+    for (const auto& [name, value] : parsed.options) {
         if (name == u"--out") {
             options.outDir = value;
         } else if (name == u"--rect") {
-            const auto rect = ParseRect(value);
+            const auto rect = ParseRectArgument(value);
             if (!rect)
                 return UsageError(
                     QStringLiteral("--rect wants L,T,R,B with R >= L and B >= T, not \"%1\"")

@@ -1,5 +1,6 @@
 #include "controls/ColorPopup.h"
 #include "ControlTestSupport.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -340,8 +341,8 @@ TEST_F(ColorPopupTest, EndingThePick)
 // Runs `inDialog` inside the standard color dialog once it is open.
 void WhenColorDialogOpens(std::function<void(QColorDialog*)> inDialog)
 {
-    QTimer::singleShot(0, [inDialog] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    WhenModal([inDialog](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         inDialog(dialog);
     });

@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "site/SelectPageDialog.h"
 #include "site/SiteStructure.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -560,8 +560,8 @@ TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
 TEST_F(MenuItemDialogTest, SelectPageRunsModally)
 {
     Open(QString());
-    QTimer::singleShot(0, [] {
-        auto* select = qobject_cast<CSelectPageDialog*>(QApplication::activeModalWidget());
+    WhenModal([](QWidget* modal) {
+        auto* select = qobject_cast<CSelectPageDialog*>(modal);
         ASSERT_NE(select, nullptr);
         select->Tree()->setCurrentItem(select->FindItemByText(u"home"_s));
         FindControl<QPushButton>(select, 1)->click();

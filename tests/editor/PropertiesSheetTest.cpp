@@ -7,6 +7,7 @@
 #include "module/TessalyExtension.h"
 #include "platform/DialogTemplate.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ QByteArray Stored(CTessalyExtension& object)
 void WithSheet(CTessalyExtension& object, const std::function<void(CPropertiesSheet&)>& drive)
 {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* sheet = qobject_cast<CPropertiesSheet*>(QApplication::activeModalWidget());
+    WhenModal([&](QWidget* modal) {
+        auto* sheet = qobject_cast<CPropertiesSheet*>(modal);
         ASSERT_NE(sheet, nullptr);
         ran = true;
         drive(*sheet);

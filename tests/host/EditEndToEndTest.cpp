@@ -6,6 +6,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -39,16 +39,6 @@ const QString screenshots = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
 template<class T = QWidget> T* Control(QWidget* parent, int id)
 {
     return parent ? parent->findChild<T*>(QString::number(id)) : nullptr;
-}
-
-// Runs `step` once the next modal window is up.
-void WhenModal(std::function<void(QWidget*)> step)
-{
-    QTimer::singleShot(0, [step = std::move(step)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        step(modal);
-    });
 }
 
 QTabWidget* Tabs(QWidget* sheet)
