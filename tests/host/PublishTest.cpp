@@ -113,8 +113,8 @@ TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
     object.menuItems[0].url = u"http://example.com/"_qs;
     SaveObject(object, Path(u"none.orv"_qs));
 
-    const PublishRun run = Publish({Path(u"none.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--rect"_qs,
-                             u"100,50,180,130"_qs, u"--id"_qs, u"nav"_qs});
+    const PublishRun run = Publish({Path(u"none.orv"_qs), u"--out"_qs, Path(u"out"_qs),
+                                    u"--rect"_qs, u"100,50,180,130"_qs, u"--id"_qs, u"nav"_qs});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
     const QString page = Page();
     EXPECT_TRUE(page.contains(u"#nav\r\n{\r\n   display: block;\r\n   position: absolute;\r\n"
@@ -137,8 +137,8 @@ TEST_F(PublishCommand, BreakpointsGoInMediaQueriesWidestFirst)
     object.breakpointData[u"3"_qs] = u"20"_qs;
     SaveObject(object, Path(u"bp.orv"_qs));
 
-    const PublishRun run = Publish({Path(u"bp.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--breakpoints"_qs,
-                             u"3:480,2:600,1:800"_qs});
+    const PublishRun run = Publish({Path(u"bp.orv"_qs), u"--out"_qs, Path(u"out"_qs),
+                                    u"--breakpoints"_qs, u"3:480,2:600,1:800"_qs});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
     const QString rules = u"@media (max-width: 800px)\r\n{\r\n#menu1 .circle\r\n{\r\n"
                           "   font-size: 19px;\r\n}\r\n}\r\n"
@@ -277,7 +277,8 @@ TEST_F(PublishCommand, BadArgumentsAreUsageErrors)
 TEST_F(PublishCommand, AnotherJQueryVersionIsRefused)
 {
     WriteAll(Path(u"jquery.js"_qs), "/*! jQuery v3.7.1 | (c) OpenJS Foundation */");
-    const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs), u"--jquery"_qs, Path(u"jquery.js"_qs)});
+    const PublishRun run =
+        Publish({u"--out"_qs, Path(u"out"_qs), u"--jquery"_qs, Path(u"jquery.js"_qs)});
     EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 1);
     EXPECT_TRUE(run.errors[0].contains(u"is not jQuery 1.12.4"_qs));
