@@ -88,6 +88,9 @@ CColorPopup::Layout CColorPopup::ComputeLayout(QPoint topLeft, QSize textSize, i
 
 CColorPopup::CColorPopup(QWidget* owner) : QWidget(owner, Qt::Popup)
 {
+    // The press that closes the popup must not also reach the control below
+    // (a click on the picker would open it again at once).
+    setAttribute(Qt::WA_NoMouseReplay);
     // The 3-D edge width; at least the classic desktop's 2 so swatches keep their gap.
     margin = qMax(2, style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this));
     cellSize = CellSizeFor(margin);
@@ -292,6 +295,9 @@ void CColorPopup::mousePressEvent(QMouseEvent* event)
 
 void CColorPopup::mouseReleaseEvent(QMouseEvent* event)
 {
+    // Only the left button picks; other buttons inside do nothing.
+    if (event->button() != Qt::LeftButton)
+        return;
     FinishPick(rect().contains(event->position().toPoint()) ? COLORN_SELENDOK
                                                             : COLORN_SELENDCANCEL);
 }

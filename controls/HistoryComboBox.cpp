@@ -6,12 +6,18 @@ CHistoryComboBox::CHistoryComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Offer the old addresses in the list only: the default completer would
+    // rewrite a typed address into a remembered one.
+    setCompleter(nullptr);
 }
 
 void CHistoryComboBox::PreSubclassWindow()
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // Offer the old addresses in the list only: the default completer would
+    // rewrite a typed address into a remembered one.
+    setCompleter(nullptr);
 }
 
 QString CHistoryComboBox::EntryData(int index) const

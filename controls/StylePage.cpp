@@ -86,6 +86,10 @@ bool CStylePage::OnInitDialog()
         return true;
     initialized = true;
     CDialogBuilder().Build(StylePageTemplate(), this);
+    // Typed trigger text is stored as typed: the default completer would
+    // turn "X" into the list's "x" when the field loses focus.
+    if (auto* trigger = FindControl<QComboBox>(this, idTriggerText))
+        trigger->setCompleter(nullptr);
     UpdateData(false);
     // The page is built when its tab opens, i.e. while it is showing, and
     // children made then stay hidden until shown. The template hides nothing.

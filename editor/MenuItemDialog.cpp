@@ -216,6 +216,9 @@ void CMenuItemDialog::OnInitDialog()
     if (!addMode)
         setWindowTitle(u"Edit Menu Item"_s);
     UpdateOkButton();
+    // The dialog opens on the caption, whatever the layout steps focused.
+    if (auto* caption = FindControl<QLineEdit>(this, textId))
+        caption->setFocus(Qt::OtherFocusReason);
 }
 
 void CMenuItemDialog::DecodeAddress()

@@ -104,8 +104,12 @@ void CSelectPageDialog::OnInitDialog()
     webSiteItem->setExpanded(true);
 
     if (!currentPageName.isEmpty() && currentPageName != noPageChosen) {
-        if (QTreeWidgetItem* item = FindItemByText(currentPageName))
+        if (QTreeWidgetItem* item = FindItemByText(currentPageName)) {
             tree->setCurrentItem(item);
+            // Reveal it now: folders the view opens on show would count as
+            // the user's expansions.
+            tree->scrollToItem(item);
+        }
     } else if (const QString last = ReadLastExpanded(); !last.isEmpty()) {
         if (QTreeWidgetItem* item = FindItemByText(last)) {
             tree->scrollToItem(item);
@@ -166,6 +170,8 @@ void CSelectPageDialog::OnSelectionChanged()
         ok->setEnabled(!IsFolder(*node));
 }
 
+// Every expansion the user makes is remembered, a double-click's included:
+// skipping the selected item would never remember a folder opened that way.
 void CSelectPageDialog::OnItemExpanded(QTreeWidgetItem* item)
 {
     if (filling || !item || item == webSiteItem)

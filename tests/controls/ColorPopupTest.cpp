@@ -323,6 +323,14 @@ TEST_F(ColorPopupTest, EndingThePick)
              QTest::mouseClick(t.popup.data(), Qt::LeftButton, {}, CellCenter(*t.popup, red));
          },
          {COLORN_SELENDOK, 0x000000FF}},
+        {"right click on a cell picks nothing",
+         [&](ColorPopupTest& t) {
+             t.Hover(red);
+             QTest::mouseClick(t.popup.data(), Qt::RightButton, {}, CellCenter(*t.popup, red));
+             ASSERT_FALSE(t.IsGone());
+             t.Key(Qt::Key_Escape);
+         },
+         {COLORN_SELENDCANCEL, initial}},
     };
     for (const Row& row : rows) {
         messages.clear();

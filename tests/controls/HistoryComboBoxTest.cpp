@@ -263,6 +263,22 @@ TEST_F(HistoryTest, AttachedToATemplateBoxEnterAddsNothingByItself)
     EXPECT_EQ(Stored(), (std::map<int, QString>{{0, QStringLiteral("http://typed.com|")}}));
 }
 
+TEST_F(HistoryTest, TypedAddressIsNeverCompletedFromTheHistory)
+{
+    CHistoryComboBox box;
+    box.LoadFromRegistry(section);
+    box.setEditText(QStringLiteral("http://example.com/page.html"));
+    box.AddCurrentText();
+    // A prefix, and the same address in other case, stay exactly as typed.
+    for (const QString& typed :
+         {QStringLiteral("http://ex"), QStringLiteral("HTTP://EXAMPLE.COM/PAGE.HTML")}) {
+        box.lineEdit()->clear();
+        QTest::keyClicks(box.lineEdit(), typed);
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(box.currentText(), typed);
+    }
+}
+
 TEST_F(HistoryTest, Screenshots)
 {
     Put({{0, QStringLiteral("http://www.example.com/|")},

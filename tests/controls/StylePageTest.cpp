@@ -224,6 +224,24 @@ TEST_F(StylePageTest, TriggerTextSelectsTheFirstEntryItBegins)
     }
 }
 
+TEST_F(StylePageTest, TypedTriggerTextKeepsItsCase)
+{
+    // "X" and "V" differ from the listed "x" and "v" only in case; Enter and
+    // leaving the field must not swap them for the list's entries.
+    for (const QString& typed : {u"X"_s, u"V"_s, u"Menu"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        Open();
+        QComboBox* combo = Control<QComboBox>(idTriggerText);
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        Control(idIconSize)->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(page->triggerText, typed);
+    }
+}
+
 TEST_F(StylePageTest, TypedIntegersAreStoredAsTypedWhateverTheSpinRange)
 {
     Open();

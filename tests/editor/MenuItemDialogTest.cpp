@@ -150,6 +150,7 @@ TEST_F(MenuItemDialogTest, AddOpensAsAPageLinkWithTheDefaultColor)
     dialog->text = u"Item 6"_s;
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
+    EXPECT_EQ(dialog->focusWidget(), Control(textId)); // typing names the item
     EXPECT_EQ(Control<QLineEdit>(textId)->text(), u"Item 6"_s);
     EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
     EXPECT_EQ(AddressInput(), int(pageFieldId));

@@ -184,7 +184,8 @@ TEST_F(SelectPageTest, MaximizeHidesTheGripAndRestoreBringsItBack)
 
 TEST_F(SelectPageTest, PreselectsThePageNamedInAnyCase)
 {
-    SetLastExpanded(u"Docs"_s);
+    // Not an ancestor of the page: revealing it must not overwrite the entry.
+    SetLastExpanded(u"Nowhere"_s);
     dialog.currentPageName = u"dEtAiLs"_s;
     dialog.show();
     QTreeWidgetItem* details = Item(u"Details"_s);
@@ -192,7 +193,8 @@ TEST_F(SelectPageTest, PreselectsThePageNamedInAnyCase)
     EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{details});
     EXPECT_TRUE(Item(u"Deep"_s)->isExpanded()); // scrolled into view
     EXPECT_TRUE(Button(1)->isEnabled());
-    EXPECT_EQ(LastExpanded(), u"Docs"_s); // opening remembers nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LastExpanded(), u"Nowhere"_s); // opening remembers nothing
 }
 
 TEST_F(SelectPageTest, PreselectionFallsBackOnlyWithoutAName)
