@@ -39,7 +39,10 @@ void DrawPreview(QPainter& painter, const RECT& bounds, const CMenuSettings& set
     const QBrush previousBrush = painter.brush();
     painter.setPen(QPen(background, 1));
     painter.setBrush(background);
-    if (side > 0) {
+    if (side == 1) {
+        // A one-pixel square is that pixel; the half-pixel outline below would be empty.
+        painter.fillRect(QRect(left, top, 1, 1), background);
+    } else if (side > 1) {
         const QRectF square(left + 0.5, top + 0.5, double(side) - 1, double(side) - 1);
         if (settings.shape == 0)
             painter.drawEllipse(square);

@@ -10,12 +10,48 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <vector>
 
 namespace {
 
 const QString fileScheme = QStringLiteral("file://");
+
+// Whether `dir`, with every link resolved, is `folder` or lies below it.
+bool InsideFolder(const QString& dir, const QString& folder)
+{
+    const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalDir.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    return canonicalDir == canonicalFolder ||
+           canonicalDir.startsWith(canonicalFolder.endsWith(u'/') ? canonicalFolder
+                                                                  : canonicalFolder + u'/');
+}
+
+// Copies through a temporary file renamed over the target, so a source that
+// cannot be read, or a copy cut short, leaves an earlier copy as it was.
+bool CopyReplacing(const QString& sourcePath, const QString& targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    while (!source.atEnd()) {
+        chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return false; // QSaveFile discards what it wrote
+        if (target.write(chunk) != chunk.size())
+            return false;
+    }
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    return target.commit();
+}
 
 } // namespace
 
@@ -74,14 +110,16 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
         const QFileInfo source(file.source);
         if (!source.isFile())
             continue; // a missing source leaves an earlier copy alone
+        // A subfolder that is a link out of the publish folder is not used.
+        if (!InsideFolder(QFileInfo(target).absolutePath(), localFolder))
+            continue;
         // A file published onto itself would be deleted by the replacement.
         const QFileInfo existing(target);
         if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath())
             continue;
-        // Removing first replaces a symbolic link itself, never what it
-        // points to.
-        if (existing.exists() || existing.isSymLink())
+        // Replace a symbolic link itself, never what it points to.
+        if (existing.isSymLink())
             QFile::remove(target);
-        QFile::copy(file.source, target);
+        CopyReplacing(file.source, target);
     }
 }

@@ -144,6 +144,12 @@ const PreviewCase previewCases[] = {
      {QRect(12, 12, 32, 6), QRect(12, 24, 32, 6), QRect(12, 36, 32, 6)},
      {{20, 20, back}, {19, 20, none}, {35, 35, back}, {36, 35, none}}},
     {"TinyIconHasNoBars", {0, 0, 20, 20}, 1, 4, {}, {{0, 0, back}, {19, 19, back}}},
+    {"OnePixelSquareIsThatPixel",
+     {5, 5, 6, 6},
+     1,
+     0,
+     {},
+     {{5, 5, back}, {4, 5, none}, {6, 5, none}, {5, 6, none}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewPixels, testing::ValuesIn(previewCases),

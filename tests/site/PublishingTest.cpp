@@ -173,6 +173,19 @@ TEST_F(Publishing, ASymbolicLinkInTheWayIsReplacedNotFollowed)
     EXPECT_EQ(Read(out + u"images/a.jpg"_qs), "picture a");
 }
 
+TEST_F(Publishing, ASubfolderLinkedOutOfThePublishFolderIsNotUsed)
+{
+    const QString outside = temp.filePath(u"outside"_qs);
+    QDir().mkpath(outside);
+    QDir().mkpath(out);
+    ASSERT_TRUE(QFile::link(outside, out + u"images"_qs));
+    menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
+    menu.menuItems.Add(Linking(u"file://C:\\docs\\b.pdf"_qs));
+    EXPECT_EQ(Publish(), 1);
+    EXPECT_TRUE(Snapshot(outside).isEmpty());
+    EXPECT_EQ(Read(out + u"b.pdf"_qs), "document b"); // the rest still publishes
+}
+
 TEST_F(Publishing, PublishFolderFormsAllMeanTheFolder)
 {
     menu.menuItems.Add(Linking(u"file://C:\\docs\\b.pdf"_qs));
