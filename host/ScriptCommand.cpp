@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 int RunScript(CModuleLoader& module, const QStringList& args)
 {
     bool json = false;
@@ -26,7 +28,8 @@ int RunScript(CModuleLoader& module, const QStringList& args)
     QFile file;
     QString name;
     if (!havePath || path == u"-") {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
+        // By descriptor, so that a failing read shows in the file's error.
+        if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) {
             PrintError(QStringLiteral("cannot read the script from standard input"));
             return 1;
         }

@@ -38,7 +38,16 @@ void CScriptRunner::ReportError(const QString& op, const QString& message)
         line += location + QStringLiteral(": ");
     if (!op.isEmpty())
         line += op + QStringLiteral(": ");
-    errors((line + message).toUtf8());
+    // One line on stderr: characters that would break it or drive the
+    // terminal (a path decoded from a string literal may hold any) are escaped.
+    QString printable;
+    for (const QChar c : line + message) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            printable += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            printable += c;
+    }
+    errors(printable.toUtf8());
 }
 
 bool CScriptRunner::RunLine(const QString& line)

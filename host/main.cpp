@@ -26,15 +26,34 @@ void EnsureRuntimeDirectory()
     qputenv("XDG_RUNTIME_DIR", dir);
 }
 
+// The command word: the first argument that is neither an option nor the
+// value of --module.
+QByteArray CommandWord(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--module") {
+            ++i;
+            continue;
+        }
+        if (!arg.startsWith('-'))
+            return arg;
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The property sheet and a script's Properties line need widgets; without
-    // a display (CI, a terminal over ssh) they run on the offscreen platform.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only edit shows a window. Every other command runs on the offscreen
+    // platform, so a missing or unreachable display never stops it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
+                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        if (CommandWord(argc, argv) != "edit" || !haveDisplay)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     EnsureRuntimeDirectory();
 
     QApplication app(argc, argv);

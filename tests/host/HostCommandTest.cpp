@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "tests/host/TestFiles.h"
@@ -24,7 +25,8 @@ struct HostRun
 };
 
 HostRun Host(const QStringList& args, const QByteArray& input = {},
-             const QString& workingDirectory = {})
+             const QString& workingDirectory = {},
+             const std::function<void(QProcess&, QProcessEnvironment&)>& adjust = {})
 {
     QProcess process;
     process.setProgram(hostPath);
@@ -36,10 +38,13 @@ HostRun Host(const QStringList& args, const QByteArray& input = {},
     // Whatever the module keeps per user lands in the test's own folder.
     static QTemporaryDir config;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    if (adjust)
+        adjust(process, env);
     process.setProcessEnvironment(env);
     process.start();
     EXPECT_TRUE(process.waitForStarted());
-    process.write(input);
+    if (!input.isEmpty())
+        process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));
     HostRun run;
@@ -250,6 +255,38 @@ TEST_F(HostCommand, PlainScriptOutputKeepsLineEnds)
                              "SetURL 0 \"a\\r\\nb\"\nGetURL 0\nGetVersion\n", dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "a\r\nb10\n");
+}
+
+TEST_F(HostCommand, CommandsWithoutWindowsNeedNoReachableDisplay)
+{
+    // A stale DISPLAY (an ssh session, a CI runner) must not stop a script.
+    const HostRun run = Host({QStringLiteral("script"), QStringLiteral("--json")}, "GetVersion\n",
+                             dir.path(), [](QProcess&, QProcessEnvironment& env) {
+                                 env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                                 env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+                                 env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":77"));
+                             });
+    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.out, "{\"op\": \"GetVersion\", \"result\": 10}\n");
+}
+
+TEST_F(HostCommand, ReadFailuresAndOddPathsStayOneErrorLine)
+{
+    // Standard input that cannot be read is a failure, not an empty script.
+    const QString folder = dir.path();
+    const HostRun unreadable = Host({QStringLiteral("script"), QStringLiteral("--json")}, {},
+                                    folder, [folder](QProcess& process, QProcessEnvironment&) {
+                                        process.setStandardInputFile(folder);
+                                    });
+    EXPECT_EQ(unreadable.status, 1);
+    ASSERT_EQ(unreadable.errors.size(), 1);
+    EXPECT_TRUE(unreadable.errors[0].contains(u"read error")) << unreadable.errors[0].toStdString();
+
+    // A path decoded from a literal may hold line breaks and escape codes.
+    const HostRun odd = Host({QStringLiteral("script")}, "Load \"a\\nb\\u001b[31m\"\n", folder);
+    EXPECT_EQ(odd.status, 1);
+    ASSERT_EQ(odd.errors.size(), 1);
+    EXPECT_TRUE(odd.errors[0].contains(u"a\\x0ab\\x1b[31m")) << odd.errors[0].toStdString();
 }
 
 } // namespace
