@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,29 @@ void EnsureRuntimeDirectory()
          (info.st_mode & 0077) != 0))
         return;
     qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+// Qt ends the process with a core dump when no window system can be reached
+// (a stale DISPLAY); say so in one line and exit with status 1 instead.
+QtMessageHandler previousHandler = nullptr;
+QString startupWarning;
+
+void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const QString cause =
+            startupWarning.isEmpty() ? message.section(u'\n', 0, 0) : startupWarning;
+        std::fprintf(stderr, "tessaly-host: cannot open a window: %s\n",
+                     cause.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtInfoMsg) {
+        if (startupWarning.isEmpty())
+            startupWarning = message.section(u'\n', 0, 0);
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 // The command word: the first argument that is neither an option nor the
@@ -56,7 +82,9 @@ int main(int argc, char** argv)
     }
     EnsureRuntimeDirectory();
 
+    previousHandler = qInstallMessageHandler(StartupMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     // The registry key and profile names the module reads its settings under.
     QCoreApplication::setOrganizationName(QStringLiteral("Tessaly"));
     QCoreApplication::setApplicationName(QStringLiteral("tessaly-host"));

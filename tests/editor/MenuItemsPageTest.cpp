@@ -3,14 +3,20 @@
 #include "editor/MenuBarItem.h"
 #include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
+#include "editor/MenuItemDialog.h"
 #include "model/MenuItem.h"
 #include "platform/DialogTemplate.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -264,6 +270,128 @@ TEST_F(MenuItemsPageTest, EditChangesCaptionTitleAndLinkOfTheSelectedItem)
     EXPECT_EQ(copy->title, QStringLiteral("Renamed"));
     EXPECT_EQ(copy->url, QStringLiteral("http://new"));
     EXPECT_EQ(copy->color, 0x00ABCDEFu);
+}
+
+// Edit through the page's own dialog, driven as a user would drive it.
+class MenuItemsPageRealDialogTest : public MenuItemsPageTest
+{
+protected:
+    enum
+    {
+        idCaption = 142,
+        idColor = 5074,
+        idLinkType = 148,
+        idTarget = 689,
+        idTargetValue = 5018,
+        idOk = 1,
+        idCancel = 2
+    };
+
+    void SetUp() override
+    {
+        // The dialog keeps the address history in the user's settings.
+        ASSERT_TRUE(profile.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+    }
+
+    void OpenWithTheRealDialog()
+    {
+        page = std::make_unique<CMenuItemsPage>();
+        page->items.Add(Item(QStringLiteral("A"), {Item(QStringLiteral("a1"))}));
+        page->items.Add(Item(QStringLiteral("B")));
+        page->OnInitDialog();
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    static void Choose(QWidget* dialog, int listId, int entry)
+    {
+        auto* list = FindControl<QComboBox>(dialog, listId);
+        ASSERT_NE(list, nullptr) << listId;
+        list->setCurrentIndex(entry);
+        emit list->activated(entry);
+    }
+
+    // Edit opens the item dialog modally: make the changes in it, then press
+    // the button. A dialog the button did not close is closed here, so that a
+    // fault fails the test instead of hanging it.
+    void EditThrough(const std::function<void(CMenuItemDialog&)>& changes, int button)
+    {
+        bool driven = false;
+        WhenModal([&](QWidget* modal) {
+            driven = true;
+            auto* dialog = qobject_cast<CMenuItemDialog*>(modal);
+            if (!dialog) {
+                ADD_FAILURE() << "the modal window is not the item dialog";
+                modal->close();
+                return;
+            }
+            changes(*dialog);
+            if (auto* push = FindControl<QPushButton>(dialog, button))
+                push->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "button " << button << " left the dialog open";
+                dialog->reject();
+            }
+        });
+        Click(idEdit);
+        EXPECT_TRUE(driven);
+    }
+
+    static void ExpectItem(const CMenuItem* item, const CMenuItem& expected)
+    {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, expected.text);
+        EXPECT_EQ(item->title, expected.title);
+        EXPECT_EQ(item->url, expected.url);
+        EXPECT_EQ(item->target, expected.target);
+        EXPECT_EQ(item->color, expected.color);
+    }
+
+    QTemporaryDir profile;
+};
+
+TEST_F(MenuItemsPageRealDialogTest, CancelKeepsTheItemAndOkTakesTheNewCaptionAndColor)
+{
+    OpenWithTheRealDialog();
+    Select(QStringLiteral("a1"));
+    const CMenuItem before = *CMenuItemsPage::NodeItem(Node(QStringLiteral("a1")));
+
+    EditThrough(
+        [](CMenuItemDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Menu Item"));
+            auto* caption = FindControl<QLineEdit>(&dialog, idCaption);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->text(), QStringLiteral("a1"));
+            caption->setText(QStringLiteral("Discarded"));
+            Choose(&dialog, idLinkType, CMenuItemDialog::Email);
+            Choose(&dialog, idTarget, 2);
+            FindControl<QComboBox>(&dialog, idTargetValue)->setEditText(QStringLiteral("_top"));
+        },
+        idCancel);
+    EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1),B)"));
+    ExpectItem(CMenuItemsPage::NodeItem(Node(QStringLiteral("a1"))), before);
+
+    EditThrough(
+        [](CMenuItemDialog& dialog) {
+            // Cancel left nothing behind in the next dialog either.
+            auto* caption = FindControl<QLineEdit>(&dialog, idCaption);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(caption->text(), QStringLiteral("a1"));
+            caption->setText(QStringLiteral("Renamed"));
+            auto* color = FindControl<CColorPicker>(&dialog, idColor);
+            ASSERT_NE(color, nullptr);
+            EXPECT_EQ(color->GetColor(), COLORREF(0x00112233));
+            color->SetColor(0x00445566);
+        },
+        idOk);
+    EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(Renamed),B)"));
+    CMenuItem expected = before;
+    expected.text = QStringLiteral("Renamed");
+    expected.title = QStringLiteral("Renamed");
+    expected.color = 0x00445566;
+    ExpectItem(CMenuItemsPage::NodeItem(Node(QStringLiteral("Renamed"))), expected);
 }
 
 TEST_F(MenuItemsPageTest, DoubleClickEditsTheItem)

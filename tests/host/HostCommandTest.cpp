@@ -249,6 +249,46 @@ TEST_F(HostCommand, RefusesDamagedAndHostileFiles)
         EXPECT_TRUE(name.endsWith(u".orv")) << name.toStdString();
 }
 
+// Each of these fails before the property sheet would open; a sheet opened
+// by mistake waits for a user on the offscreen platform and shows as a
+// timeout in Host().
+TEST_F(HostCommand, EditRefusesBadInputWithoutOpeningTheSheet)
+{
+    const QByteArray truncated = StoreObject(*std::make_unique<CTessalyExtension>()).left(20);
+    WriteFile(Path("truncated.orv"), truncated);
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        int status;
+        QString message;
+    } cases[] = {
+        {"no file",
+         {QStringLiteral("edit")},
+         2,
+         QStringLiteral("tessaly-host: usage: tessaly-host edit FILE.orv")},
+        {"missing file",
+         {QStringLiteral("edit"), Path("missing.orv")},
+         1,
+         QStringLiteral("tessaly-host: %1: no such file").arg(Path("missing.orv"))},
+        {"truncated file",
+         {QStringLiteral("edit"), Path("truncated.orv")},
+         1,
+         QStringLiteral("tessaly-host: %1: archive error (endOfFile): ")
+             .arg(Path("truncated.orv"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = Host(c.args, {}, dir.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors[0].startsWith(c.message)) << run.errors[0].toStdString();
+    }
+    EXPECT_EQ(ReadFile(Path("truncated.orv")), truncated);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("truncated.orv")});
+}
+
 TEST_F(HostCommand, PlainScriptOutputKeepsLineEnds)
 {
     const HostRun run = Host({QStringLiteral("script")},
@@ -287,6 +327,20 @@ TEST_F(HostCommand, ReadFailuresAndOddPathsStayOneErrorLine)
     EXPECT_EQ(odd.status, 1);
     ASSERT_EQ(odd.errors.size(), 1);
     EXPECT_TRUE(odd.errors[0].contains(u"a\\x0ab\\x1b[31m")) << odd.errors[0].toStdString();
+}
+
+TEST_F(HostCommand, EditWithoutAReachableDisplaySaysSoInOneLine)
+{
+    const HostRun run = Host({QStringLiteral("edit"), Path("menu.orv")}, {}, dir.path(),
+                             [](QProcess&, QProcessEnvironment& env) {
+                                 env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+                                 env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+                                 env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":77"));
+                             });
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].startsWith(u"tessaly-host: cannot open a window"))
+        << run.errors[0].toStdString();
 }
 
 } // namespace
