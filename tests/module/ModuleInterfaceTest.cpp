@@ -4,14 +4,13 @@
 #include "host/ModuleLoader.h"
 #include "platform/Archive.h"
 #include "tests/platform/ArchiveBytes.h"
+#include "tests/support/ElfSymbols.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <elf.h>
 
 #include <set>
 #include <string>
@@ -38,29 +37,10 @@ CModuleLoader& Module()
 std::set<std::string> DefinedDynamicSymbols(const QByteArray& file)
 {
     std::set<std::string> names;
-    if (file.size() < qsizetype(sizeof(Elf64_Ehdr)))
-        return names;
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.constData());
-    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
-        header->e_ident[EI_CLASS] != ELFCLASS64)
-        return names;
-    const auto section = [&](int index) {
-        return reinterpret_cast<const Elf64_Shdr*>(file.constData() + header->e_shoff +
-                                                   qsizetype(index) * header->e_shentsize);
-    };
-    for (int i = 0; i < header->e_shnum; ++i) {
-        const Elf64_Shdr* symbols = section(i);
-        if (symbols->sh_type != SHT_DYNSYM)
-            continue;
-        const Elf64_Shdr* strings = section(int(symbols->sh_link));
-        const char* text = file.constData() + strings->sh_offset;
-        const auto* entries =
-            reinterpret_cast<const Elf64_Sym*>(file.constData() + symbols->sh_offset);
-        for (std::size_t s = 0; s < symbols->sh_size / sizeof(Elf64_Sym); ++s) {
-            if (entries[s].st_shndx != SHN_UNDEF && entries[s].st_name != 0)
-                names.insert(text + entries[s].st_name);
-        }
-    }
+    ForEachElfSymbol(file, SHT_DYNSYM, [&](const Elf64_Sym& symbol, const char* name) {
+        if (symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0)
+            names.insert(name);
+    });
     return names;
 }
 

@@ -9,6 +9,7 @@
 #include "module/MenuSettings.h"
 #include "platform/Archive.h"
 #include "platform/Rect.h"
+#include "tests/support/ElfSymbols.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -424,33 +425,15 @@ INSTANTIATE_TEST_SUITE_P(Module, SlotOrder, testing::Range(0, slotCount),
 std::map<quintptr, std::set<std::string>> FunctionSymbols(const QByteArray& file)
 {
     std::map<quintptr, std::set<std::string>> names;
-    if (file.size() < qsizetype(sizeof(Elf64_Ehdr)))
-        return names;
-    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(file.constData());
-    if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
-        header->e_ident[EI_CLASS] != ELFCLASS64)
-        return names;
-    const auto section = [&](int index) {
-        return reinterpret_cast<const Elf64_Shdr*>(file.constData() + header->e_shoff +
-                                                   qsizetype(index) * header->e_shentsize);
-    };
-    for (int i = 0; i < header->e_shnum; ++i) {
-        const Elf64_Shdr* symbols = section(i);
-        if (symbols->sh_type != SHT_SYMTAB)
-            continue;
-        const char* text = file.constData() + section(int(symbols->sh_link))->sh_offset;
-        const auto* entries =
-            reinterpret_cast<const Elf64_Sym*>(file.constData() + symbols->sh_offset);
-        for (std::size_t e = 0; e < symbols->sh_size / sizeof(Elf64_Sym); ++e) {
-            if (ELF64_ST_TYPE(entries[e].st_info) != STT_FUNC || entries[e].st_value == 0)
-                continue;
-            int status = 0;
-            char* plain = abi::__cxa_demangle(text + entries[e].st_name, nullptr, nullptr, &status);
-            if (status == 0 && plain)
-                names[quintptr(entries[e].st_value)].insert(plain);
-            std::free(plain);
-        }
-    }
+    ForEachElfSymbol(file, SHT_SYMTAB, [&](const Elf64_Sym& symbol, const char* name) {
+        if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_value == 0)
+            return;
+        int status = 0;
+        char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+        if (status == 0 && plain)
+            names[quintptr(symbol.st_value)].insert(plain);
+        std::free(plain);
+    });
     return names;
 }
 
