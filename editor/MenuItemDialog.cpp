@@ -87,7 +87,7 @@ const QStringList CMenuItemDialog::smartLinkAddresses = {
     u"smartlink://print"_s,    u"smartlink://reload"_s,
 };
 
-CMenuItemDialog::CMenuItemDialog(QWidget* parent) : QDialog(parent), color(CMenuItem().color)
+CMenuItemDialog::CMenuItemDialog(QWidget* parent) : CDialog(parent), color(CMenuItem().color)
 {
     CDialogBuilder().Build(MenuItemTemplate(), this);
     fileChooser = [](QWidget* owner) {
@@ -171,15 +171,6 @@ bool CMenuItemDialog::Exchange(bool saveAndValidate)
     if (outer)
         exchanging = false;
     return ok;
-}
-
-void CMenuItemDialog::setVisible(bool visible)
-{
-    if (visible && !initialized) {
-        initialized = true;
-        OnInitDialog();
-    }
-    QDialog::setVisible(visible);
 }
 
 void CMenuItemDialog::OnInitDialog()

@@ -4,6 +4,7 @@
 #include "controls/HistoryComboBox.h"
 #include "platform/ColorRef.h"
 #include "platform/DataExchange.h"
+#include "platform/Dialog.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,7 +19,7 @@ class QComboBox;
 // Adds or edits one menu item: caption, color, link and target. The link is
 // one address text and the target one text; the dialog decodes them into its
 // controls on opening and encodes the user's choices back on OK.
-class CMenuItemDialog : public QDialog, public CDataExchangeHost
+class CMenuItemDialog : public CDialog, public CDataExchangeHost
 {
     Q_OBJECT
 
@@ -47,8 +48,6 @@ public:
 
     void SetFileChooser(FileChooser chooser) { fileChooser = std::move(chooser); }
     void SetSelectPageRunner(SelectPageRunner runner) { selectPageRunner = std::move(runner); }
-
-    void setVisible(bool visible) override;
 
     void OnLinkTypeChanged();
     void OnTargetChanged();
@@ -85,7 +84,7 @@ public slots:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    virtual void OnInitDialog();
+    void OnInitDialog() override;
 
 private:
     void ConnectSignals();
@@ -99,6 +98,5 @@ private:
     FileChooser fileChooser;
     SelectPageRunner selectPageRunner;
     int appliedLayout = -1;
-    bool initialized = false;
     bool exchanging = false;
 };

@@ -5,6 +5,7 @@
 #include "host/HostCommandLine.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
 
 #include <QCoreApplication>
@@ -25,8 +26,6 @@ constexpr auto usage =
     u"[--drive-root DIR] [--jquery FILE]";
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
-const QString fileScheme = QStringLiteral("file://");
-
 // Where the page of a menu without a file of its own sits: the objects of a
 // design surface are 64 × 64 when dropped, and far enough from the corner
 // that a menu placed freely (alignment none) keeps its rings on the page.
@@ -248,26 +247,6 @@ QString BuildPage(CTessalyExtension& object, const PublishOptions& options,
     return page;
 }
 
-// The publish folder a file type goes to, by the same entries the module got:
-// the module copies silently, so the host works out on its own where each
-// copy should be in order to tell which are missing.
-QString PublishFolderFor(const QString& link, const QStringList& publishFolders)
-{
-    const qsizetype separator = std::max(link.lastIndexOf(u'\\'), link.lastIndexOf(u'/'));
-    const QString name = link.mid(separator + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return QString();
-    const QString key = name.mid(dot + 1).toLower();
-    QString folder;
-    for (const QString& entry : publishFolders) {
-        const QStringList fields = entry.toLower().split(u'|');
-        if (fields[0] == key)
-            folder = fields.value(1);
-    }
-    return folder;
-}
-
 bool SameContents(const QString& a, const QString& b)
 {
     QFile fa(a);
@@ -284,7 +263,7 @@ bool SameContents(const QString& a, const QString& b)
 // Why a file link's copy is not in the published folder, or empty when it is.
 QString MissingCopyReason(const QString& link, const PublishOptions& options)
 {
-    const QString subFolder = PublishFolderFor(link, options.publishFolders);
+    const QString subFolder = PublishSubFolderFor(link, options.publishFolders);
     if (QString reason = CheckLinkedFile(link, subFolder); !reason.isEmpty())
         return reason;
     LinkedFile file;
@@ -304,7 +283,7 @@ void ReportMissingCopies(CTessalyExtension& object, const PublishOptions& option
     const int count = object.GetURLCount();
     for (int i = 0; i < count; ++i) {
         const QString link = object.GetURL(i);
-        if (!link.contains(fileScheme))
+        if (!link.contains(fileLinkScheme))
             continue;
         const QString reason = MissingCopyReason(link, options);
         if (!reason.isEmpty())

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString fileScheme = QStringLiteral("file://");
-
 bool HasDrivePrefix(QStringView path)
 {
     return path.size() >= 2 && path.at(1) == u':' && path.at(0).isLetter() &&
@@ -114,6 +112,11 @@ bool LocalSubFolder(const QString& subFolder, QString& local)
     return true;
 }
 
+QString FileNameOfPath(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'\\') + 1);
+}
+
 bool ResolveLinkedFile(const QString& url, const QString& subFolder, LinkedFile& file,
                        QString* reason)
 {
@@ -122,14 +125,14 @@ bool ResolveLinkedFile(const QString& url, const QString& subFolder, LinkedFile&
             *reason = why;
         return false;
     };
-    const qsizetype scheme = url.indexOf(fileScheme);
+    const qsizetype scheme = url.indexOf(fileLinkScheme);
     if (scheme < 0)
         return fail(QStringLiteral("not a file link"));
-    const QString stored = url.mid(scheme + fileScheme.size());
+    const QString stored = url.mid(scheme + fileLinkScheme.size());
 
     // The copy's name is what follows the last backslash; anything that could
     // still climb out of the publish folder is refused.
-    const QString name = stored.mid(stored.lastIndexOf(u'\\') + 1);
+    const QString name = FileNameOfPath(stored);
     if (name.isEmpty())
         return fail(QStringLiteral("the link names no file"));
     if (name.contains(u'/'))
@@ -156,7 +159,7 @@ bool ResolveLinkedFile(const QString& url, const QString& subFolder, LinkedFile&
 
 QString CheckLinkedFile(const QString& url, const QString& subFolder)
 {
-    if (!url.contains(fileScheme))
+    if (!url.contains(fileLinkScheme))
         return QString();
     LinkedFile file;
     QString reason;

@@ -12,12 +12,19 @@
 // empty: paths with a drive cannot be mapped.
 inline constexpr char driveRootProperty[] = "orvalle.driveRoot";
 
+// What a link to a local file starts its path with (anywhere in the link).
+inline const QString fileLinkScheme = QStringLiteral("file://");
+
 // The local path of a stored path: every "\" read as "/", a drive prefix
 // replaced by the drive root (where ".." cannot climb above the drive, as on
 // Windows). Paths without a drive keep their form. Empty when the path cannot
 // be mapped: a drive without a root, a drive-relative path ("C:a.jpg"), a
 // network path ("\\server\share").
 QString LocalPathFromStored(const QString& stored);
+
+// The part of a stored path after its last backslash; the whole path when it
+// has none.
+QString FileNameOfPath(const QString& path);
 
 // The stored form of a local path: every "/" written as "\".
 QString StoredPathFromLocal(const QString& local);

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString fileScheme = QStringLiteral("file://");
-
 // Whether `dir`, with every link resolved, is `folder` or lies below it.
 bool InsideFolder(const QString& dir, const QString& folder)
 {
@@ -55,11 +53,6 @@ bool CopyReplacing(const QString& sourcePath, const QString& targetPath)
 
 } // namespace
 
-QString FileNameOfPath(const QString& path)
-{
-    return path.mid(path.lastIndexOf(u'\\') + 1);
-}
-
 bool CreateDirectoryPath(const QString& path)
 {
     QDir dir;
@@ -95,10 +88,10 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
         for (int i = current.subItems.GetSize(); i-- > 0;)
             pending.push_back(&current.subItems[i]);
 
-        const qsizetype scheme = current.url.indexOf(fileScheme);
+        const qsizetype scheme = current.url.indexOf(fileLinkScheme);
         if (scheme < 0)
             continue;
-        const QString stored = current.url.mid(scheme + fileScheme.size());
+        const QString stored = current.url.mid(scheme + fileLinkScheme.size());
         LinkedFile file;
         if (!ResolveLinkedFile(current.url, GetPublishSubFolder(stored), file))
             continue;

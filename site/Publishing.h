@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "platform/StoredPath.h" // FileNameOfPath
 
-// The part of a stored path after its last backslash; the whole path when it
-// has none.
-QString FileNameOfPath(const QString& path);
+#include <QString>
 
 // Creates every directory along a local path ("/"-separated), ignoring
 // failures on the way (a directory may exist already). Returns whether

@@ -16,7 +16,7 @@ constexpr std::uint32_t allLayoutFlags =
 } // namespace
 
 CResizableDialog::CResizableDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent)
+    : CDialog(parent)
 {
     CDialogBuilder().Build(dialogTemplate, this);
 }
@@ -24,15 +24,6 @@ CResizableDialog::CResizableDialog(const DialogTemplate& dialogTemplate, QWidget
 const LayoutItem* CResizableDialog::GetLayoutTable() const
 {
     return baseLayout;
-}
-
-void CResizableDialog::setVisible(bool visible)
-{
-    if (visible && !initialized) {
-        initialized = true;
-        OnInitDialog();
-    }
-    QDialog::setVisible(visible);
 }
 
 void CResizableDialog::InitResizing(bool sizeGrip, bool minimumSize, unsigned windowStyle)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dialog.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QSizeGrip>
@@ -41,7 +43,7 @@ struct AnchorItem
 // A dialog built from a fixed template that the user may resize: controls keep
 // their distances to the edges the layout table ties them to, a size grip sits
 // in the corner, and the dialog cannot become smaller than it started.
-class CResizableDialog : public QDialog
+class CResizableDialog : public CDialog
 {
     Q_OBJECT
 
@@ -59,13 +61,7 @@ public:
     const QVector<AnchorItem>& Anchors() const { return anchors; }
     QSizeGrip* Grip() const { return grip; }
 
-    void setVisible(bool visible) override;
-
 protected:
-    // Runs once, just before the dialog is first shown (its controls exist from
-    // construction on).
-    virtual void OnInitDialog() {}
-
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -82,6 +78,4 @@ protected:
 
 private:
     void UpdateGripVisibility();
-
-    bool initialized = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ColorPalette.h"
+#include "tests/support/TestPaths.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -20,8 +21,6 @@ inline void FlushDeferredDeletes()
 // relative to the first one (so an open popup appears under its control).
 inline void SaveScreenshot(const QString& name, const QList<QWidget*>& widgets)
 {
-    const QString dir = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
     QRect area;
     for (QWidget* w : widgets)
         area |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
@@ -31,7 +30,7 @@ inline void SaveScreenshot(const QString& name, const QList<QWidget*>& widgets)
     for (QWidget* w : widgets)
         painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - area.topLeft(), w->grab());
     painter.end();
-    image.save(dir + u'/' + name + QStringLiteral(".png"));
+    image.save(ScreenshotPath(name + QStringLiteral(".png")));
 }
 
 inline QRgb PixelAt(QWidget* widget, QPoint point)

@@ -1,5 +1,6 @@
 #include "controls/HistoryComboBox.h"
 #include "ControlTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -26,8 +27,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        RedirectUserSettings(dir.path());
     }
     static QSettings Store()
     {

@@ -3,6 +3,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/UpDownControl.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -128,8 +129,7 @@ TEST_F(StylePageTest, EveryControlIsShownAlsoWhenBuiltWhileTheTabShows)
                                                  idIconSize, idIconSizeSpin, idEasing})
             EXPECT_TRUE(Control(id)->isVisible()) << id;
     }
-    QDir().mkpath(QStringLiteral(ORVALLE_BINARY_DIR "/screenshots"));
-    page->grab().save(QStringLiteral(ORVALLE_BINARY_DIR "/screenshots/style-page.png"));
+    SaveScreenshot(page.get(), QStringLiteral("style-page.png"));
 }
 
 TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)

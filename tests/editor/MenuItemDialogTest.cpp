@@ -4,6 +4,7 @@
 #include "site/SelectPageDialog.h"
 #include "site/SiteStructure.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,13 +59,6 @@ enum Id
     cancelId = 2,
 };
 
-void SaveScreenshot(QWidget* widget, const QString& name)
-{
-    const QString dir = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    widget->grab().save(dir + u'/' + name);
-}
-
 // The user picking a list entry.
 void Choose(QWidget* dialog, int listId, int entry)
 {
@@ -89,8 +83,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(profile.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+        RedirectUserSettings(profile.path());
         site.Parse(siteText);
     }
 

@@ -8,6 +8,7 @@
 #include "platform/DialogTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/TestPaths.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -291,8 +292,7 @@ protected:
     {
         // The dialog keeps the address history in the user's settings.
         ASSERT_TRUE(profile.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+        RedirectUserSettings(profile.path());
     }
 
     void OpenWithTheRealDialog()

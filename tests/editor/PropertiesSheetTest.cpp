@@ -6,11 +6,11 @@
 #include "editor/MenuItemsPage.h"
 #include "module/TessalyExtension.h"
 #include "platform/DialogTemplate.h"
+#include "tests/platform/ArchiveBytes.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -34,17 +34,6 @@ enum
     idDuration = 320,
     idSize = 5042
 };
-
-QByteArray Stored(CTessalyExtension& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
-}
 
 // Runs `drive` on the sheet once Properties has opened it modally. The sheet
 // is closed by `drive`, or by Cancel when it leaves it open.
@@ -118,7 +107,7 @@ TEST(PropertiesSheet, CancelUndoesEverything)
 {
     CTessalyExtension object;
     object.currentBreakpoint = 3;
-    const QByteArray before = Stored(object);
+    const QByteArray before = StoreObject(object);
     const auto breakpointsBefore = object.breakpointData;
 
     // Something to paste over the menu.
@@ -141,7 +130,7 @@ TEST(PropertiesSheet, CancelUndoesEverything)
         sheet.Tabs().setCurrentIndex(0);
         QTest::mouseClick(Button(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    EXPECT_EQ(Stored(object), before);
+    EXPECT_EQ(StoreObject(object), before);
     EXPECT_EQ(object.breakpointData, breakpointsBefore);
     EXPECT_EQ(object.menuItems.GetSize(), 5);
 }
@@ -175,13 +164,7 @@ TEST(PropertiesSheet, OkWithoutOpeningStyleWritesTheSameStyleAndRecordsTheBreakp
     object.breakpointData.remove(u"2"_s);
 
     CTessalyExtension expected;
-    {
-        QByteArray bytes = Stored(object);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        CArchive ar(&buffer, CArchive::load);
-        expected.Serialize(ar);
-    }
+    LoadObject(expected, StoreObject(object));
     WithSheet(object, [](CPropertiesSheet& sheet) {
         EXPECT_FALSE(sheet.StylePage().IsInitialized());
         ClickOk(sheet);
@@ -189,7 +172,7 @@ TEST(PropertiesSheet, OkWithoutOpeningStyleWritesTheSameStyleAndRecordsTheBreakp
     EXPECT_EQ(object.breakpointData.value(u"2"_s), u"14"_s);
     EXPECT_EQ(object.breakpointData.value(u"-1"_s), u"-1"_s);
     object.breakpointData.remove(u"2"_s);
-    EXPECT_EQ(Stored(object), Stored(expected));
+    EXPECT_EQ(StoreObject(object), StoreObject(expected));
     EXPECT_EQ(object.menuItems[5].subItems.GetSize(), 1);
 
     // The same after opening the Style tab without touching it.
@@ -198,7 +181,7 @@ TEST(PropertiesSheet, OkWithoutOpeningStyleWritesTheSameStyleAndRecordsTheBreakp
         ClickOk(sheet);
     });
     object.breakpointData.remove(u"2"_s);
-    EXPECT_EQ(Stored(object), Stored(expected));
+    EXPECT_EQ(StoreObject(object), StoreObject(expected));
     EXPECT_EQ(object.alignment, 7);
     EXPECT_EQ(object.easing, 15);
     EXPECT_EQ(object.reservedColor1, 0x00ABCDEFu);
@@ -228,7 +211,7 @@ TEST(PropertiesSheet, FontSizePickedIsRecordedForTheCurrentBreakpoint)
 TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
 {
     CTessalyExtension object;
-    const QByteArray before = Stored(object);
+    const QByteArray before = StoreObject(object);
     QStringList messages;
     const DataExchangeMessageHandler previous =
         SetDataExchangeMessageHandler([&](QWidget*, const QString& text) { messages << text; });
@@ -250,7 +233,7 @@ TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
         EXPECT_FALSE(sheet.isVisible());
     });
     SetDataExchangeMessageHandler(previous);
-    EXPECT_NE(Stored(object), before);
+    EXPECT_NE(StoreObject(object), before);
     EXPECT_EQ(object.duration, 750);
 }
 
@@ -269,9 +252,9 @@ TEST(PropertiesSheet, DeepNestingSurvivesAnOk)
         chain = std::move(parent);
     }
     object.menuItems.Add(chain);
-    const QByteArray before = Stored(object);
+    const QByteArray before = StoreObject(object);
     WithSheet(object, [](CPropertiesSheet& sheet) { ClickOk(sheet); });
-    EXPECT_EQ(Stored(object), before);
+    EXPECT_EQ(StoreObject(object), before);
 }
 
 TEST(PropertiesSheet, AMenuOfFiveThousandItemsOpensAndClosesQuickly)

@@ -7,6 +7,7 @@
 #include "host/ObjectFile.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +35,6 @@ namespace {
 
 const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
 const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
-const QString screenshots = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
 
 template<class T = QWidget> T* Control(QWidget* parent, int id)
 {
@@ -89,9 +89,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         // The item dialog remembers addresses in the user's settings.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           dir.filePath(u"settings"_s));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(u"settings"_s));
+        RedirectUserSettings(dir.filePath(u"settings"_s));
         QString error;
         ASSERT_TRUE(module.Load(moduleFile, &error)) << error.toStdString();
         file = dir.filePath(u"menu.orv"_s);
@@ -215,7 +213,6 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
 
 TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
 {
-    QDir().mkpath(screenshots);
     const int status = Edit(file, [](QWidget* sheet) {
         QWidget* general = Tabs(sheet)->widget(0);
         // Add an item through the real item dialog.
@@ -236,7 +233,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->topLevelItem(0)->childCount(), 6);
         EXPECT_EQ(tree->topLevelItem(0)->child(5)->text(0), u"Contact"_s);
-        sheet->grab().save(screenshots + u"/properties-general.png"_s);
+        SaveScreenshot(sheet, u"properties-general.png"_s);
 
         Tabs(sheet)->setCurrentIndex(1);
         QWidget* style = Tabs(sheet)->widget(1);
@@ -259,7 +256,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         QTest::keyClick(popup, Qt::Key_Return);
         QTest::qWait(0);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        sheet->grab().save(screenshots + u"/properties-style.png"_s);
+        SaveScreenshot(sheet, u"properties-style.png"_s);
 
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
     });
@@ -295,7 +292,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         GTEST_SKIP() << "node or chromium missing (scripts/bootstrap installs them)";
     const ProcessRun browser = Execute(
         node, {QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/edited-menu.js"), site, u"Contact"_s,
-               u"http://example.com/contact"_s, hex, screenshots + u"/menu-edited-open.png"_s});
+               u"http://example.com/contact"_s, hex, ScreenshotPath(u"menu-edited-open.png"_s)});
     EXPECT_EQ(browser.status, 0) << browser.out.toStdString() << browser.err.toStdString();
     std::printf("%s", browser.out.toUtf8().constData());
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/TestFiles.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -281,8 +282,7 @@ TEST(ScriptRunner, PropertiesOpensTheSheetWithoutAnOwner)
 {
     // The sheet may read and write per-user settings: keep them here.
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    RedirectUserSettings(settings.path());
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))

@@ -9,9 +9,9 @@
 #include "module/MenuSettings.h"
 #include "platform/Archive.h"
 #include "platform/Rect.h"
+#include "tests/platform/ArchiveBytes.h"
 #include "tests/support/ElfSymbols.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -213,13 +213,7 @@ int SlotOf(Kind kind)
 
 RAW_ABI_ACCESS QByteArray Store(void* object)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    Call<void>(object, SlotOf(Kind::Serialize), &ar);
-    ar.Close();
-    return bytes;
+    return StoreWith([object](CArchive& ar) { Call<void>(object, SlotOf(Kind::Serialize), &ar); });
 }
 
 QString GetUrl(void* object, int index)

@@ -1,4 +1,5 @@
 #include "module/TessalyExtension.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDir>
 #include <QImage>
@@ -192,9 +193,7 @@ TEST(Preview, ScreenshotOfTheDefaultObject)
     const QImage image = Render(menu, RECT{0, 0, 64, 64}, QSize(64, 64));
     EXPECT_EQ(image.pixelColor(32, 2), QColor(0x42, 0x42, 0x42));
     EXPECT_EQ(image.pixelColor(32, 18), QColor(0xFF, 0xFF, 0xFF));
-    const QString folder = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + u"/preview-default.png"_qs));
+    EXPECT_TRUE(image.save(ScreenshotPath(u"preview-default.png"_qs)));
 }
 
 } // namespace

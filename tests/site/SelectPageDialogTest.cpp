@@ -2,6 +2,7 @@
 
 #include "platform/DialogTemplate.h"
 #include "site/SiteStructure.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,21 +60,13 @@ void SetLastExpanded(const QString& label)
     settings.setValue(u"Settings/LastExpanded"_s, label);
 }
 
-void SaveScreenshot(QWidget* widget, const QString& name)
-{
-    const QString dir = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
-    QDir().mkpath(dir);
-    widget->grab().save(dir + u'/' + name);
-}
-
 class SelectPageTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(profile.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, profile.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profile.path());
+        RedirectUserSettings(profile.path());
         site.Parse(siteText);
         dialog.siteStructure = &site;
     }
