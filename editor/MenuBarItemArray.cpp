@@ -3,8 +3,6 @@
 #include "editor/MenuBarItem.h"
 #include "platform/Archive.h"
 
-#include <climits>
-
 namespace {
 // Smallest encoded record: five 8-bit empty strings and an empty count.
 constexpr std::uint64_t minRecordBytes = 5 * 1 + 2;
@@ -47,12 +45,7 @@ void CMenuBarItemArray::Serialize(CArchive& ar)
             item.Serialize(ar);
         return;
     }
-    const std::uint32_t count = ar.ReadCount();
-    if (count > static_cast<std::uint32_t>(INT_MAX))
-        throw CArchiveException(CArchiveException::badIndex,
-                                QStringLiteral("record count %1 out of range").arg(count));
-    // A count the payload cannot hold fails before anything is allocated.
-    ar.RequireRecords(count, minRecordBytes, "menu records");
+    const std::uint32_t count = ar.ReadRecordCount(minRecordBytes, "menu records");
     items.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
         items.emplace_back();

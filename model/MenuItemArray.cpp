@@ -3,8 +3,6 @@
 #include "model/MenuItem.h"
 #include "platform/Archive.h"
 
-#include <climits>
-
 namespace {
 // Smallest encoded item: five 8-bit empty strings, the color and an empty count.
 constexpr std::uint64_t minItemBytes = 5 * 1 + 4 + 2;
@@ -60,12 +58,7 @@ void CMenuItemArray::Serialize(CArchive& ar)
             item.Serialize(ar);
         return;
     }
-    const std::uint32_t count = ar.ReadCount();
-    // Refused before anything is allocated when the rest cannot hold them.
-    ar.RequireRecords(count, minItemBytes, "menu items");
-    if (count > static_cast<std::uint32_t>(INT_MAX))
-        throw CArchiveException(CArchiveException::badIndex,
-                                QStringLiteral("item count %1 out of range").arg(count));
+    const std::uint32_t count = ar.ReadRecordCount(minItemBytes, "menu items");
     if (ar.BytesRemaining() >= 0) {
         // As the format's readers always did: the array takes the count
         // first, then each item is loaded in turn.

@@ -76,8 +76,7 @@ void CMenuSettings::SerializeSettings(CArchive& ar)
     extraOffset = ar.ReadInt();
     endScale = ar.ReadString();
     shape = ar.ReadInt();
-    const std::uint32_t entries = ar.ReadCount();
-    ar.RequireRecords(entries, minEntryBytes, "breakpoint entries");
+    const std::uint32_t entries = ar.ReadRecordCount(minEntryBytes, "breakpoint entries");
     for (std::uint32_t i = 0; i < entries; ++i) {
         QString key = ar.ReadString();
         QString value = ar.ReadString();

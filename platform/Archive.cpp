@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -180,6 +181,17 @@ void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, 
                                     .arg(count)
                                     .arg(QString::fromLatin1(what))
                                     .arg(remaining));
+}
+
+std::uint32_t CArchive::ReadRecordCount(std::uint64_t minRecordSize, const char* what)
+{
+    const std::uint32_t count = ReadCount();
+    RequireRecords(count, minRecordSize, what);
+    if (count > static_cast<std::uint32_t>(INT_MAX))
+        throw CArchiveException(
+            CArchiveException::badIndex,
+            QStringLiteral("%1 %2 out of range").arg(count).arg(QString::fromLatin1(what)));
+    return count;
 }
 
 qint64 CArchive::ReadDevice(char* data, qint64 size)

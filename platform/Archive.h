@@ -103,6 +103,10 @@ public:
     // Throws endOfFile at once when the remaining bytes, if known, cannot hold
     // `count` records of at least `minRecordSize` bytes each.
     void RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what);
+    // A count of records that follow, each at least `minRecordSize` bytes:
+    // refused before the caller allocates for it when the remaining bytes
+    // cannot hold them (endOfFile) or it exceeds INT_MAX (badIndex).
+    std::uint32_t ReadRecordCount(std::uint64_t minRecordSize, const char* what);
 
     // Marks one level of nested records while alive; throws tooDeep past the limit.
     class Nesting
