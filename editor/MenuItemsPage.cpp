@@ -78,6 +78,16 @@ bool RunMenuItemDialog(CMenuItemDialogValues& values)
     return true;
 }
 
+// What the item dialog edits; the title follows the caption.
+void TakeDialogValues(const CMenuItemDialogValues& values, CMenuItem& item)
+{
+    item.text = values.text;
+    item.title = values.text;
+    item.url = values.url;
+    item.target = values.target;
+    item.color = values.color;
+}
+
 } // namespace
 
 CMenuItemsPage::CMenuItemsPage(QWidget* parent) : QWidget(parent)
@@ -307,11 +317,7 @@ void CMenuItemsPage::OnAdd()
     if (!parent)
         parent = rootItem;
     CMenuItem item;
-    item.text = values.text;
-    item.title = values.text;
-    item.url = values.url;
-    item.target = values.target;
-    item.color = values.color;
+    TakeDialogValues(values, item);
     parent->addChild(new CMenuItemNode(item));
     parent->setExpanded(true);
 }
@@ -331,11 +337,7 @@ void CMenuItemsPage::OnEdit()
     if (!RunItemDialog(values))
         return;
     node->setText(0, values.text);
-    item->text = values.text;
-    item->title = values.text;
-    item->url = values.url;
-    item->target = values.target;
-    item->color = values.color;
+    TakeDialogValues(values, *item);
 }
 
 void CMenuItemsPage::OnDelete()

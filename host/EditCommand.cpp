@@ -35,13 +35,9 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
         return 2;
     }
     const QString& path = args[0];
-    auto object = module.Create();
-    if (!object) {
-        PrintError(QStringLiteral("the module could not create an object"));
-        return 1;
-    }
     QString error;
-    if (!LoadObjectFile(*object, path, &error)) {
+    auto object = OpenObject(module, path, &error);
+    if (!object) {
         PrintError(error);
         return 1;
     }

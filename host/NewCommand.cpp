@@ -9,13 +9,9 @@ int RunNew(CModuleLoader& module, const QStringList& args)
         PrintError(QStringLiteral("usage: tessaly-host new FILE.orv"));
         return 2;
     }
-    auto object = module.Create();
-    if (!object) {
-        PrintError(QStringLiteral("the module could not create an object"));
-        return 1;
-    }
     QString error;
-    if (!SaveObjectFile(*object, args[0], &error)) {
+    auto object = OpenObject(module, QString(), &error);
+    if (!object || !SaveObjectFile(*object, args[0], &error)) {
         PrintError(error);
         return 1;
     }

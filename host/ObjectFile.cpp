@@ -69,3 +69,16 @@ bool SaveObjectFile(CTessalyExtension& object, const QString& path, QString* err
         return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
     return true;
 }
+
+CModuleLoader::ExtensionPtr OpenObject(const CModuleLoader& module, const QString& path,
+                                       QString* error)
+{
+    auto object = module.Create();
+    if (!object) {
+        Fail(error, QStringLiteral("the module could not create an object"));
+        return object;
+    }
+    if (!path.isEmpty() && !LoadObjectFile(*object, path, error))
+        object.reset();
+    return object;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/ModuleLoader.h"
+
 #include <QString>
 
 class CTessalyExtension;
@@ -17,3 +19,8 @@ bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* err
 // failure never leaves a damaged or half-written file. False with a message
 // when it cannot.
 bool SaveObjectFile(CTessalyExtension& object, const QString& path, QString* error);
+
+// A new object of the module, loaded from `path` unless that is empty. Null
+// with a message when the module cannot create one or the file does not load.
+CModuleLoader::ExtensionPtr OpenObject(const CModuleLoader& module, const QString& path,
+                                       QString* error);

@@ -62,13 +62,9 @@ int RunPreview(CModuleLoader& module, const QStringList& args)
     if (pngFile.isEmpty())
         return UsageError(QStringLiteral("--png is required"));
 
-    auto object = module.Create();
-    if (!object) {
-        PrintError(QStringLiteral("the module could not create an object"));
-        return 1;
-    }
     QString error;
-    if (!LoadObjectFile(*object, objectFile, &error)) {
+    auto object = OpenObject(module, objectFile, &error);
+    if (!object) {
         PrintError(error);
         return 1;
     }

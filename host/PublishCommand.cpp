@@ -328,12 +328,8 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
         siteText = QString::fromUtf8(site.readAll());
     }
 
-    auto object = module.Create();
+    auto object = OpenObject(module, options.objectFile, &error);
     if (!object) {
-        PrintError(QStringLiteral("the module could not create an object"));
-        return 1;
-    }
-    if (!options.objectFile.isEmpty() && !LoadObjectFile(*object, options.objectFile, &error)) {
         PrintError(error);
         return 1;
     }
