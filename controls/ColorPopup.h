@@ -55,10 +55,8 @@ public:
 
     int HotIndex() const { return hotIndex; }
     int ChosenIndex() const { return chosenIndex; }
-    COLORREF InitialColor() const { return initialColor; }
     COLORREF CurrentColor() const { return currentColor; }
     int Margin() const { return margin; }
-    int CellSize() const { return cellSize; }
     RECT CustomRect() const { return customRect; }
     bool IsDialogOpen() const { return dialogOpen; }
 

@@ -34,7 +34,6 @@ public:
 
     QString EntryData(int index) const;
     QString ValuePrefix() const { return valuePrefix; }
-    int MaxEntries() const { return maxEntries; }
 
 private:
     void AppendEntry(const QString& text, const QString& entryData);

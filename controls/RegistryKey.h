@@ -31,7 +31,6 @@ public:
     // before is closed. created, when given, tells whether the key had no values yet.
     long CreateKey(const QString& subkeyPath, bool* created = nullptr);
     long CloseKey();
-    bool IsOpen() const { return settings != nullptr; }
 
     // Reads a string value. byteCount: in, the room for the text and its terminating
     // zero in UTF-16 bytes; out, the bytes the value needs. moreData when it does not

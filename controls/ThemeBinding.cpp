@@ -4,13 +4,6 @@
 
 namespace {
 
-CThemeLibrary*& CurrentLibrary()
-{
-    static CStyleThemeLibrary styleLibrary;
-    static CThemeLibrary* current = &styleLibrary;
-    return current;
-}
-
 template<class Pfn> Pfn Lookup(const CThemeLibrary* library, const char* name)
 {
     return reinterpret_cast<Pfn>(library->Resolve(name));
@@ -20,14 +13,8 @@ template<class Pfn> Pfn Lookup(const CThemeLibrary* library, const char* name)
 
 CThemeLibrary* ThemeLibrary()
 {
-    return CurrentLibrary();
-}
-
-CThemeLibrary* SetThemeLibrary(CThemeLibrary* library)
-{
-    CThemeLibrary* previous = CurrentLibrary();
-    CurrentLibrary() = library;
-    return previous;
+    static CStyleThemeLibrary styleLibrary;
+    return &styleLibrary;
 }
 
 CThemeBinding::CThemeBinding(CThemeLibrary* library)

@@ -34,12 +34,9 @@ public:
     virtual QFunctionPointer Resolve(const char* name) const = 0;
 };
 
-// The library new bindings use: by default one that draws with the application's
-// QStyle. Null means there is none (every binding falls back to the classic look).
+// The library bindings use by default: one that draws with the application's
+// QStyle. A binding given null has none and falls back to the classic look.
 CThemeLibrary* ThemeLibrary();
-// Replaces it (e.g. with a fake in tests); returns the previous one. Bindings keep the
-// library they were built with.
-CThemeLibrary* SetThemeLibrary(CThemeLibrary* library);
 
 // One picker's access to the visual-styles library, with the theme it opened last
 // kept open so that repeated paints reuse it.

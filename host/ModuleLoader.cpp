@@ -60,47 +60,11 @@ bool CModuleLoader::Load(const QString& path, QString* error)
     return true;
 }
 
-QString CModuleLoader::FileName() const
-{
-    return library.fileName();
-}
-
 CModuleLoader::ExtensionPtr CModuleLoader::Create() const
 {
     if (!createExtensionObject)
         return ExtensionPtr(nullptr, Deleter{deleteExtensionObject});
     return ExtensionPtr(createExtensionObject(), Deleter{deleteExtensionObject});
-}
-
-namespace {
-
-QString ReadBufferText(CModuleLoader::GetTextFn fn)
-{
-    if (!fn)
-        return QString();
-    // The export reports the full length when the buffer was large enough,
-    // so grow until the text fits with its NUL.
-    std::vector<char16_t> buffer(64);
-    for (;;) {
-        const unsigned length = fn(buffer.data(), static_cast<unsigned>(buffer.size()));
-        if (length < buffer.size())
-            return QString::fromUtf16(buffer.data(), length);
-        if (buffer.size() >= (1u << 20))
-            return QString::fromUtf16(buffer.data());
-        buffer.resize(buffer.size() * 4);
-    }
-}
-
-} // namespace
-
-QString CModuleLoader::ToolbarText() const
-{
-    return ReadBufferText(getToolbarText);
-}
-
-QString CModuleLoader::Description() const
-{
-    return ReadBufferText(getDescription);
 }
 
 QString CModuleLoader::DefaultModulePath()

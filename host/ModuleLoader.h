@@ -41,16 +41,10 @@ public:
     // for people when the file or an export is missing.
     bool Load(const QString& path, QString* error);
     bool IsLoaded() const { return createExtensionObject != nullptr; }
-    QString FileName() const;
 
     // A new object owned by the returned pointer (deleted through the
     // module), or null when the module could not make one.
     ExtensionPtr Create() const;
-
-    // The module's toolbar caption and description, read through its
-    // buffer-filling exports.
-    QString ToolbarText() const;
-    QString Description() const;
 
     // The module built beside the host binary.
     static QString DefaultModulePath();

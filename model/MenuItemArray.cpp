@@ -35,16 +35,6 @@ int CMenuItemArray::Add(const CMenuItem& item)
     return GetSize() - 1;
 }
 
-void CMenuItemArray::InsertAt(int index, const CMenuItem& item)
-{
-    items.insert(items.begin() + index, item);
-}
-
-void CMenuItemArray::RemoveAt(int index)
-{
-    items.erase(items.begin() + index);
-}
-
 bool operator==(const CMenuItemArray& a, const CMenuItemArray& b)
 {
     return a.items == b.items;

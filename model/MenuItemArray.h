@@ -18,20 +18,15 @@ public:
 
     // Defined with CMenuItem, which must be complete first.
     inline int GetSize() const;
-    int GetCount() const { return GetSize(); }
     inline bool IsEmpty() const;
     inline CMenuItem& operator[](int index);
     inline const CMenuItem& operator[](int index) const;
-    CMenuItem& ElementAt(int index) { return (*this)[index]; }
-    const CMenuItem& GetAt(int index) const { return (*this)[index]; }
 
     // Items past `count` go; new ones at the end are default items.
     void SetSize(int count);
     void RemoveAll() { SetSize(0); }
     // Appends a copy; returns its index.
     int Add(const CMenuItem& item);
-    void InsertAt(int index, const CMenuItem& item);
-    void RemoveAt(int index);
 
     inline std::vector<CMenuItem>::iterator begin();
     inline std::vector<CMenuItem>::iterator end();

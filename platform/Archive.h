@@ -39,19 +39,12 @@ public:
 
     bool IsLoading() const { return mode == load; }
     bool IsStoring() const { return mode == store; }
-    QIODevice* GetDevice() const { return device; }
 
     // Store: writes the buffered bytes. Load: returns unread buffered bytes to
     // the device when it can seek. Throws when buffered bytes cannot be written.
     void Flush();
     void Close();
 
-    void WriteByte(std::uint8_t value)
-    {
-        if (writePos == writeEnd)
-            return Write(&value, 1);
-        *writePos++ = char(value);
-    }
     void WriteWord(std::uint16_t value)
     {
         if (writeEnd - writePos < 2)

@@ -50,7 +50,6 @@ public:
     // true: controls -> members (and validate); false: members -> controls.
     bool IsSaving() const { return saveAndValidate; }
     bool IsLoading() const { return !saveAndValidate; }
-    QWidget* Window() const { return window; }
 
     // Finds the control with this id among the window's descendants and marks it as
     // the control a failure refers to. Null (with a warning) when there is none.
@@ -59,9 +58,6 @@ public:
     // The same for an edit: on failure its text is selected as well as focused.
     QWidget* PrepareEditCtrl(int id);
     QWidget* PrepareEditCtrl(QWidget* control);
-
-    QWidget* LastControl() const { return lastControl; }
-    bool LastControlIsEdit() const { return lastControlIsEdit; }
 
     // Shows a validation message over the window (through the installed handler).
     void ReportError(const QString& text) const;

@@ -28,7 +28,6 @@ public:
     bool Load(const QString& markdown, QString* error);
 
     // The first level-1 heading: the PDF's title and the running footer.
-    QString Title() const { return title; }
     int PageCount() const;
 
     // Writes every page as PDF into the device. False, with a reason, when
