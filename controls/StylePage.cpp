@@ -97,10 +97,10 @@ bool CStylePage::OnInitDialog()
         control->show();
 
     // Face: the first entry beginning with the stored name (the list is
-    // sorted, so "Arial" wins over "Arial Black"); else an Arial. fontName
+    // sorted, so "Arial" wins over "Arial Black"); else an Arial. style.fontName
     // itself changes only when the user picks a face.
     faceList.setCurrentIndex(-1);
-    if (ComboSelectString(&faceList, -1, fontName) < 0)
+    if (ComboSelectString(&faceList, -1, style.fontName) < 0)
         ComboSelectString(&faceList, 0, QStringLiteral("Arial"));
 
     sizeList->clear();
@@ -108,11 +108,11 @@ bool CStylePage::OnInitDialog()
         sizeList->addItem(QString::asprintf("%d", size));
     sizeList->addItem(QStringLiteral("auto"));
     int sizeIndex = -1;
-    if (fontSize == -1) {
+    if (style.fontSize == -1) {
         sizeIndex = autoSizeIndex;
     } else {
         for (int i = 0; i < autoSizeIndex; ++i) {
-            if (fontSizes[i] == fontSize) {
+            if (fontSizes[i] == style.fontSize) {
                 sizeIndex = i;
                 break;
             }
@@ -149,31 +149,31 @@ void CStylePage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, idDurationSpin, durationSpin);
     DDX_Control(pDX, idText, textPicker);
     DDX_Control(pDX, idTextHover, textHoverPicker);
-    DDX_Text(pDX, idDuration, duration);
-    ExchangeListIndex(pDX, idEasing, easing);
-    DDX_Text(pDX, idStartAngle, startAngle);
+    DDX_Text(pDX, idDuration, style.duration);
+    ExchangeListIndex(pDX, idEasing, style.easing);
+    DDX_Text(pDX, idStartAngle, style.startAngle);
     DDX_Control(pDX, idSize, sizeList);
     DDX_Control(pDX, idFace, faceList);
-    ExchangeListIndex(pDX, idFontStyle, fontStyle);
-    DDX_Text(pDX, idIconSize, iconSize);
-    ExchangeListIndex(pDX, idAlignment, alignment);
-    DDX_CBString(pDX, idTriggerText, triggerText);
-    DDX_Text(pDX, idStartScale, startScale);
-    DDX_Text(pDX, idExtraOffset, extraOffset);
-    DDX_Text(pDX, idEndScale, endScale);
-    ExchangeListIndex(pDX, idShape, shape);
-    DDX_ColorPicker(pDX, idTextHover, textHoverColor);
-    DDX_ColorPicker(pDX, idText, textColor);
-    DDX_ColorPicker(pDX, idIcon, iconColor);
-    DDX_ColorPicker(pDX, idBackground, backgroundColor);
-    DDX_ColorPicker(pDX, idIconHover, iconHoverColor);
-    DDX_ColorPicker(pDX, idBackgroundHover, backgroundHoverColor);
+    ExchangeListIndex(pDX, idFontStyle, style.fontStyle);
+    DDX_Text(pDX, idIconSize, style.iconSize);
+    ExchangeListIndex(pDX, idAlignment, style.alignment);
+    DDX_CBString(pDX, idTriggerText, style.triggerText);
+    DDX_Text(pDX, idStartScale, style.startScale);
+    DDX_Text(pDX, idExtraOffset, style.extraOffset);
+    DDX_Text(pDX, idEndScale, style.endScale);
+    ExchangeListIndex(pDX, idShape, style.shape);
+    DDX_ColorPicker(pDX, idTextHover, style.textHoverColor);
+    DDX_ColorPicker(pDX, idText, style.textColor);
+    DDX_ColorPicker(pDX, idIcon, style.iconColor);
+    DDX_ColorPicker(pDX, idBackground, style.backgroundColor);
+    DDX_ColorPicker(pDX, idIconHover, style.iconHoverColor);
+    DDX_ColorPicker(pDX, idBackgroundHover, style.backgroundHoverColor);
 }
 
 void CStylePage::OnFaceSelected(int index)
 {
     if (index >= 0)
-        fontName = faceList.itemText(index);
+        style.fontName = faceList.itemText(index);
 }
 
 void CStylePage::OnSizeSelected(int index)
@@ -181,7 +181,7 @@ void CStylePage::OnSizeSelected(int index)
     if (index < 0)
         return;
     const QString text = sizeList->itemText(index);
-    fontSize = text == QStringLiteral("auto") ? -1 : text.toInt();
+    style.fontSize = text == QStringLiteral("auto") ? -1 : text.toInt();
 }
 
 void CStylePage::OnHelp()

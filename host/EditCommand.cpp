@@ -2,6 +2,7 @@
 #include "host/HostCommandLine.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "platform/Archive.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "host/ScriptRunner.h"
 
+#include "platform/Archive.h"
 #include "platform/ArchiveException.h"
 
 #include <QFileDevice>

@@ -4,7 +4,8 @@
 // that cannot be copied is left out (CheckLinkedFile tells a host why).
 #include "site/Publishing.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
+#include "site/Links.h"
 #include "platform/StoredPath.h"
 
 #include <QDir>
@@ -61,9 +62,10 @@ bool CreateDirectoryPath(const QString& path)
     return dir.mkdir(path);
 }
 
-QString CMenuSettings::PrepareImagesFolder(const QString& folder, const QString& path) const
+QString PrepareImagesFolder(const CMenuSettings& settings, const QString& folder,
+                            const QString& path)
 {
-    const QString sub = GetPublishSubFolder(path);
+    const QString sub = GetPublishSubFolder(settings, path);
     QString localSub;
     if (!LocalSubFolder(sub, localSub))
         return QString(); // never create anything outside the publish folder
@@ -73,7 +75,7 @@ QString CMenuSettings::PrepareImagesFolder(const QString& folder, const QString&
     return sub.isEmpty() ? QString() : sub + u'\\';
 }
 
-void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item) const
+void CopyLinkedFiles(const CMenuSettings& settings, const QString& folder, const CMenuItem& item)
 {
     const QString localFolder = LocalPublishFolder(folder);
     if (localFolder.isEmpty())
@@ -93,9 +95,9 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
             continue;
         const QString stored = current.url.mid(scheme + fileLinkScheme.size());
         LinkedFile file;
-        if (!ResolveLinkedFile(current.url, GetPublishSubFolder(stored), file))
+        if (!ResolveLinkedFile(current.url, GetPublishSubFolder(settings, stored), file))
             continue;
-        PrepareImagesFolder(folder, stored);
+        PrepareImagesFolder(settings, folder, stored);
 
         const QString target = localFolder +
                                (file.subFolder.isEmpty() ? QString() : file.subFolder + u'/') +
@@ -115,4 +117,10 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
             QFile::remove(target);
         CopyReplacing(file.source, target);
     }
+}
+
+void CopyFiles(const CMenuSettings& settings, const QString& folder)
+{
+    for (const CMenuItem& item : settings.menuItems)
+        CopyLinkedFiles(settings, folder, item);
 }
