@@ -4,7 +4,8 @@
 // and a deep nesting, which must fail fast and without allocating.
 #include "model/MenuItem.h"
 #include "model/MenuItemArray.h"
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
+#include "model/SettingsArchive.h"
 #include "platform/Archive.h"
 
 #include <QBuffer>
@@ -185,7 +186,7 @@ void RunRefusal(benchmark::State& state, const QByteArray& bytes)
         CArchive ar(&buffer, CArchive::load);
         CMenuSettings settings;
         try {
-            settings.SerializeSettings(ar);
+            SerializeSettings(ar, settings);
             state.SkipWithError("hostile archive was accepted");
             return;
         } catch (const CArchiveException&) {

@@ -133,14 +133,12 @@ int CMenuExtension::GetURLCount()
 
 QString CMenuExtension::GetURL(int index)
 {
-    const CMenuItem* item = FindLinkedItem(settings, index);
-    return item ? item->url : QString();
+    return ::GetURL(settings, index);
 }
 
 void CMenuExtension::SetURL(int index, const char16_t* url)
 {
-    if (CMenuItem* item = FindLinkedItem(settings, index))
-        item->url = FromHost(url);
+    ::SetURL(settings, index, FromHost(url));
 }
 
 int CMenuExtension::CopyFiles(const char16_t* folder, const char16_t*)

@@ -60,8 +60,16 @@ int GetURLCount(const CMenuSettings& settings)
     return count;
 }
 
-CMenuItem* FindLinkedItem(CMenuSettings& settings, int index)
+QString GetURL(CMenuSettings& settings, int index)
 {
     int counter = -1;
-    return GetMenuItem(settings, index, counter, nullptr);
+    const CMenuItem* item = GetMenuItem(settings, index, counter, nullptr);
+    return item ? item->url : QString();
+}
+
+void SetURL(CMenuSettings& settings, int index, const QString& url)
+{
+    int counter = -1;
+    if (CMenuItem* item = GetMenuItem(settings, index, counter, nullptr))
+        item->url = url;
 }

@@ -17,8 +17,10 @@ int GetURLCountMenu(const CMenuItem& item);
 // The item with link number `index`, or null. `counter` is the number of the
 // item visited last (-1 before the first); `parent` null starts at the top.
 CMenuItem* GetMenuItem(CMenuSettings& settings, int index, int& counter, CMenuItem* parent);
-// The item with link number `index`, or null.
-CMenuItem* FindLinkedItem(CMenuSettings& settings, int index);
+// The link with number `index`; empty when there is no such item.
+QString GetURL(CMenuSettings& settings, int index);
+// Replaces the link with number `index`; no change when there is no such item.
+void SetURL(CMenuSettings& settings, int index, const QString& url);
 
 // The publish folder for the file type of `path`, from settings.publishFolders.
 QString GetPublishSubFolder(const CMenuSettings& settings, const QString& path);

@@ -1,5 +1,5 @@
 #include "controls/StylePage.h"
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 #include "platform/DialogTemplate.h"
 #include "platform/UpDownControl.h"
 #include "tests/site/QtPrinters.h"
@@ -38,26 +38,14 @@ enum
     idDurationSpin = 324,
 };
 
-// The settings of a new object, as the sheet hands them to the page.
-struct DefaultStyle
-{
-    DefaultStyle()
-    {
-        settings.SetDefaults();
-        CopyStyleSettings(settings, values);
-    }
-    CMenuSettings settings;
-    CStylePage values;
-};
-
 class StylePageTest : public testing::Test
 {
 protected:
     void Open(const std::function<void(CStylePage&)>& adjust = {})
     {
         page = std::make_unique<CStylePage>();
-        DefaultStyle defaults;
-        CopyStyleSettings(defaults.values, *page);
+        // The style of a new object, as the sheet hands it to the page.
+        page->style = NewMenuSettings().style;
         if (adjust)
             adjust(*page);
         page->OnInitDialog();
@@ -118,8 +106,7 @@ TEST_F(StylePageTest, EveryControlIsShownAlsoWhenBuiltWhileTheTabShows)
     for (bool visibleFirst : {false, true}) {
         SCOPED_TRACE(visibleFirst ? "built while showing" : "built before showing");
         page = std::make_unique<CStylePage>();
-        DefaultStyle defaults;
-        CopyStyleSettings(defaults.values, *page);
+        page->style = NewMenuSettings().style;
         if (visibleFirst)
             page->show();
         page->OnInitDialog();
@@ -184,7 +171,7 @@ TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open([&](CStylePage& p) { p.fontSize = c.stored; });
+        Open([&](CStylePage& p) { p.style.fontSize = c.stored; });
         QComboBox* sizes = Control<QComboBox>(idSize);
         EXPECT_EQ(sizes->currentText(), c.shown);
         if (!c.pick.isEmpty()) {
@@ -194,7 +181,7 @@ TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
             EXPECT_EQ(sizes->currentText(), c.pick);
         }
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->fontSize, c.saved);
+        EXPECT_EQ(page->style.fontSize, c.saved);
     }
 }
 
@@ -213,14 +200,14 @@ TEST_F(StylePageTest, TriggerTextSelectsTheFirstEntryItBegins)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open([&](CStylePage& p) { p.triggerText = c.stored; });
+        Open([&](CStylePage& p) { p.style.triggerText = c.stored; });
         QComboBox* combo = Control<QComboBox>(idTriggerText);
         if (c.index >= 0) {
             EXPECT_EQ(combo->currentIndex(), c.index);
         }
         EXPECT_EQ(combo->currentText(), c.saved);
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->triggerText, c.saved);
+        EXPECT_EQ(page->style.triggerText, c.saved);
     }
 }
 
@@ -238,7 +225,7 @@ TEST_F(StylePageTest, TypedTriggerTextKeepsItsCase)
         Control(idIconSize)->setFocus();
         QCoreApplication::processEvents();
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->triggerText, typed);
+        EXPECT_EQ(page->style.triggerText, typed);
     }
 }
 
@@ -251,11 +238,11 @@ TEST_F(StylePageTest, TypedIntegersAreStoredAsTypedWhateverTheSpinRange)
     Type(idDuration, u"123456"_s);
     Type(idStartScale, u"0.25 "_s);
     ASSERT_TRUE(Save());
-    EXPECT_EQ(page->iconSize, 5000);
-    EXPECT_EQ(page->extraOffset, -2000);
-    EXPECT_EQ(page->startAngle, 720);
-    EXPECT_EQ(page->duration, 123456);
-    EXPECT_EQ(page->startScale, u"0.25 "_s);
+    EXPECT_EQ(page->style.iconSize, 5000);
+    EXPECT_EQ(page->style.extraOffset, -2000);
+    EXPECT_EQ(page->style.startAngle, 720);
+    EXPECT_EQ(page->style.duration, 123456);
+    EXPECT_EQ(page->style.startScale, u"0.25 "_s);
 }
 
 TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
@@ -323,62 +310,58 @@ TEST_F(StylePageTest, AnInvalidIntegerStopsTheExchangeAtThatEdit)
 TEST_F(StylePageTest, OutOfRangeListValuesPassThroughUnlessPicked)
 {
     Open([](CStylePage& p) {
-        p.alignment = 7;
-        p.easing = 15;
-        p.shape = 2;
-        p.fontStyle = -1;
+        p.style.alignment = 7;
+        p.style.easing = 15;
+        p.style.shape = 2;
+        p.style.fontStyle = -1;
     });
     EXPECT_EQ(Control<QComboBox>(idAlignment)->currentIndex(), -1);
     EXPECT_EQ(Control<QComboBox>(idEasing)->currentIndex(), -1);
     ASSERT_TRUE(Save());
-    EXPECT_EQ(page->alignment, 7);
-    EXPECT_EQ(page->easing, 15);
-    EXPECT_EQ(page->shape, 2);
-    EXPECT_EQ(page->fontStyle, -1);
+    EXPECT_EQ(page->style.alignment, 7);
+    EXPECT_EQ(page->style.easing, 15);
+    EXPECT_EQ(page->style.shape, 2);
+    EXPECT_EQ(page->style.fontStyle, -1);
 
     Control<QComboBox>(idAlignment)->setCurrentIndex(1);
     ASSERT_TRUE(Save());
-    EXPECT_EQ(page->alignment, 1);
+    EXPECT_EQ(page->style.alignment, 1);
 }
 
 TEST_F(StylePageTest, ConfirmingUntouchedKeepsAllSettings)
 {
     // Values off the defaults, each within its list.
-    CMenuSettings stored;
-    stored.SetDefaults();
-    stored.fontSize = 17;
-    stored.fontStyle = 3;
-    stored.textColor = 0x00010203;
-    stored.textHoverColor = 0x00040506;
-    stored.reservedColor1 = 0x00070809;
-    stored.reservedColor2 = 0x000A0B0C;
-    stored.duration = 1234;
-    stored.easing = 14;
-    stored.iconSize = 5000;
-    stored.alignment = 3;
-    stored.iconColor = 0x000D0E0F;
-    stored.iconHoverColor = 0x00101112;
-    stored.backgroundColor = 0x00131415;
-    stored.backgroundHoverColor = 0x00161718;
-    stored.startAngle = -45;
-    stored.startScale = u"0.1"_s;
-    stored.triggerText = u"Go"_s;
-    stored.extraOffset = -7;
-    stored.endScale = u"2"_s;
-    stored.shape = 1;
-    stored.fontName = u"No Such Face"_s;
+    CMenuSettings stored = NewMenuSettings();
+    stored.style.fontSize = 17;
+    stored.style.fontStyle = 3;
+    stored.style.textColor = 0x00010203;
+    stored.style.textHoverColor = 0x00040506;
+    stored.style.reservedColor1 = 0x00070809;
+    stored.style.reservedColor2 = 0x000A0B0C;
+    stored.style.duration = 1234;
+    stored.style.easing = 14;
+    stored.style.iconSize = 5000;
+    stored.style.alignment = 3;
+    stored.style.iconColor = 0x000D0E0F;
+    stored.style.iconHoverColor = 0x00101112;
+    stored.style.backgroundColor = 0x00131415;
+    stored.style.backgroundHoverColor = 0x00161718;
+    stored.style.startAngle = -45;
+    stored.style.startScale = u"0.1"_s;
+    stored.style.triggerText = u"Go"_s;
+    stored.style.extraOffset = -7;
+    stored.style.endScale = u"2"_s;
+    stored.style.shape = 1;
+    stored.style.fontName = u"No Such Face"_s;
 
     page = std::make_unique<CStylePage>();
-    CopyStyleSettings(stored, *page);
+    page->style = stored.style;
     page->OnInitDialog();
     page->show();
     ASSERT_TRUE(Save());
 
-    CMenuSettings back;
-    CopyStyleSettings(*page, back);
-    CStylePage expected, actual;
-    CopyStyleSettings(stored, expected);
-    CopyStyleSettings(back, actual);
+    const CMenuStyle& expected = stored.style;
+    const CMenuStyle& actual = page->style;
 #define SAME(field) EXPECT_EQ(actual.field, expected.field) << #field
     SAME(fontName);
     SAME(fontSize);
@@ -433,11 +416,11 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
                 faces.append(FontFace{face, false});
             return faces;
         });
-        Open([&](CStylePage& p) { p.fontName = c.stored; });
+        Open([&](CStylePage& p) { p.style.fontName = c.stored; });
         CFontComboBox::SetDefaultFontSource(previous);
         EXPECT_EQ(Text(idFace), c.shown);
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->fontName, c.stored) << "only a pick changes the face";
+        EXPECT_EQ(page->style.fontName, c.stored) << "only a pick changes the face";
     }
 
     // A pick does.
@@ -452,7 +435,7 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
     QComboBox* faces = Control<QComboBox>(idFace);
     faces->setFocus();
     QTest::keyClick(faces, Qt::Key_Down);
-    EXPECT_EQ(page->fontName, u"Arial Black"_s);
+    EXPECT_EQ(page->style.fontName, u"Arial Black"_s);
 }
 
 TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)

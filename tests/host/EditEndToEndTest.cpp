@@ -3,6 +3,7 @@
 // (found by control id). Then the saved file is published with the real
 // program and the page is checked, in the markup and in Chromium.
 #include "host/Commands.h"
+#include "module/MenuExtension.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "tests/site/QtPrinters.h"
@@ -170,17 +171,17 @@ TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
 
 TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
 {
-    auto object = module.Create();
-    object->menuItems.RemoveAll();
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems.RemoveAll();
     for (int i = 0; i < 5000; ++i) {
         CMenuItem item;
         item.text = QStringLiteral("Item %1").arg(i);
         item.url = QStringLiteral("http://example.com/%1").arg(i);
         item.reservedText = QStringLiteral("kept");
-        object->menuItems.Add(item);
+        object->Settings().menuItems.Add(item);
     }
-    object->alignment = 7;
-    object->easing = 15;
+    object->Settings().style.alignment = 7;
+    object->Settings().style.easing = 15;
     QString error;
     ASSERT_TRUE(SaveObjectFile(*object, file, &error));
 
@@ -202,13 +203,13 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
                 static_cast<long long>(openedMs), static_cast<long long>(totalMs - openedMs),
                 static_cast<long long>(totalMs));
 
-    auto reloaded = module.Create();
+    auto reloaded = std::make_unique<CMenuExtension>();
     ASSERT_TRUE(LoadObjectFile(*reloaded, file, &error)) << error.toStdString();
-    EXPECT_EQ(reloaded->menuItems.GetSize(), 5000);
+    EXPECT_EQ(reloaded->Settings().menuItems.GetSize(), 5000);
     // Unset choices keep the stored values; the sheet empties reserved texts.
-    EXPECT_EQ(reloaded->alignment, 7);
-    EXPECT_EQ(reloaded->easing, 15);
-    EXPECT_TRUE(reloaded->menuItems[0].reservedText.isEmpty());
+    EXPECT_EQ(reloaded->Settings().style.alignment, 7);
+    EXPECT_EQ(reloaded->Settings().style.easing, 15);
+    EXPECT_TRUE(reloaded->Settings().menuItems[0].reservedText.isEmpty());
 }
 
 TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
@@ -262,14 +263,14 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
     });
     ASSERT_EQ(status, 0);
 
-    auto edited = module.Create();
+    auto edited = std::make_unique<CMenuExtension>();
     QString error;
     ASSERT_TRUE(LoadObjectFile(*edited, file, &error)) << error.toStdString();
-    ASSERT_EQ(edited->menuItems.GetSize(), 6);
-    EXPECT_EQ(edited->menuItems[5].text, u"Contact"_s);
-    EXPECT_EQ(edited->menuItems[5].url, u"http://example.com/contact"_s);
-    EXPECT_EQ(edited->alignment, 0);
-    const COLORREF color = edited->backgroundColor;
+    ASSERT_EQ(edited->Settings().menuItems.GetSize(), 6);
+    EXPECT_EQ(edited->Settings().menuItems[5].text, u"Contact"_s);
+    EXPECT_EQ(edited->Settings().menuItems[5].url, u"http://example.com/contact"_s);
+    EXPECT_EQ(edited->Settings().style.alignment, 0);
+    const COLORREF color = edited->Settings().style.backgroundColor;
     EXPECT_NE(color, 0x00424242u) << "the picked background";
     const QString hex = QStringLiteral("#%1%2%3")
                             .arg(color & 0xFF, 2, 16, QChar(u'0'))

@@ -1,5 +1,5 @@
 // tessaly-host publish, run as a program the way people run it.
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 #include "platform/Archive.h"
 
 #include <QBuffer>
@@ -51,7 +51,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-void SaveObject(CTessalyExtension& object, const QString& path)
+void SaveObject(CMenuExtension& object, const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -84,7 +84,7 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.out.contains(QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
 
-    CTessalyExtension expected;
+    CMenuExtension expected;
     const RECT rect{192, 192, 256, 256};
     expected.Move(&rect);
     const QString page = Page();
@@ -107,10 +107,10 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
 
 TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
 {
-    CTessalyExtension object;
-    object.alignment = 3;
-    object.triggerText = u"Menu"_qs;
-    object.menuItems[0].url = u"http://example.com/"_qs;
+    CMenuExtension object;
+    object.Settings().style.alignment = 3;
+    object.Settings().style.triggerText = u"Menu"_qs;
+    object.Settings().menuItems[0].url = u"http://example.com/"_qs;
     SaveObject(object, Path(u"none.orv"_qs));
 
     const PublishRun run = Publish({Path(u"none.orv"_qs), u"--out"_qs, Path(u"out"_qs),
@@ -131,10 +131,10 @@ TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
 
 TEST_F(PublishCommand, BreakpointsGoInMediaQueriesWidestFirst)
 {
-    CTessalyExtension object;
-    object.breakpointData[u"1"_qs] = u"14"_qs;
-    object.breakpointData[u"2"_qs] = u"-1"_qs; // automatic: no rule
-    object.breakpointData[u"3"_qs] = u"20"_qs;
+    CMenuExtension object;
+    object.Settings().breakpointData[u"1"_qs] = u"14"_qs;
+    object.Settings().breakpointData[u"2"_qs] = u"-1"_qs; // automatic: no rule
+    object.Settings().breakpointData[u"3"_qs] = u"20"_qs;
     SaveObject(object, Path(u"bp.orv"_qs));
 
     const PublishRun run = Publish({Path(u"bp.orv"_qs), u"--out"_qs, Path(u"out"_qs),
@@ -152,15 +152,15 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
 {
     WriteAll(Path(u"drive/docs/report.pdf"_qs), "%PDF report");
     WriteAll(Path(u"drive/pics/a.jpg"_qs), "jpeg bytes");
-    CTessalyExtension object;
-    object.menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
-    object.menuItems[0].target = u"_blank"_qs;
-    object.menuItems[1].url = u"file://C:\\docs\\missing.pdf"_qs;
-    object.menuItems[2].url = u"file:///C:/docs/report.pdf"_qs;
-    object.menuItems[3].url = u"file://C:\\pics\\a.jpg"_qs;
+    CMenuExtension object;
+    object.Settings().menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
+    object.Settings().menuItems[0].target = u"_blank"_qs;
+    object.Settings().menuItems[1].url = u"file://C:\\docs\\missing.pdf"_qs;
+    object.Settings().menuItems[2].url = u"file:///C:/docs/report.pdf"_qs;
+    object.Settings().menuItems[3].url = u"file://C:\\pics\\a.jpg"_qs;
     CMenuItem sub;
     sub.url = u"file://C:\\pics\\a.jpg"_qs;
-    object.menuItems[4].subItems.Add(sub);
+    object.Settings().menuItems[4].subItems.Add(sub);
     SaveObject(object, Path(u"links.orv"_qs));
 
     const PublishRun run =
@@ -189,8 +189,8 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
 
 TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
 {
-    CTessalyExtension object;
-    object.menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
+    CMenuExtension object;
+    object.Settings().menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
     SaveObject(object, Path(u"links.orv"_qs));
     const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
     ASSERT_EQ(run.status, 0);

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString modulePath = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
@@ -181,22 +183,26 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     o.SetSharedFolder(u"/shared");
     EXPECT_EQ(StoreObject(o), before);
 
+    // The host sees the object's data only through the operations: the
+    // rectangle through the stylesheet, the id through the stored bytes, the
+    // publish folders through the markup.
+    const QString unmoved = o.GetCSS();
     const RECT bounds{10, 20, 110, 220};
     o.Move(&bounds);
-    EXPECT_EQ(o.rect, bounds);
+    EXPECT_NE(o.GetCSS(), unmoved);
 
     // SetID is stored, and a later load replaces it.
     o.SetID(77);
     const QByteArray withId = StoreObject(o);
     EXPECT_EQ(withId.mid(4, 4).toHex(), "4d000000");
     EXPECT_EQ(LoadObject(o, before), 0);
-    EXPECT_EQ(o.id, 0);
+    EXPECT_EQ(StoreObject(o).mid(4, 4).toHex(), "00000000");
 
     QStringList folders{QStringLiteral("jpg|images"), QStringLiteral("css|styles")};
     o.SetPublishFolders(folders);
-    folders.clear();
-    EXPECT_EQ(o.publishFolders,
-              (QStringList{QStringLiteral("jpg|images"), QStringLiteral("css|styles")}));
+    folders.clear(); // the object keeps its own copy
+    o.SetURL(0, u"file://C:\\pics\\a.jpg");
+    EXPECT_TRUE(o.GetHtml(u"").contains(u"href=\"./images/a.jpg\""_s)) << o.GetHtml(u"").toStdString();
 }
 
 } // namespace

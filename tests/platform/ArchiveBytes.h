@@ -38,12 +38,19 @@ template<class Fn> qint64 LoadWith(const QByteArray& bytes, Fn read)
     return left;
 }
 
+// Objects with a Serialize member archive through it; a value whose layout
+// is a free function gets an overload of ArchiveObject beside its tests.
+template<class T> auto ArchiveObject(CArchive& ar, T& object) -> decltype(object.Serialize(ar))
+{
+    object.Serialize(ar);
+}
+
 template<class T> QByteArray StoreObject(T& object)
 {
-    return StoreWith([&object](CArchive& ar) { object.Serialize(ar); });
+    return StoreWith([&object](CArchive& ar) { ArchiveObject(ar, object); });
 }
 
 template<class T> qint64 LoadObject(T& object, const QByteArray& bytes)
 {
-    return LoadWith(bytes, [&object](CArchive& ar) { object.Serialize(ar); });
+    return LoadWith(bytes, [&object](CArchive& ar) { ArchiveObject(ar, object); });
 }

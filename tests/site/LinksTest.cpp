@@ -1,4 +1,5 @@
-#include "module/TessalyExtension.h"
+#include "model/MenuSettings.h"
+#include "site/Links.h"
 
 #include <gtest/gtest.h>
 
@@ -32,40 +33,40 @@ protected:
     QStringList AllLinks()
     {
         QStringList links;
-        for (int i = 0; i < menu.GetURLCount(); ++i)
-            links << menu.GetURL(i);
+        for (int i = 0; i < GetURLCount(menu); ++i)
+            links << GetURL(menu, i);
         return links;
     }
 
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
 };
 
 TEST_F(LinkNumbering, CountsAndNumbersItemsInPreOrder)
 {
-    EXPECT_EQ(menu.GetURLCount(), 5);
-    EXPECT_EQ(menu.GetURLCountMenu(menu.menuItems[0]), 3);
+    EXPECT_EQ(GetURLCount(menu), 5);
+    EXPECT_EQ(GetURLCountMenu(menu.menuItems[0]), 3);
     EXPECT_EQ(AllLinks(), (QStringList{u"A"_qs, u"A1"_qs, u"A2"_qs, u"A2a"_qs, u"B"_qs}));
 }
 
 TEST_F(LinkNumbering, IndexesOutsideTheRangeFindNothing)
 {
     for (int index : {-1, -100, 5, 6, 1000}) {
-        EXPECT_EQ(menu.GetURL(index), QString()) << index;
+        EXPECT_EQ(GetURL(menu, index), QString()) << index;
         int counter = -1;
-        EXPECT_EQ(menu.GetMenuItem(index, counter, nullptr), nullptr) << index;
+        EXPECT_EQ(GetMenuItem(menu, index, counter, nullptr), nullptr) << index;
     }
 }
 
 TEST_F(LinkNumbering, SetURLChangesOnlyTheNumberedItem)
 {
-    menu.SetURL(3, u"http://a2a.example/");
+    SetURL(menu, 3, u"http://a2a.example/"_qs);
     EXPECT_EQ(AllLinks(),
               (QStringList{u"A"_qs, u"A1"_qs, u"A2"_qs, u"http://a2a.example/"_qs, u"B"_qs}));
     EXPECT_EQ(menu.menuItems[0].subItems[1].subItems[0].url, u"http://a2a.example/"_qs);
 
     const QStringList before = AllLinks();
-    menu.SetURL(5, u"x");
-    menu.SetURL(-1, u"x");
+    SetURL(menu, 5, u"x"_qs);
+    SetURL(menu, -1, u"x"_qs);
     EXPECT_EQ(AllLinks(), before);
 }
 
@@ -73,26 +74,26 @@ TEST_F(LinkNumbering, GetMenuItemContinuesTheCounterInsideASubtree)
 {
     // Starting below A with A's own number used: A1 is 1, A2 is 2, A2a is 3.
     int counter = 0;
-    CMenuItem* found = menu.GetMenuItem(3, counter, &menu.menuItems[0]);
+    CMenuItem* found = GetMenuItem(menu, 3, counter, &menu.menuItems[0]);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->text, u"A2a"_qs);
 }
 
 TEST(Links, EmptyMenuHasNoLinks)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.menuItems.RemoveAll();
-    EXPECT_EQ(menu.GetURLCount(), 0);
-    EXPECT_EQ(menu.GetURL(0), QString());
-    menu.SetURL(0, u"x"); // must not crash or add an item
+    EXPECT_EQ(GetURLCount(menu), 0);
+    EXPECT_EQ(GetURL(menu, 0), QString());
+    SetURL(menu, 0, u"x"_qs); // must not crash or add an item
     EXPECT_EQ(menu.menuItems.GetSize(), 0);
 }
 
 TEST(Links, EmptyLinksAreStillNumbered)
 {
-    CTessalyExtension menu; // five default items, all without a link
-    EXPECT_EQ(menu.GetURLCount(), 5);
-    menu.SetURL(4, u"http://yt.example/");
+    CMenuSettings menu = NewMenuSettings(); // five default items, all without a link
+    EXPECT_EQ(GetURLCount(menu), 5);
+    SetURL(menu, 4, u"http://yt.example/"_qs);
     EXPECT_EQ(menu.menuItems[4].url, u"http://yt.example/"_qs);
 }
 
@@ -110,10 +111,10 @@ class PublishSubFolder : public testing::TestWithParam<FolderCase>
 
 TEST_P(PublishSubFolder, FindsTheFolderForTheFileType)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     QStringList folders = GetParam().folders;
-    menu.SetPublishFolders(folders);
-    EXPECT_EQ(menu.GetPublishSubFolder(GetParam().path), GetParam().expected);
+    menu.publishFolders = folders;
+    EXPECT_EQ(GetPublishSubFolder(menu, GetParam().path), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,10 +170,10 @@ class RealURL : public testing::TestWithParam<RealUrlCase>
 
 TEST_P(RealURL, ResolvesFileLinksRelativeToThePage)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     QStringList folders{u"jpg|images"_qs};
-    menu.SetPublishFolders(folders);
-    EXPECT_EQ(menu.GetRealURL(GetParam().url), GetParam().expected);
+    menu.publishFolders = folders;
+    EXPECT_EQ(GetRealURL(menu, GetParam().url), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QSettings>
 #include <QString>
-#include <QWidget>
 
 // <build>/screenshots/<fileName>, the folder created on the way.
 inline QString ScreenshotPath(const QString& fileName)
@@ -15,7 +14,9 @@ inline QString ScreenshotPath(const QString& fileName)
     return dir + u'/' + fileName;
 }
 
-inline bool SaveScreenshot(QWidget* widget, const QString& fileName)
+// A template so that the portable core's tests, which have no widgets, can
+// include this header too.
+template<class Widget> bool SaveScreenshot(Widget* widget, const QString& fileName)
 {
     return widget->grab().save(ScreenshotPath(fileName));
 }
