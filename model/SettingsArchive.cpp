@@ -41,7 +41,8 @@ void SerializeSettings(CArchive& ar, CMenuSettings& settings)
         ar.WriteString(settings.style.endScale);
         ar.WriteInt(settings.style.shape);
         ar.WriteCount(static_cast<std::uint32_t>(settings.breakpointData.size()));
-        for (auto it = settings.breakpointData.cbegin(); it != settings.breakpointData.cend(); ++it) {
+        for (auto it = settings.breakpointData.cbegin(); it != settings.breakpointData.cend();
+             ++it) {
             ar.WriteString(it.key());
             ar.WriteString(it.value());
         }

@@ -55,7 +55,8 @@ public:
     /* 35 */ virtual void IncludeFonts(QStringList& fonts) = 0;
     /* 36 */ virtual int UseDIV() = 0;
     /* 37 */ virtual void LoadBreakpointData(int breakpoint, int second) = 0;
-    /* 38 */ virtual QString GetBreakPointCSS(int first, int second, int breakpoint, int fourth) = 0;
+    /* 38 */ virtual QString GetBreakPointCSS(int first, int second, int breakpoint,
+                                              int fourth) = 0;
 
 protected:
     CTessalyExtension() = default;

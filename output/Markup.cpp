@@ -1,8 +1,8 @@
 #include "output/Markup.h"
 
 #include "model/MenuSettings.h"
-#include "site/Links.h"
 #include "output/OutputFormat.h"
+#include "site/Links.h"
 
 const QString CMarkup::jQueryFileName = QStringLiteral("jquery-1.12.4.min.js");
 

@@ -40,10 +40,11 @@ QString CMenuStylesheet::Generate(const CMenuSettings& settings)
     const CMenuMeasures measures(settings);
     QString out;
     const std::int64_t textSize =
-        3 * (settings.style.startScale.size() + settings.style.endScale.size()) + settings.style.fontName.size();
-    out.reserve(
-        qsizetype(fixedSize + textSize +
-                  std::int64_t(measures.itemCount) * (perItemSize + 3 * settings.style.endScale.size())));
+        3 * (settings.style.startScale.size() + settings.style.endScale.size()) +
+        settings.style.fontName.size();
+    out.reserve(qsizetype(fixedSize + textSize +
+                          std::int64_t(measures.itemCount) *
+                              (perItemSize + 3 * settings.style.endScale.size())));
     Append(out, settings, measures);
     CTriggerStylesheet::Append(out, settings, measures);
     return out;

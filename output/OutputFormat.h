@@ -59,7 +59,6 @@ void AppendInsetDeclarations(QString& out, int inset);
 // Appends item unless the list already holds exactly that text.
 void AddUnique(QStringList& list, const QString& item);
 
-
 // The twelve trigger symbols drawn with three bars; any other trigger text is
 // shown as text. "x", "^" and "v" wrap their bars in a "lines" element.
 bool IsTriggerSymbol(QStringView triggerText);

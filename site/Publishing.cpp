@@ -5,8 +5,8 @@
 #include "site/Publishing.h"
 
 #include "model/MenuSettings.h"
-#include "site/Links.h"
 #include "platform/StoredPath.h"
+#include "site/Links.h"
 
 #include <QDir>
 #include <QFile>

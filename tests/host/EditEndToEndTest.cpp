@@ -3,9 +3,9 @@
 // (found by control id). Then the saved file is published with the real
 // program and the page is checked, in the markup and in Chromium.
 #include "host/Commands.h"
-#include "module/MenuExtension.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "module/MenuExtension.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPaths.h"

@@ -2,9 +2,9 @@
 // the subsystems as they should, the ones that carry nothing are ignored, and
 // null pointers from a host do no harm. What the subsystems make of the
 // settings is tested in their own folders.
+#include "module/MenuExtension.h"
 #include "model/BreakpointStore.h"
 #include "model/SettingsArchive.h"
-#include "module/MenuExtension.h"
 #include "output/BreakpointStylesheet.h"
 #include "output/Markup.h"
 #include "output/MenuStylesheet.h"
@@ -41,7 +41,8 @@ TEST(MenuExtension, OnlyTheThirdArgumentOfGetBreakPointCssNamesTheBreakpoint)
     EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 1, 0), expected);
     EXPECT_EQ(menu.GetBreakPointCSS(5, 6, 1, 7), expected);
     EXPECT_EQ(menu.GetBreakPointCSS(-1, 2, 1, -1), expected);
-    EXPECT_EQ(menu.GetBreakPointCSS(1, 1, 3, 1), CBreakpointStylesheet::Generate(menu.Settings(), 3));
+    EXPECT_EQ(menu.GetBreakPointCSS(1, 1, 3, 1),
+              CBreakpointStylesheet::Generate(menu.Settings(), 3));
 }
 
 TEST(MenuExtension, SecondArgumentOfLoadBreakpointDataChangesNothing)

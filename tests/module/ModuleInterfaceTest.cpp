@@ -202,7 +202,8 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     o.SetPublishFolders(folders);
     folders.clear(); // the object keeps its own copy
     o.SetURL(0, u"file://C:\\pics\\a.jpg");
-    EXPECT_TRUE(o.GetHtml(u"").contains(u"href=\"./images/a.jpg\""_s)) << o.GetHtml(u"").toStdString();
+    EXPECT_TRUE(o.GetHtml(u"").contains(u"href=\"./images/a.jpg\""_s))
+        << o.GetHtml(u"").toStdString();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "model/MenuSettings.h"
 #include "output/Markup.h"
+#include "model/MenuSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ TEST_P(TriggerMarkup, NoItemsLeavesContainerAndTrigger)
     menu.menuItems.RemoveAll();
     menu.style.triggerText = GetParam().triggerText;
     EXPECT_EQ(CMarkup::Html(menu), u"<div id=\"$ID$\">\r\n<a class=\"circle circle-trigger\">"_qs +
-                                     GetParam().anchor + u"</a>\r\n</div>\r\n"_qs);
+                                       GetParam().anchor + u"</a>\r\n</div>\r\n"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -153,7 +153,8 @@ TEST(TriggerStylesheet, SymbolBarsAndTheirOpenState)
         menu.style.iconSize = c.iconSize;
         const int d = c.iconSize / 5;
         const int m = (64 - c.iconSize) / 2;
-        EXPECT_EQ(CMenuStylesheet::Generate(menu), CssBeforeBars() + BarRules(c.iconSize, d, m) + c.rules)
+        EXPECT_EQ(CMenuStylesheet::Generate(menu),
+                  CssBeforeBars() + BarRules(c.iconSize, d, m) + c.rules)
             << QString::fromUtf16(c.symbol).toStdString() << " icon " << c.iconSize;
     }
 }
@@ -184,7 +185,8 @@ TEST(TriggerStylesheet, OpenTriggerTurnsByStartAngleLessHalfATurn)
     for (const Case& c : cases) {
         auto menu = MakeMenu();
         menu.style.startAngle = c.startAngle;
-        const QStringList open = RulesFor(CMenuStylesheet::Generate(menu), u"#$ID$.open .circle-trigger"_s);
+        const QStringList open =
+            RulesFor(CMenuStylesheet::Generate(menu), u"#$ID$.open .circle-trigger"_s);
         ASSERT_EQ(open.size(), 2);
         EXPECT_EQ(open[0], u"#$ID$.open .circle-trigger\r\n{\r\n   transition-delay: 415ms;\r\n"
                            u"   transform: scale3d(1, 1, 1) rotate3d(0, 0, 1, "_s +

@@ -1,5 +1,5 @@
-#include "model/MenuSettings.h"
 #include "site/Links.h"
+#include "model/MenuSettings.h"
 
 #include <gtest/gtest.h>
 
