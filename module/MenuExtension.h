@@ -58,8 +58,6 @@ public:
     QString GetBreakPointCSS(int first, int second, int breakpoint, int fourth) override;
 
 private:
-    // First after the table pointer: tests that reach the object as a host
-    // does read the settings there.
     CMenuSettings settings;
     CSiteStructure siteStructure;
 };
