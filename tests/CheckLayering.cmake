@@ -1,7 +1,7 @@
 # Fails with one line per offending include. Run by ctest (test_layering):
 #   cmake -DSOURCE_DIR=... -DCORE=a|b -DWIDGETS=c|d -P CheckLayering.cmake
-# CORE: sources of the portable core; WIDGETS: sources of the widget and
-# module libraries. The host's sources are every file in host/.
+# CORE: sources of the portable core; WIDGETS: sources of the widget library.
+# The host's sources are every file in host/.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -45,6 +45,18 @@ foreach(file IN LISTS CORE)
             refuse("${file}" "${path}" "the portable core includes nothing above it")
         elseif("${SOURCE_DIR}/${path}" IN_LIST widget_files)
             refuse("${file}" "${path}" "a widget-library header in the portable core")
+        endif()
+    endforeach()
+endforeach()
+
+foreach(file IN LISTS widget_files)
+    if(NOT file MATCHES "\\.(h|cpp)$")
+        continue()
+    endif()
+    quoted_includes("${file}" paths)
+    foreach(path IN LISTS paths)
+        if(path MATCHES "^(module|host)/")
+            refuse("${file}" "${path}" "the widget library includes nothing of the module or the host")
         endif()
     endforeach()
 endforeach()
