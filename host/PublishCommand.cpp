@@ -366,14 +366,20 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     }
 
     // A family name is no file to copy: the page leaves those to the system.
-    QString summary = QStringLiteral("published %1\n").arg(QFileInfo(pagePath).absoluteFilePath());
+    // Each line printable: the folder and the names come from the user and the file.
+    QString summary =
+        PrintableText(QStringLiteral("published %1").arg(QFileInfo(pagePath).absoluteFilePath())) +
+        u'\n';
     fonts.removeAll(QString());
     if (!fonts.isEmpty())
-        summary += QStringLiteral("fonts used from the visitor's system: %1\n")
-                       .arg(PrintableText(fonts.join(u", ")));
+        summary +=
+            PrintableText(
+                QStringLiteral("fonts used from the visitor's system: %1").arg(fonts.join(u", "))) +
+            u'\n';
     PrintOutput(summary.toUtf8());
     return 0;
 }
+
 } // namespace
 
 const CHostCommand& PublishCommand()
