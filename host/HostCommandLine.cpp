@@ -28,7 +28,10 @@ QString HelpText()
         commands +=
             QStringLiteral("  %1\n      %2\n").arg(command->spec.synopsis, command->spec.summary);
     QList<CCommandOption> options = CommonOptions();
-    options[1].description = QStringLiteral("show this text; after a command, that command's");
+    for (CCommandOption& option : options) {
+        if (option.name == u"help")
+            option.description = QStringLiteral("show this text; after a command, that command's");
+    }
     options.append({QStringLiteral("version"), QString(), QStringLiteral("show the version")});
     return QStringLiteral("Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS\n\nCommands:\n%1"
                           "\nOptions:\n%2")
@@ -85,7 +88,12 @@ int RunHostCommandLine(CHostApplication& application, const QStringList& argumen
         if (!parser.unknownOptionNames().isEmpty())
             return UsageError(QStringLiteral("unknown option --%1")
                                   .arg(parser.unknownOptionNames().constFirst()));
-        return UsageError(QStringLiteral("--module needs a path"));
+        // Qt names the option in quotes: a missing value or a flag's value.
+        static const QRegularExpression quoted(QStringLiteral("'(--?[^'=]*)"));
+        const QString name = quoted.match(parser.errorText()).captured(1);
+        if (name == u"--module")
+            return UsageError(QStringLiteral("--module needs a path"));
+        return UsageError(QStringLiteral("%1 takes no value").arg(name));
     }
     if (parser.isSet(helpOption)) {
         PrintOutput(HelpText().toUtf8());

@@ -363,6 +363,8 @@ TEST_F(HostCommand, UsageErrorsAreOneLineWithStatusTwo)
     } cases[] = {
         {{QStringLiteral("--frobnicate")},
          "tessaly-host: unknown option --frobnicate (see tessaly-host --help)"},
+        {{QStringLiteral("--version=2")},
+         "tessaly-host: --version takes no value (see tessaly-host --help)"},
         {{QStringLiteral("new"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
          "tessaly-host: usage: tessaly-host new FILE.orv (one object file only)"},
         {{QStringLiteral("preview"), QStringLiteral("a.orv")},
