@@ -1,5 +1,8 @@
 #pragma once
 
+// Commands print through PrintError and PrintOutput.
+#include "host/HostOutput.h"
+
 #include <QStringList>
 
 class CHostApplication;
