@@ -2,6 +2,7 @@
 
 // Helpers for tests that check archive bytes: run Serialize over memory.
 #include "platform/Archive.h"
+#include "platform/ObjectBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -45,12 +46,14 @@ template<class T> auto ArchiveObject(CArchive& ar, T& object) -> decltype(object
     object.Serialize(ar);
 }
 
+// An object's bytes, the way the host and every other caller store and load
+// them.
 template<class T> QByteArray StoreObject(T& object)
 {
-    return StoreWith([&object](CArchive& ar) { ArchiveObject(ar, object); });
+    return StoreToBytes([&object](CArchive& ar) { ArchiveObject(ar, object); });
 }
 
 template<class T> qint64 LoadObject(T& object, const QByteArray& bytes)
 {
-    return LoadWith(bytes, [&object](CArchive& ar) { ArchiveObject(ar, object); });
+    return LoadFromBytes(bytes, [&object](CArchive& ar) { ArchiveObject(ar, object); });
 }
