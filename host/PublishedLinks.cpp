@@ -125,7 +125,8 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
         if (hostFile != guarded.cend()) {
             link.heldBack = true;
             link.reason =
-                QStringLiteral("its copy would replace %1, which publishing writes").arg(*hostFile);
+                QStringLiteral("its copy would replace %1, a file this publish run writes or reads")
+                    .arg(*hostFile);
         }
     }
 

@@ -109,7 +109,7 @@ bool LocalSubFolder(const QString& subFolder, QString& local)
 {
     QString path = subFolder;
     path.replace(u'\\', u'/');
-    if (path.startsWith(u'/') || HasDrivePrefix(path))
+    if (path.startsWith(u'/') || HasDrivePrefix(path) || path.contains(QChar::Null))
         return false;
     QStringList parts;
     const QStringList components = path.split(u'/', Qt::SkipEmptyParts);
@@ -140,6 +140,9 @@ bool ResolveLinkedFile(const QString& url, const QString& subFolder, LinkedFile&
     if (scheme < 0)
         return fail(QStringLiteral("not a file link"));
     const QString stored = url.mid(scheme + fileLinkScheme.size());
+    // The system would read the path only up to it.
+    if (stored.contains(QChar::Null))
+        return fail(QStringLiteral("the path holds a NUL character"));
 
     // The copy's name is what follows the last backslash; anything that could
     // still climb out of the publish folder is refused.

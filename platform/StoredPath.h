@@ -36,7 +36,8 @@ QString LocalPublishFolder(const QString& folder);
 
 // A publish subfolder from the host's layout as a relative local path
 // ("img\big" gives "img/big", "" stays ""). False when it would leave the
-// publish folder: absolute, with a drive, or with a ".." component.
+// publish folder: absolute, with a drive, or with a ".." component (or a NUL
+// character, which would cut the path short).
 bool LocalSubFolder(const QString& subFolder, QString& local);
 
 // What copying a file link needs, once the link has passed the rules.

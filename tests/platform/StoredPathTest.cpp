@@ -152,6 +152,12 @@ TEST(StoredPath, CheckLinkedFileGivesTheReason)
             << qPrintable(QString::fromUtf16(f.url)) << ": " << qPrintable(reason);
     }
 
+    // The system would read a path only up to a NUL.
+    EXPECT_TRUE(CheckLinkedFile(u"file://C:\\a.jpg"_qs + QChar::Null + u"\\..\\x"_qs)
+                    .contains(u"NUL character"_qs));
+    QString local;
+    EXPECT_FALSE(LocalSubFolder(u"img"_qs + QChar::Null + u"/../.."_qs, local));
+
     const DriveRoot none{QVariant()};
     EXPECT_TRUE(CheckLinkedFile(u"file://C:\\a.jpg"_qs).contains(u"drive C:"_qs));
 
