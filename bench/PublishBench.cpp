@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -54,17 +55,20 @@ std::unique_ptr<CTessalyExtension> MakeMenu(int items, const QString& files = QS
     return menu;
 }
 
-// The time of one iteration divided by the items, in nanoseconds.
-benchmark::Counter NanosecondsPerItem(int items)
+// Wall time per item of one iteration, in nanoseconds.
+double NanosecondsPerItem(std::chrono::steady_clock::time_point start,
+                          const benchmark::State& state, int items)
 {
-    return benchmark::Counter(double(items) / 1e9, benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count() / double(state.iterations()) / double(items);
 }
 
 void BM_ReadEveryLink(benchmark::State& state)
 {
     const int items = int(state.range(0));
     const auto menu = MakeMenu(items);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const int count = menu->GetURLCount();
         qsizetype units = 0;
@@ -73,7 +77,7 @@ void BM_ReadEveryLink(benchmark::State& state)
         benchmark::DoNotOptimize(units);
     }
     state.SetComplexityN(items);
-    state.counters["ns_per_item"] = NanosecondsPerItem(items);
+    state.counters["ns_per_item"] = NanosecondsPerItem(start, state, items);
 }
 
 void BM_PublishLinkedFiles(benchmark::State& state)
@@ -99,18 +103,22 @@ void BM_PublishLinkedFiles(benchmark::State& state)
     const QStringList hostFiles{out + QStringLiteral("/index.html"),
                                 out + QStringLiteral("/jquery-1.12.4.min.js")};
     qsizetype lines = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         lines = PublishLinkedFiles(*menu, out, folders, hostFiles).size();
         benchmark::DoNotOptimize(lines);
     }
     state.SetComplexityN(items);
     state.counters["report_lines"] = double(lines);
-    state.counters["ns_per_item"] = NanosecondsPerItem(items);
+    state.counters["ns_per_item"] = NanosecondsPerItem(start, state, items);
 }
 
+// A million items as well: past the caches at 100,000 already, so from there
+// on the growth is the algorithm's alone.
 BENCHMARK(BM_ReadEveryLink)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_PublishLinkedFiles)

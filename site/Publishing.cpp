@@ -88,8 +88,8 @@ bool CopyReplacing(const QString& sourcePath, const QString& targetPath)
         return true;
 
     const QFileInfo target(targetPath);
-    QByteArray temporaryName = QFile::encodeName(target.absolutePath()) + "/." +
-                               QFile::encodeName(target.fileName()) + ".XXXXXX";
+    // A fixed short name: the file's own name may use all a name can hold.
+    QByteArray temporaryName = QFile::encodeName(target.absolutePath()) + "/.orvalle-XXXXXX";
     const int temporaryFd = ::mkostemp(temporaryName.data(), O_CLOEXEC);
     if (temporaryFd < 0)
         return false;

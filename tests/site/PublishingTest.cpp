@@ -235,6 +235,15 @@ TEST_F(Publishing, CopiesKeepPermissionsAndModificationTime)
     EXPECT_EQ(Read(out + u"images/a.jpg"_qs), "picture a");
 }
 
+TEST_F(Publishing, ANameAsLongAsANameCanBeIsCopied)
+{
+    const QString name = QString(251, u'n') + u".pdf"_qs; // 255 bytes, the most a name holds
+    Write(drive + u"/docs/"_qs + name, "long");
+    menu.menuItems.Add(Linking(u"file://C:\\docs\\"_qs + name));
+    Publish();
+    EXPECT_EQ(Read(out + name), "long");
+}
+
 TEST_F(Publishing, AFailedCopyKeepsTheOldFileAndLeavesNoTemporary)
 {
     // The copy's place is taken by a folder: the rename fails.
