@@ -67,8 +67,11 @@ private:
     QHash<QString, QString> folders; // a few subfolders serve many links
 };
 
+// Whether two regular files hold the same bytes (a pipe is never opened).
 bool SameContents(const QString& a, const QString& b)
 {
+    if (!QFileInfo(a).isFile() || !QFileInfo(b).isFile())
+        return false;
     QFile fa(a);
     QFile fb(b);
     if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))

@@ -101,8 +101,10 @@ bool CopyReplacing(const QString& sourcePath, const QString& targetPath)
                                    std::size_t(std::min<off_t>(left, off_t(buffer.size()))));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            ok = false;
         if (got <= 0)
-            break; // shorter than it was: copy what there is
+            break; // at an end earlier than its size said: copy what there is
         ok = WriteAll(temporary.Get(), buffer.data(), std::size_t(got));
         left -= got;
     }
