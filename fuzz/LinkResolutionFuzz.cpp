@@ -168,6 +168,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Every rule shows in a short link; a long layout only makes deep folder
+    // trees that slow each run down.
+    if (size > 512)
+        return -1;
     const QStringList lines =
         QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)).split(u'\n');
     if (lines.size() > 5)
