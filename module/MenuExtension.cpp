@@ -131,14 +131,18 @@ int CMenuExtension::GetURLCount()
     return ::GetURLCount(settings);
 }
 
+// Both find the item GetMenuItem would find, through a cursor that continues
+// from the last item found.
 QString CMenuExtension::GetURL(int index)
 {
-    return ::GetURL(settings, index);
+    const CMenuItem* item = linkCursor.Find(settings.menuItems, index);
+    return item ? item->url : QString();
 }
 
 void CMenuExtension::SetURL(int index, const char16_t* url)
 {
-    ::SetURL(settings, index, FromHost(url));
+    if (CMenuItem* item = linkCursor.Find(settings.menuItems, index))
+        item->url = FromHost(url);
 }
 
 int CMenuExtension::CopyFiles(const char16_t* folder, const char16_t*)

@@ -2,6 +2,7 @@
 
 #include "model/MenuSettings.h"
 #include "module/TessalyExtension.h"
+#include "site/LinkCursor.h"
 #include "site/SiteStructure.h"
 
 // The one implementation of the interface: a menu's settings and the site
@@ -60,4 +61,7 @@ public:
 private:
     CMenuSettings settings;
     CSiteStructure siteStructure;
+    // Where the last GetURL or SetURL found its item, so that reading the
+    // links in turn stays linear in the items.
+    CLinkCursor linkCursor;
 };

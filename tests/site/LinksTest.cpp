@@ -1,7 +1,17 @@
 #include "site/Links.h"
 #include "model/MenuSettings.h"
+#include "platform/Archive.h"
+#include "site/LinkCursor.h"
+
+#include <QBuffer>
+
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <utility>
 
 namespace {
 
@@ -96,6 +106,166 @@ TEST(Links, EmptyLinksAreStillNumbered)
     SetURL(menu, 4, u"http://yt.example/"_qs);
     EXPECT_EQ(menu.menuItems[4].url, u"http://yt.example/"_qs);
 }
+
+// An irregular tree of `count` items, each linking to its own number.
+CMenuItemArray Tree(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    CMenuItemArray top;
+    for (int i = 0; i < count; ++i) {
+        // Any list of the tree so far may take the next item.
+        std::vector<CMenuItemArray*> lists{&top};
+        for (std::size_t at = 0; at < lists.size(); ++at) {
+            for (CMenuItem& item : *lists[at])
+                lists.push_back(&item.subItems);
+        }
+        lists[random() % lists.size()]->Add(
+            Item(QString::number(i), u"link "_qs + QString::number(i)));
+    }
+    return top;
+}
+
+// What the cursor must find: the item GetMenuItem finds, walking from the start.
+QString ReferenceLink(CMenuSettings& menu, int index)
+{
+    int counter = -1;
+    const CMenuItem* item = GetMenuItem(menu, index, counter, nullptr);
+    return item ? item->url : QString();
+}
+
+// The link numbered `index` as the cursor finds it.
+QString CursorLink(CLinkCursor& cursor, CMenuSettings& menu, int index)
+{
+    const CMenuItem* item = cursor.Find(menu.menuItems, index);
+    return item ? item->url : QString();
+}
+
+void ExpectLinksAgree(CLinkCursor& cursor, CMenuSettings& menu, const std::vector<int>& order,
+                      const char* when)
+{
+    for (int index : order) {
+        EXPECT_EQ(CursorLink(cursor, menu, index), ReferenceLink(menu, index))
+            << when << ", link " << index;
+    }
+}
+
+// Changes a link through the cursor, as the host's SetURL does.
+void SetCursorLink(CLinkCursor& cursor, CMenuSettings& menu, int index, const QString& url)
+{
+    if (CMenuItem* item = cursor.Find(menu.menuItems, index))
+        item->url = url;
+}
+
+std::vector<int> Ascending(int from, int to)
+{
+    std::vector<int> order;
+    for (int i = from; i < to; ++i)
+        order.push_back(i);
+    return order;
+}
+
+TEST(LinkCursor, ReadingLinksInAnyOrderGivesWhatTheWalkFromTheStartGives)
+{
+    CMenuSettings menu = NewMenuSettings();
+    CLinkCursor cursor;
+    menu.menuItems = Tree(60, 1);
+    ASSERT_EQ(GetURLCount(menu), 60);
+    std::vector<int> order = Ascending(-2, 63);
+    ExpectLinksAgree(cursor, menu, order, "ascending");
+    std::reverse(order.begin(), order.end());
+    ExpectLinksAgree(cursor, menu, order, "descending");
+    std::mt19937 random(2);
+    std::vector<int> jumps;
+    for (int i = 0; i < 300; ++i)
+        jumps.push_back(int(random() % 70) - 3);
+    ExpectLinksAgree(cursor, menu, jumps, "jumping");
+
+    // The host's way of holding links back: blank some, read, give back.
+    QStringList links;
+    for (int i = 0; i < 60; ++i)
+        links << ReferenceLink(menu, i);
+    for (int i = 0; i < 60; i += 3)
+        SetCursorLink(cursor, menu, i, QString());
+    ExpectLinksAgree(cursor, menu, Ascending(0, 60), "after blanking");
+    for (int i = 0; i < 60; i += 3)
+        SetCursorLink(cursor, menu, i, links[i]);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(ReferenceLink(menu, i), links[i]);
+}
+
+struct ShapeChange
+{
+    const char* name;
+    std::function<void(CMenuItemArray&)> change;
+};
+
+class LinkCursorAfterAChange : public testing::TestWithParam<ShapeChange>
+{
+};
+
+// Ten top-level items with 0, 2, 4, 6, 0, 2, … sub-items: 38 links; link 20
+// is the seventh top-level item.
+CMenuItemArray Ladder()
+{
+    CMenuItemArray top;
+    int number = 0;
+    for (int i = 0; i < 10; ++i) {
+        CMenuItem item = Item(QString::number(i), u"link "_qs + QString::number(number++));
+        for (int j = 0; j < i % 4 * 2; ++j)
+            item.subItems.Add(Item(QString::number(j), u"link "_qs + QString::number(number++)));
+        top.Add(item);
+    }
+    return top;
+}
+
+TEST_P(LinkCursorAfterAChange, StartsOverInsteadOfAnsweringFromAStalePlace)
+{
+    CMenuSettings menu = NewMenuSettings();
+    CLinkCursor cursor;
+    menu.menuItems = Ladder();
+    // Leave the cursor at link 20, then change the tree before it.
+    ExpectLinksAgree(cursor, menu, Ascending(0, 21), "before the change");
+    GetParam().change(menu.menuItems);
+    ExpectLinksAgree(cursor, menu, Ascending(21, 60), "after the change");
+    ExpectLinksAgree(cursor, menu, Ascending(0, 60), "after the change, from the start");
+    const int count = GetURLCount(menu);
+    if (count > 0) {
+        SetCursorLink(cursor, menu, count - 1, u"last"_qs);
+        EXPECT_EQ(ReferenceLink(menu, count - 1), u"last"_qs);
+    }
+}
+
+QByteArray Stored(CMenuItemArray items)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store);
+    items.Serialize(ar);
+    ar.Close();
+    return buffer.data();
+}
+
+const ShapeChange shapeChanges[] = {
+    {"SubItemAddedBefore",
+     [](CMenuItemArray& items) { items[0].subItems.Add(Item(u"new"_qs, u"new"_qs)); }},
+    {"SubItemsRemovedBefore", [](CMenuItemArray& items) { items[3].subItems.SetSize(0); }},
+    {"ItemsSwapped", [](CMenuItemArray& items) { std::swap(items[0], items[7]); }},
+    {"ItemReplacedByAnother", [](CMenuItemArray& items) { items[0] = items[3]; }},
+    {"TreeReplaced", [](CMenuItemArray& items) { items = Tree(30, 4); }},
+    {"TreeMovedIn", [](CMenuItemArray& items) { items = std::move(Tree(50, 5)); }},
+    {"TreeMovedOut", [](CMenuItemArray& items) { CMenuItemArray taken(std::move(items)); }},
+    {"TreeLoaded",
+     [](CMenuItemArray& items) {
+         QByteArray bytes = Stored(Tree(45, 6));
+         QBuffer buffer(&bytes);
+         buffer.open(QIODevice::ReadOnly);
+         CArchive ar(&buffer, CArchive::load);
+         items.Serialize(ar);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkCursorAfterAChange, testing::ValuesIn(shapeChanges),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct FolderCase
 {
