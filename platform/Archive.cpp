@@ -159,7 +159,11 @@ qint64 CArchive::BytesRemaining() const
         return buffered;
     if (device->isSequential())
         return -1;
-    return buffered + std::max<qint64>(0, device->size() - device->pos());
+    // An object file does not change while it loads; its position is kept by
+    // the device itself, so counting down costs nothing.
+    if (deviceSize < 0)
+        deviceSize = device->size();
+    return buffered + std::max<qint64>(0, deviceSize - device->pos());
 }
 
 void CArchive::ThrowEndOfFile(const char* what) const
@@ -171,11 +175,19 @@ void CArchive::ThrowEndOfFile(const char* what) const
 
 void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what)
 {
-    const qint64 remaining = BytesRemaining();
-    if (remaining < 0)
+    RequireRecords(count, minRecordSize, what, 0);
+}
+
+void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what,
+                              std::uint64_t reserved)
+{
+    const qint64 known = BytesRemaining();
+    if (known < 0)
         return;
+    const std::uint64_t remaining =
+        std::uint64_t(known) > reserved ? std::uint64_t(known) - reserved : 0;
     // Both factors fit in 32 bits, so the product cannot overflow.
-    if (count * minRecordSize > static_cast<std::uint64_t>(remaining))
+    if (count * minRecordSize > remaining)
         throw CArchiveException(CArchiveException::endOfFile,
                                 QStringLiteral("%1 %2 cannot fit in the %3 bytes left")
                                     .arg(count)
@@ -186,7 +198,9 @@ void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, 
 std::uint32_t CArchive::ReadRecordCount(std::uint64_t minRecordSize, const char* what)
 {
     const std::uint32_t count = ReadCount();
-    RequireRecords(count, minRecordSize, what);
+    // The pending records lie after the current one, so their bytes are not
+    // this count's to claim.
+    RequireRecords(count, minRecordSize, what, pendingBytes);
     if (count > static_cast<std::uint32_t>(INT_MAX))
         throw CArchiveException(
             CArchiveException::badIndex,
@@ -329,6 +343,21 @@ QString CArchive::ReadString()
         done += chunk;
     }
     return text;
+}
+
+CArchive::PendingRecords::PendingRecords(CArchive& archive, std::uint32_t count,
+                                         std::uint64_t minRecordSize)
+    : ar(archive), left(count), size(minRecordSize)
+{
+    ar.pendingBytes += left * size;
+}
+
+void CArchive::PendingRecords::Next()
+{
+    if (left == 0)
+        return;
+    --left;
+    ar.pendingBytes -= size;
 }
 
 CArchive::Nesting::Nesting(CArchive& archive) : ar(archive)
