@@ -1,14 +1,21 @@
 // Store and load of a large menu through CArchive, against QDataStream doing
-// the same work (the peer) and a plain copy of the archive bytes (the limit).
+// the same work (the peer) and a plain copy of the archive bytes (the limit);
+// and the host loading an object file of that menu from disk, against the
+// same bytes through a QBuffer.
 // Also the cost of refusing hostile files: a huge count, a huge string length
 // and a deep nesting, which must fail fast and without allocating.
+#include "host/ModuleLoader.h"
+#include "host/ObjectFile.h"
 #include "model/MenuItem.h"
 #include "model/MenuItemArray.h"
 #include "module/MenuSettings.h"
 #include "platform/Archive.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +174,68 @@ void BM_MemcpyArchiveBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The module built beside the benchmark, as the host loads it.
+const CModuleLoader& Module()
+{
+    static const CModuleLoader* const module = [] {
+        auto* loader = new CModuleLoader;
+        QString error;
+        if (!loader->Load(CModuleLoader::DefaultModulePath(), &error))
+            qFatal("%s", qPrintable(error));
+        return loader;
+    }();
+    return *module;
+}
+
+// The object file of the large menu: the settings archive around it.
+const QByteArray& ObjectBytes()
+{
+    static const QByteArray bytes = [] {
+        CMenuSettings settings;
+        settings.menuItems = Menu();
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive ar(&buffer, CArchive::store);
+        settings.SerializeSettings(ar);
+        ar.Close();
+        return out;
+    }();
+    return bytes;
+}
+
+void BM_HostLoadObjectFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("menu.orv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ObjectBytes()) != ObjectBytes().size())
+        return state.SkipWithError("cannot write the object file");
+    file.close();
+    for (auto _ : state) {
+        CModuleLoader::ExtensionPtr object = Module().Create();
+        QString error;
+        if (!LoadObjectFile(*object, path, &error))
+            return state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(object.get());
+    }
+    state.SetBytesProcessed(state.iterations() * ObjectBytes().size());
+}
+
+// The same object and bytes, from memory.
+void BM_HostLoadObjectBuffer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CModuleLoader::ExtensionPtr object = Module().Create();
+        QBuffer buffer(const_cast<QByteArray*>(&ObjectBytes()));
+        buffer.open(QIODevice::ReadOnly);
+        CArchive ar(&buffer, CArchive::load);
+        object->Serialize(ar);
+        benchmark::DoNotOptimize(object.get());
+    }
+    state.SetBytesProcessed(state.iterations() * ObjectBytes().size());
+}
+
 long PeakRssKiB()
 {
     rusage usage{};
@@ -250,5 +319,17 @@ BENCHMARK(BM_DataStreamStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStreamLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyArchiveBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostLoadObjectFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostLoadObjectBuffer)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The host finds its module beside its own binary, which needs the application.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
