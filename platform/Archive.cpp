@@ -61,8 +61,11 @@ void CArchive::Flush()
         return;
     }
     const qint64 unread = readEnd - readPos;
-    if (unread > 0 && device && !device->isSequential() && device->seek(device->pos() - unread))
+    if (unread > 0 && device && !device->isSequential() && device->seek(device->pos() - unread)) {
         readPos = readEnd = storage.get();
+        if (deviceLeft >= 0)
+            deviceLeft += unread;
+    }
 }
 
 // ---------------------------------------------------------------- storing
@@ -157,13 +160,14 @@ qint64 CArchive::BytesRemaining() const
     const qint64 buffered = readEnd - readPos;
     if (!device)
         return buffered;
-    if (device->isSequential())
-        return -1;
-    // An object file does not change while it loads; its position is kept by
-    // the device itself, so counting down costs nothing.
-    if (deviceSize < 0)
-        deviceSize = device->size();
-    return buffered + std::max<qint64>(0, deviceSize - device->pos());
+    // Asking a file for its size is a system call, and strings ask for every
+    // length: ask once, then count down as bytes come in. An object file does
+    // not change while it loads.
+    if (deviceLeft == unknown) {
+        deviceLeft = device->isSequential() ? sequential
+                                            : std::max<qint64>(0, device->size() - device->pos());
+    }
+    return deviceLeft == sequential ? -1 : buffered + deviceLeft;
 }
 
 void CArchive::ThrowEndOfFile(const char* what) const
@@ -215,6 +219,8 @@ qint64 CArchive::ReadDevice(char* data, qint64 size)
         const qint64 got = device->read(data + done, size - done);
         if (got > 0) {
             done += got;
+            if (deviceLeft >= 0)
+                deviceLeft = std::max<qint64>(0, deviceLeft - got);
             continue;
         }
         if (got == 0 && device->isSequential() && device->waitForReadyRead(sequentialWaitMs))

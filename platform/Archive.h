@@ -172,9 +172,11 @@ private:
     // Load mode: unread bytes [readPos, readEnd); both null when storing.
     const char* readPos = nullptr;
     const char* readEnd = nullptr;
-    // Random-access load: the device's size, asked once, since asking a file
-    // is a system call; -1 until then.
-    mutable qint64 deviceSize = -1;
+    // Load: the bytes the device still holds past what it has handed over,
+    // asked once; `sequential` when it cannot tell.
+    static constexpr qint64 unknown = -1;
+    static constexpr qint64 sequential = -2;
+    mutable qint64 deviceLeft = unknown;
     // Smallest size of the records that enclosing levels announced and
     // PendingRecords holds for them.
     std::uint64_t pendingBytes = 0;
