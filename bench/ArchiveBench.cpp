@@ -1,7 +1,7 @@
 // Store and load of a large menu through CArchive, against QDataStream doing
 // the same work (the peer) and a plain copy of the archive bytes (the limit);
-// and the host loading an object file of that menu from disk, against the
-// same bytes through a QBuffer.
+// and a module object loaded from an object file of that menu: by a CArchive
+// on the QFile, on a QBuffer of the same bytes, and the way the host does it.
 // Also the cost of refusing hostile files: a huge count, a huge string length
 // and a deep nesting, which must fail fast and without allocating.
 #include "host/ModuleLoader.h"
@@ -10,6 +10,7 @@
 #include "model/MenuItemArray.h"
 #include "module/MenuSettings.h"
 #include "platform/Archive.h"
+#include "platform/ObjectBytes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -188,52 +189,74 @@ const CModuleLoader& Module()
 }
 
 // The object file of the large menu: the settings archive around it.
-const QByteArray& ObjectBytes()
+const QByteArray& MenuObjectBytes()
 {
     static const QByteArray bytes = [] {
         CMenuSettings settings;
         settings.menuItems = Menu();
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        CArchive ar(&buffer, CArchive::store);
-        settings.SerializeSettings(ar);
-        ar.Close();
-        return out;
+        return StoreToBytes([&settings](CArchive& ar) { settings.SerializeSettings(ar); });
     }();
     return bytes;
 }
 
+// The object file of the large menu, written once for the benchmarks below.
+const QString& MenuObjectPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("menu.orv"));
+        QFile file(p);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(MenuObjectBytes()) != MenuObjectBytes().size() || !file.flush())
+            qFatal("cannot write %s", qPrintable(p));
+        return p;
+    }();
+    return path;
+}
+
+// A module object loaded by a CArchive straight on `device`.
+void LoadObjectFrom(benchmark::State& state, QIODevice& device)
+{
+    CModuleLoader::ExtensionPtr object = Module().Create();
+    CArchive ar(&device, CArchive::load);
+    object->Serialize(ar);
+    if (ar.BytesRemaining() != 0)
+        state.SkipWithError("the object did not take all its bytes");
+    benchmark::DoNotOptimize(object.get());
+}
+
+void BM_ArchiveOnFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile file(MenuObjectPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return state.SkipWithError("cannot open the object file");
+        LoadObjectFrom(state, file);
+    }
+    state.SetBytesProcessed(state.iterations() * MenuObjectBytes().size());
+}
+
+void BM_ArchiveOnBuffer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QBuffer buffer(const_cast<QByteArray*>(&MenuObjectBytes()));
+        buffer.open(QIODevice::ReadOnly);
+        LoadObjectFrom(state, buffer);
+    }
+    state.SetBytesProcessed(state.iterations() * MenuObjectBytes().size());
+}
+
+// What the host does for every command that takes an object file.
 void BM_HostLoadObjectFile(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("menu.orv"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ObjectBytes()) != ObjectBytes().size())
-        return state.SkipWithError("cannot write the object file");
-    file.close();
     for (auto _ : state) {
         CModuleLoader::ExtensionPtr object = Module().Create();
         QString error;
-        if (!LoadObjectFile(*object, path, &error))
+        if (!LoadObjectFile(*object, MenuObjectPath(), &error))
             return state.SkipWithError(qPrintable(error));
         benchmark::DoNotOptimize(object.get());
     }
-    state.SetBytesProcessed(state.iterations() * ObjectBytes().size());
-}
-
-// The same object and bytes, from memory.
-void BM_HostLoadObjectBuffer(benchmark::State& state)
-{
-    for (auto _ : state) {
-        CModuleLoader::ExtensionPtr object = Module().Create();
-        QBuffer buffer(const_cast<QByteArray*>(&ObjectBytes()));
-        buffer.open(QIODevice::ReadOnly);
-        CArchive ar(&buffer, CArchive::load);
-        object->Serialize(ar);
-        benchmark::DoNotOptimize(object.get());
-    }
-    state.SetBytesProcessed(state.iterations() * ObjectBytes().size());
+    state.SetBytesProcessed(state.iterations() * MenuObjectBytes().size());
 }
 
 long PeakRssKiB()
@@ -319,8 +342,9 @@ BENCHMARK(BM_DataStreamStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStreamLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyArchiveBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOnFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOnBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostLoadObjectFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HostLoadObjectBuffer)->Unit(benchmark::kMillisecond);
 
 // The host finds its module beside its own binary, which needs the application.
 int main(int argc, char** argv)

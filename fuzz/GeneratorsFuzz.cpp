@@ -3,9 +3,7 @@
 // text is generated the same way twice, keeps the shape a page relies on,
 // and stays within a size linear in the items and the texts stored.
 #include "module/TessalyExtension.h"
-#include "platform/Archive.h"
-
-#include <QBuffer>
+#include "platform/ObjectBytes.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -38,19 +36,14 @@ void Expect(bool condition, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::unique_ptr<CTessalyExtension, Deleter> object(CreateExtensionObject());
     Expect(object != nullptr, "the module made no object");
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        try {
-            CArchive ar(&buffer, CArchive::load);
-            object->Serialize(ar);
-        } catch (const CArchiveException&) {
-            // What was read before the fault stays: pages get built from
-            // half-loaded objects too.
-        }
+    try {
+        LoadFromBytes(bytes, *object);
+    } catch (const CArchiveException&) {
+        // What was read before the fault stays: pages get built from
+        // half-loaded objects too.
     }
     CTessalyExtension& o = *object;
     const qsizetype items = o.menuItems.GetSize();
