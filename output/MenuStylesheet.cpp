@@ -6,6 +6,7 @@
 #include "output/OutputFormat.h"
 #include "output/TriggerStylesheet.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -21,6 +22,10 @@ enum Alignment
 // that the buffer is allocated once for typical text settings.
 constexpr qsizetype fixedSize = 4096;
 constexpr qsizetype perItemSize = 512;
+// The estimate multiplies stored texts by the items, so a small object can
+// ask for gigabytes; past this the buffer grows as the text is written, and
+// memory is taken only for output that really exists.
+constexpr std::int64_t maxReserve = 8 * 1024 * 1024;
 
 void AppendScale3d(QString& out, const QString& scale)
 {
@@ -42,9 +47,10 @@ QString CMenuStylesheet::Generate(const CMenuSettings& settings)
     const std::int64_t textSize =
         3 * (settings.style.startScale.size() + settings.style.endScale.size()) +
         settings.style.fontName.size();
-    out.reserve(qsizetype(fixedSize + textSize +
-                          std::int64_t(measures.itemCount) *
-                              (perItemSize + 3 * settings.style.endScale.size())));
+    const std::int64_t estimate =
+        fixedSize + textSize +
+        std::int64_t(measures.itemCount) * (perItemSize + 3 * settings.style.endScale.size());
+    out.reserve(qsizetype(std::min(estimate, maxReserve)));
     Append(out, settings, measures);
     CTriggerStylesheet::Append(out, settings, measures);
     return out;
