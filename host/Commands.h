@@ -13,3 +13,4 @@ int RunScript(CModuleLoader& module, const QStringList& args);
 int RunPublish(CModuleLoader& module, const QStringList& args);
 int RunPreview(CModuleLoader& module, const QStringList& args);
 int RunEdit(CModuleLoader& module, const QStringList& args);
+int RunSite(CModuleLoader& module, const QStringList& args);

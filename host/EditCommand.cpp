@@ -1,7 +1,9 @@
+#include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "host/SiteFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,6 +12,52 @@
 #include <QMainWindow>
 
 namespace {
+
+constexpr auto usage = u"usage: tessaly-host edit FILE.orv [--site-dir DIR [--page PAGE]]";
+
+int UsageError(const QString& message)
+{
+    PrintError(message);
+    PrintError(QString::fromUtf16(usage));
+    return 2;
+}
+
+struct EditOptions
+{
+    QString objectFile;
+    QString siteDir;
+    QString page = QStringLiteral("index.html");
+};
+
+// Returns 0 when the options are complete, else the exit status.
+int ParseOptions(const QStringList& args, EditOptions& options)
+{
+    CCommandArguments parsed;
+    QString error;
+    if (!SplitCommandArguments(args, parsed, &error))
+        return UsageError(error);
+    if (parsed.words.isEmpty()) {
+        PrintError(QString::fromUtf16(usage));
+        return 2;
+    }
+    if (parsed.words.size() > 1)
+        return UsageError(QStringLiteral("more than one object file given"));
+    options.objectFile = parsed.words[0];
+    bool pageGiven = false;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == u"--site-dir") {
+            options.siteDir = value;
+        } else if (name == u"--page") {
+            options.page = value;
+            pageGiven = true;
+        } else {
+            return UsageError(QStringLiteral("unknown option %1").arg(name));
+        }
+    }
+    if (pageGiven && options.siteDir.isEmpty())
+        return UsageError(QStringLiteral("--page needs --site-dir"));
+    return 0;
+}
 
 // The object's archive bytes, as the file would hold them.
 QByteArray StoredBytes(CTessalyExtension& object)
@@ -30,17 +78,29 @@ QByteArray StoredBytes(CTessalyExtension& object)
 // write: the file is saved exactly when the stored bytes differ afterwards.
 int RunEdit(CModuleLoader& module, const QStringList& args)
 {
-    if (args.size() != 1 || args[0].startsWith(u'-')) {
-        PrintError(QStringLiteral("usage: tessaly-host edit FILE.orv"));
-        return 2;
-    }
-    const QString& path = args[0];
+    EditOptions options;
+    if (const int status = ParseOptions(args, options))
+        return status;
+    const QString& path = options.objectFile;
     QString error;
+    QString siteText;
+    if (!options.siteDir.isEmpty()) {
+        CSiteFolder site;
+        if (!site.Scan(options.siteDir, &error)) {
+            PrintError(error);
+            return 1;
+        }
+        for (const QString& problem : site.Problems())
+            PrintError(problem);
+        siteText = site.Description(options.page);
+    }
     auto object = OpenObject(module, path, &error);
     if (!object) {
         PrintError(error);
         return 1;
     }
+    if (!options.siteDir.isEmpty())
+        object->SetSiteStructure(reinterpret_cast<const char16_t*>(siteText.utf16()));
 
     QByteArray before;
     try {

@@ -12,10 +12,14 @@ constexpr auto usageText = R"(Usage: tessaly-host [--module PATH] COMMAND ARGUME
 Commands:
   new FILE.orv                    write a new object's bytes
   edit FILE.orv                   open the property sheet; OK saves the file
+          [--site-dir DIR [--page PAGE]]   with DIR's pages to link to
   publish [FILE.orv] --out DIR    write DIR/index.html with the menu
           [--rect L,T,R,B] [--site FILE]
           [--publish-folders E|F,...] [--breakpoints N:WIDTH,...]
           [--id ID] [--drive-root DIR] [--jquery FILE]
+  publish [FILE.orv] --site-dir DIR --out OUT [--pages GLOB,...] [options above]
+                                  DIR's pages with the menu, into OUT (may be DIR)
+  site DIR [--page PAGE]          print the site description of DIR
   preview FILE.orv --png OUT.png [--rect L,T,R,B]
   script [--json] [SCRIPT|-]      run interface calls, one per line
 
@@ -32,7 +36,7 @@ struct Command
 
 constexpr Command commands[] = {
     {u"new", RunNew},         {u"edit", RunEdit},     {u"publish", RunPublish},
-    {u"preview", RunPreview}, {u"script", RunScript},
+    {u"preview", RunPreview}, {u"script", RunScript},   {u"site", RunSite},
 };
 
 int UsageError(const QString& message)

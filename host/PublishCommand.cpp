@@ -5,6 +5,7 @@
 #include "host/HostCommandLine.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "host/SitePublisher.h"
 #include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr auto usage =
     u"usage: tessaly-host publish [FILE.orv] --out DIR [--rect L,T,R,B] [--site FILE] "
     u"[--publish-folders EXT|FOLDER,...] [--breakpoints N:WIDTH,...] [--id ID] "
-    u"[--drive-root DIR] [--jquery FILE]";
+    u"[--drive-root DIR] [--jquery FILE] [--site-dir DIR [--pages GLOB,...]]";
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 // Where the page of a menu without a file of its own sits: the objects of a
@@ -48,6 +49,8 @@ struct PublishOptions
     QString elementId = QStringLiteral("menu1");
     QString driveRoot;
     QString jQueryFile;
+    QString siteDir;
+    QStringList pageGlobs;
 };
 
 int UsageError(const QString& message)
@@ -126,12 +129,20 @@ int ParseOptions(const QStringList& args, PublishOptions& options)
             options.driveRoot = value;
         } else if (name == u"--jquery") {
             options.jQueryFile = value;
+        } else if (name == u"--site-dir") {
+            options.siteDir = value;
+        } else if (name == u"--pages") {
+            options.pageGlobs = value.split(u',', Qt::SkipEmptyParts);
         } else {
             return UsageError(QStringLiteral("unknown option %1").arg(name));
         }
     }
     if (options.outDir.isEmpty())
         return UsageError(QStringLiteral("--out DIR is required"));
+    if (!options.siteDir.isEmpty() && !options.siteFile.isEmpty())
+        return UsageError(QStringLiteral("--site and --site-dir both describe the site; give one"));
+    if (!options.pageGlobs.isEmpty() && options.siteDir.isEmpty())
+        return UsageError(QStringLiteral("--pages needs --site-dir"));
     return 0;
 }
 
@@ -291,6 +302,42 @@ void ReportMissingCopies(CTessalyExtension& object, const PublishOptions& option
     }
 }
 
+// publish --site-dir: the folder's pages get the menu; the texts every page
+// shares are asked for once.
+int PublishSite(CTessalyExtension& object, const PublishOptions& options,
+                const QString& jQuerySource)
+{
+    CSitePublishRequest request;
+    request.siteDir = options.siteDir;
+    request.outDir = options.outDir;
+    request.elementId = options.elementId;
+    request.pageGlobs = options.pageGlobs;
+    request.publishFolders = options.publishFolders;
+    request.jQuerySource = jQuerySource;
+    object.IncludeResource(request.resources);
+    request.stylesheet = WithPlaceholders(object.GetCSS(), options) +
+                         WithPlaceholders(BreakpointCss(object, options.breakpoints), options);
+    request.headerHtml = WithPlaceholders(object.GetHeaderHtml(), options);
+    request.startOfPage = WithPlaceholders(object.GetStartofPageHTML(), options);
+    request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
+    request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
+    request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
+    request.withPlaceholders = [&options](const QString& text) {
+        return WithPlaceholders(text, options);
+    };
+    request.reportMissingCopies = [&object, &options] { ReportMissingCopies(object, options); };
+    const int status = CSitePublisher(object, std::move(request)).Run();
+
+    QStringList fonts;
+    object.IncludeFonts(fonts);
+    fonts.removeAll(QString());
+    if (!fonts.isEmpty())
+        PrintOutput(QStringLiteral("fonts used from the visitor's system: %1\n")
+                        .arg(fonts.join(u", "))
+                        .toUtf8());
+    return status;
+}
+
 } // namespace
 
 int RunPublish(CModuleLoader& module, const QStringList& args)
@@ -304,6 +351,21 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
     if (jQuerySource.isEmpty()) {
         PrintError(error);
         return 1;
+    }
+
+    if (!options.siteDir.isEmpty()) {
+        auto object = OpenObject(module, options.objectFile, &error);
+        if (!object) {
+            PrintError(error);
+            return 1;
+        }
+        if (!options.driveRoot.isEmpty())
+            QCoreApplication::instance()->setProperty(
+                driveRootProperty, QFileInfo(options.driveRoot).absoluteFilePath());
+        object->Move(&options.rect);
+        QStringList folders = options.publishFolders;
+        object->SetPublishFolders(folders);
+        return PublishSite(*object, options, jQuerySource);
     }
 
     const QFileInfo outInfo(options.outDir);
