@@ -36,7 +36,7 @@ struct Command
 
 constexpr Command commands[] = {
     {u"new", RunNew},         {u"edit", RunEdit},     {u"publish", RunPublish},
-    {u"preview", RunPreview}, {u"script", RunScript},   {u"site", RunSite},
+    {u"preview", RunPreview}, {u"script", RunScript}, {u"site", RunSite},
 };
 
 int UsageError(const QString& message)

@@ -173,8 +173,8 @@ size_t ContentEnd(const GumboNode* node, size_t fallback)
                 return element.end_pos.offset + element.original_end_tag.length;
             if (IsOpaque(last))
                 return element.start_pos.offset;
-            fallback = element.original_tag.length > 0 ? StartTagEnd(element)
-                                                       : element.start_pos.offset;
+            fallback =
+                element.original_tag.length > 0 ? StartTagEnd(element) : element.start_pos.offset;
             node = last;
             break;
         }
@@ -344,7 +344,8 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
         charset = CPageCharset::Utf16(bytes.startsWith("\xFE\xFF"));
         source.base = 2;
     }
-    const QByteArrayView content = QByteArrayView(bytes).sliced(std::min(source.base, bytes.size()));
+    const QByteArrayView content =
+        QByteArrayView(bytes).sliced(std::min(source.base, bytes.size()));
 
     bool convert = charset.IsUtf16();
     if (!charset.IsDeclared()) {
@@ -448,8 +449,7 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
         if (const QString id = QString::fromUtf8(Attribute(element, "id")); !id.isEmpty())
             bookmarks.append(id);
         if (IsHtml(node, GUMBO_TAG_A)) {
-            if (const QString name = QString::fromUtf8(Attribute(element, "name"));
-                !name.isEmpty())
+            if (const QString name = QString::fromUtf8(Attribute(element, "name")); !name.isEmpty())
                 bookmarks.append(name);
         }
     });

@@ -16,8 +16,8 @@ QByteArray CMenuInjector::Block(const QString& kind, const QList<CMenuInsertion:
         return QByteArray();
     // The markers stand outside the line ends so that cutting a block out
     // leaves the page's own bytes around it untouched.
-    QByteArray block = charset.Encode(CHtmlPage::BeginMarker(id, kind) + lineEnd,
-                                      CPageCharset::Escape::Markup);
+    QByteArray block =
+        charset.Encode(CHtmlPage::BeginMarker(id, kind) + lineEnd, CPageCharset::Escape::Markup);
     for (const CMenuInsertion::Part& part : parts) {
         QString text = part.text;
         if (lineEnd != u"\r\n")
@@ -37,7 +37,8 @@ bool CMenuInjector::Inject(const QByteArray& bytes, const CMenuInsertion& insert
         if (block.id == id)
             earlier.append(block);
     }
-    const QByteArray original = earlier.isEmpty() ? bytes : CHtmlPage::WithoutBlocks(bytes, earlier);
+    const QByteArray original =
+        earlier.isEmpty() ? bytes : CHtmlPage::WithoutBlocks(bytes, earlier);
     if (!earlier.isEmpty())
         page.emplace(original);
     if (!page->HasBody()) {

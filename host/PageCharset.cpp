@@ -7,9 +7,9 @@ namespace {
 
 // Labels that browsers read as Windows-1252 whatever they say.
 constexpr const char* windows1252Labels[] = {
-    "ansi_x3.4-1968", "ascii",      "cp1252",          "cp819",      "csisolatin1",
-    "ibm819",         "iso-8859-1", "iso-ir-100",      "iso8859-1",  "iso88591",
-    "iso_8859-1",     "iso_8859-1:1987", "l1",         "latin1",     "us-ascii",
+    "ansi_x3.4-1968", "ascii",           "cp1252",     "cp819",     "csisolatin1",
+    "ibm819",         "iso-8859-1",      "iso-ir-100", "iso8859-1", "iso88591",
+    "iso_8859-1",     "iso_8859-1:1987", "l1",         "latin1",    "us-ascii",
     "windows-1252",   "x-cp1252",
 };
 
@@ -31,9 +31,7 @@ void AppendHex(QByteArray& out, uint value, int width)
 
 } // namespace
 
-CPageCharset::CPageCharset() : CPageCharset(Kind::Undeclared, QByteArrayLiteral("windows-1252"))
-{
-}
+CPageCharset::CPageCharset() : CPageCharset(Kind::Undeclared, QByteArrayLiteral("windows-1252")) {}
 
 CPageCharset::CPageCharset(Kind kindValue, QByteArray nameValue)
     : kind(kindValue), name(std::move(nameValue))
@@ -127,9 +125,8 @@ QByteArray CPageCharset::Encode(QStringView text, Escape escape) const
             QStringEncoder encoder(name.constData());
             out += QByteArray(encoder.encode(character));
         } else {
-            const uint codePoint = length == 2
-                                       ? QChar::surrogateToUcs4(character[0], character[1])
-                                       : uint(unit);
+            const uint codePoint =
+                length == 2 ? QChar::surrogateToUcs4(character[0], character[1]) : uint(unit);
             switch (escape) {
             case Escape::Markup:
                 out += "&#x";

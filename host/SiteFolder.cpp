@@ -146,7 +146,8 @@ void CSiteFolder::ScanFolder(const QString& absolute, const QString& relative, i
             entry.name = page.Title();
             entry.bookmarks = page.Bookmarks();
         } else {
-            problems.append(QStringLiteral("cannot read %1: %2").arg(entry.path, file.errorString()));
+            problems.append(
+                QStringLiteral("cannot read %1: %2").arg(entry.path, file.errorString()));
         }
         if (entry.name.isEmpty())
             entry.name = item.completeBaseName().isEmpty() ? name : item.completeBaseName();
@@ -173,9 +174,9 @@ QString CSiteFolder::Description(const QString& currentPage) const
             ++open;
             continue;
         }
-        text += Indent(entry.depth + 1) +
-                QStringLiteral("<page name=\"%1\" url=\"%2\"")
-                    .arg(DescriptionName(entry.name), PageUrl(entry.path));
+        text +=
+            Indent(entry.depth + 1) + QStringLiteral("<page name=\"%1\" url=\"%2\"")
+                                          .arg(DescriptionName(entry.name), PageUrl(entry.path));
         if (entry.path == current)
             text += QStringLiteral(" current_page=\"true\"");
         if (entry.bookmarks.isEmpty()) {

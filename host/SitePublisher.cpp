@@ -81,7 +81,8 @@ bool WriteFileReplacing(const QString& target, QIODevice& source, const QFileInf
     }
     if (like) {
         if (!temp.setPermissions(like->permissions()) ||
-            (keepTime && !temp.setFileTime(like->lastModified(), QFileDevice::FileModificationTime))) {
+            (keepTime &&
+             !temp.setFileTime(like->lastModified(), QFileDevice::FileModificationTime))) {
             *error = QStringLiteral("cannot write %1: %2").arg(target, temp.errorString());
             return false;
         }
@@ -201,9 +202,10 @@ bool CSitePublisher::MakeFolder(const QString& relative)
         if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
             if (S_ISDIR(info.st_mode))
                 continue;
-            PrintError(QStringLiteral("cannot write into %1: %2").arg(
-                path, S_ISLNK(info.st_mode) ? QStringLiteral("it is a symbolic link")
-                                            : QStringLiteral("it is not a folder")));
+            PrintError(QStringLiteral("cannot write into %1: %2")
+                           .arg(path, S_ISLNK(info.st_mode)
+                                          ? QStringLiteral("it is a symbolic link")
+                                          : QStringLiteral("it is not a folder")));
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
@@ -309,7 +311,8 @@ int CSitePublisher::Run()
 {
     const QFileInfo outInfo(request.outDir);
     if (outInfo.exists() && !outInfo.isDir()) {
-        PrintError(QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
+        PrintError(
+            QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
         return 1;
     }
     if (!QDir().mkpath(request.outDir)) {
