@@ -48,9 +48,28 @@ bool CMenuInjector::Inject(const QByteArray& bytes, const CMenuInsertion& insert
     const CPageCharset& charset = page->Charset();
     const QString lineEnd = page->LineEnd();
     const QByteArrayView source(original);
-    const qsizetype head = page->HeadEnd();
-    const qsizetype start = page->BodyStart();
-    const qsizetype end = page->BodyEnd();
+    qsizetype head = page->HeadEnd();
+    qsizetype start = page->BodyStart();
+    qsizetype end = page->BodyEnd();
+    // A block published before is replaced where it stands, so that menus
+    // published in turns keep their order on the page.
+    qsizetype removed = 0;
+    qsizetype kept[3] = {head, start, end};
+    for (const CHtmlPage::Block& block : earlier) {
+        const qsizetype at = block.begin - removed;
+        removed += block.end - block.begin;
+        if (block.kind == u"head")
+            kept[0] = at;
+        else if (block.kind == u"markup")
+            kept[1] = at;
+        else if (block.kind == u"scripts")
+            kept[2] = at;
+    }
+    if (kept[0] <= kept[1] && kept[1] <= kept[2]) {
+        head = kept[0];
+        start = kept[1];
+        end = kept[2];
+    }
 
     out.clear();
     out.reserve(original.size() + 16384);
