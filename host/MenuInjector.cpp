@@ -29,9 +29,13 @@ QByteArray CMenuInjector::Block(const QString& kind, const QList<CMenuInsertion:
 }
 
 bool CMenuInjector::Inject(const QByteArray& bytes, const CMenuInsertion& insertion,
-                           QByteArray& out, QString* reason) const
+                           QByteArray& out, QString* reason, const CHtmlPage* parsed) const
 {
-    std::optional<CHtmlPage> page(std::in_place, bytes);
+    std::optional<CHtmlPage> page;
+    if (parsed)
+        page.emplace(*parsed);
+    else
+        page.emplace(bytes);
     QList<CHtmlPage::Block> earlier;
     for (const CHtmlPage::Block& block : page->Blocks()) {
         if (block.id == id)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class CHtmlPage;
+
 // What a host puts into a page for one menu: the block at the end of the head
 // (the stylesheet), the block right after the body's start tag (the markup)
 // and the block at the end of the body (the scripts). Each is a list of
@@ -35,8 +37,9 @@ public:
     explicit CMenuInjector(QString id);
 
     // False with the reason when the page cannot take a menu (it has no body).
+    // `parsed`, when given, is the page already read from these bytes.
     bool Inject(const QByteArray& page, const CMenuInsertion& insertion, QByteArray& out,
-                QString* reason) const;
+                QString* reason, const CHtmlPage* parsed = nullptr) const;
 
 private:
     QByteArray Block(const QString& kind, const QList<CMenuInsertion::Part>& parts,

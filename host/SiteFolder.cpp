@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,6 +98,7 @@ bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclud
         excluded.clear();
     QStringList visited{root};
     ScanFolder(root, QString(), 0, false, visited);
+    ReadPages();
     return true;
 }
 
@@ -140,19 +146,55 @@ void CSiteFolder::ScanFolder(const QString& absolute, const QString& relative, i
         }
         entry.kind = Entry::Kind::Page;
         ++pageCount;
-        QFile file(entry.absolute);
-        if (file.open(QIODevice::ReadOnly)) {
-            const CHtmlPage page(file.readAll());
-            entry.name = page.Title();
-            entry.bookmarks = page.Bookmarks();
-        } else {
-            problems.append(
-                QStringLiteral("cannot read %1: %2").arg(entry.path, file.errorString()));
-        }
-        if (entry.name.isEmpty())
-            entry.name = item.completeBaseName().isEmpty() ? name : item.completeBaseName();
+        // The title, or the file name without its extension.
+        entry.name = item.completeBaseName().isEmpty() ? name : item.completeBaseName();
         entries.append(entry);
     }
+}
+
+void CSiteFolder::ReadPages()
+{
+    // Parsing is most of the work and needs nothing shared, so the pages are
+    // parsed side by side; each worker writes only the entries it took.
+    Entry* const first = entries.data();
+    const qsizetype count = entries.size();
+    std::atomic<qsizetype> next{0};
+    QMutex problemsLock;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < count; i = next++) {
+            Entry& entry = first[i];
+            if (entry.kind != Entry::Kind::Page)
+                continue;
+            QFile file(entry.absolute);
+            if (!file.open(QIODevice::ReadOnly)) {
+                const QMutexLocker lock(&problemsLock);
+                problems.append(
+                    QStringLiteral("cannot read %1: %2").arg(entry.path, file.errorString()));
+                continue;
+            }
+            const QByteArray bytes = file.readAll();
+            entry.page = std::make_shared<const CHtmlPage>(bytes);
+            entry.pageSize = bytes.size();
+            entry.pageHash = qHash(bytes);
+            if (!entry.page->Title().isEmpty())
+                entry.name = entry.page->Title();
+            entry.bookmarks = entry.page->Bookmarks();
+        }
+    };
+    const qsizetype workers =
+        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 8), pageCount);
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    problems.sort();
+}
+
+bool CSiteFolder::Entry::Parsed(const QByteArray& bytes) const
+{
+    return page && bytes.size() == pageSize && qHash(bytes) == pageHash;
 }
 
 QString CSiteFolder::Description(const QString& currentPage) const

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class CHtmlPage;
+
 // A folder of pages read as a site, the way a Tessaly host knows its project:
 // every folder, page (.html, .htm) and other file below it in the order a
 // file manager shows them (folders first, names compared as people read
@@ -29,6 +33,12 @@ public:
         QString name;     // a page's title (or file name without extension), a folder's name
         QStringList bookmarks;
         bool linked = false; // it, or a folder above it, is a symbolic link inside the site
+        // The page as it was read, so that publishing the same bytes needs
+        // no second parse.
+        std::shared_ptr<const CHtmlPage> page;
+        qsizetype pageSize = 0;
+        size_t pageHash = 0;
+        bool Parsed(const QByteArray& bytes) const;
     };
 
     // Reads `dir`; `exclude` (a folder inside it, such as the publish folder)
@@ -56,6 +66,7 @@ public:
     static QString PageUrl(const QString& path);
 
 private:
+    void ReadPages();
     void ScanFolder(const QString& absolute, const QString& relative, int depth, bool linked,
                     QStringList& visited);
 

@@ -246,7 +246,8 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     QByteArray published;
     QString reason;
     if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason)) {
+             .Inject(page, InsertionForDepth(entry.depth), published, &reason,
+                     entry.Parsed(page) ? entry.page.get() : nullptr)) {
         PrintError(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
         published = page;
     }
@@ -300,7 +301,9 @@ void CSitePublisher::Progress(int done, int total, bool last)
             return;
         std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
     } else {
-        if (done % 500 != 0 && !last)
+        // Every 500 pages, and the count at the end unless that was just said.
+        const bool step = done % 500 == 0;
+        if (last == step)
             return;
         std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
     }
