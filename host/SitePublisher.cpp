@@ -255,11 +255,19 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         return true;
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
+    // A page published before is left as it is (and keeps its time).
+    const QString target = out + u'/' + entry.path;
+    if (const QFileInfo existing(target);
+        !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
+        QFile old(target);
+        if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
+            return true;
+    }
     QBuffer buffer(&published);
     buffer.open(QIODevice::ReadOnly);
     const QFileInfo like(entry.absolute);
     QString error;
-    if (!WriteFileReplacing(out + u'/' + entry.path, buffer, &like, false, &error)) {
+    if (!WriteFileReplacing(target, buffer, &like, false, &error)) {
         PrintError(error);
         return false;
     }

@@ -11,6 +11,7 @@
 #include "tests/host/TestFiles.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -230,10 +231,15 @@ TEST_F(SitePublish, TwiceAndInPlaceGiveTheSameBytes)
     ASSERT_EQ(Publish(site, out).status, 0);
     const QMap<QString, QByteArray> first = Tree(out);
 
-    // Again, from the published folder onto itself: nothing changes.
+    // Again, from the site and from the published folder onto itself:
+    // nothing changes, not even a page's time.
+    const QDateTime written = QFileInfo(out + u"/docs/intro.html"_s).lastModified();
+    ASSERT_EQ(Publish(site, out).status, 0);
+    EXPECT_EQ(Tree(out), first);
     const HostRun again = Publish(out, out);
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_EQ(Tree(out), first);
+    EXPECT_EQ(QFileInfo(out + u"/docs/intro.html"_s).lastModified(), written);
 
     // In place in the site folder gives what publishing into OUT gave.
     ASSERT_EQ(Publish(site, site).status, 0);
