@@ -1,11 +1,11 @@
-#include "host/CommandOptions.h"
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostApplication.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "host/SiteFolder.h"
+#include "platform/ObjectBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,98 +13,50 @@
 
 namespace {
 
-constexpr auto usage = u"usage: tessaly-host edit FILE.orv [--site-dir DIR [--page PAGE]]";
-
-int UsageError(const QString& message)
-{
-    PrintError(message);
-    PrintError(QString::fromUtf16(usage));
-    return 2;
-}
-
-struct EditOptions
-{
-    QString objectFile;
-    QString siteDir;
-    QString page = QStringLiteral("index.html");
-};
-
-// Returns 0 when the options are complete, else the exit status.
-int ParseOptions(const QStringList& args, EditOptions& options)
-{
-    CCommandArguments parsed;
-    QString error;
-    if (!SplitCommandArguments(args, parsed, &error))
-        return UsageError(error);
-    if (parsed.words.isEmpty()) {
-        PrintError(QString::fromUtf16(usage));
-        return 2;
-    }
-    if (parsed.words.size() > 1)
-        return UsageError(QStringLiteral("more than one object file given"));
-    options.objectFile = parsed.words[0];
-    bool pageGiven = false;
-    for (const auto& [name, value] : parsed.options) {
-        if (name == u"--site-dir") {
-            options.siteDir = value;
-        } else if (name == u"--page") {
-            options.page = value;
-            pageGiven = true;
-        } else {
-            return UsageError(QStringLiteral("unknown option %1").arg(name));
-        }
-    }
-    if (pageGiven && options.siteDir.isEmpty())
-        return UsageError(QStringLiteral("--page needs --site-dir"));
-    return 0;
-}
-
-// The object's archive bytes, as the file would hold them.
-QByteArray StoredBytes(CTessalyExtension& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
-}
-
-} // namespace
-
 // Properties reports nothing, so OK and Cancel look alike through the
 // interface. A Cancel changes nothing, and an OK that changed nothing needs no
 // write: the file is saved exactly when the stored bytes differ afterwards.
-int RunEdit(CModuleLoader& module, const QStringList& args)
+int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
 {
-    EditOptions options;
-    if (const int status = ParseOptions(args, options))
-        return status;
-    const QString& path = options.objectFile;
+    const QStringList files = arguments.Positional();
+    if (files.size() != 1)
+        return arguments.UsageError(files.isEmpty() ? QStringLiteral("no object file given")
+                                                    : QStringLiteral("one object file only"));
+    const QString& path = files[0];
+    const QString siteDir = arguments.Value(QStringLiteral("site-dir"));
+    if (arguments.IsSet(QStringLiteral("page")) && siteDir.isEmpty())
+        return arguments.UsageError(QStringLiteral("--page needs --site-dir"));
     QString error;
+    // Without a display the sheet would wait, unseen, for ever.
+    if (!CHostApplication::RequireWindows(&error)) {
+        PrintError(error);
+        return 1;
+    }
     QString siteText;
-    if (!options.siteDir.isEmpty()) {
+    if (!siteDir.isEmpty()) {
         CSiteFolder site;
-        if (!site.Scan(options.siteDir, &error)) {
+        if (!site.Scan(siteDir, &error)) {
             PrintError(error);
             return 1;
         }
         for (const QString& problem : site.Problems())
             PrintError(problem);
-        siteText = site.Description(options.page);
+        siteText = site.Description(arguments.IsSet(QStringLiteral("page"))
+                                        ? arguments.Value(QStringLiteral("page"))
+                                        : QStringLiteral("index.html"));
     }
     auto object = OpenObject(module, path, &error);
     if (!object) {
         PrintError(error);
         return 1;
     }
-    if (!options.siteDir.isEmpty())
+    // The folder's pages, for the item dialog's Select Page.
+    if (!siteDir.isEmpty())
         object->SetSiteStructure(reinterpret_cast<const char16_t*>(siteText.utf16()));
 
     QByteArray before;
     try {
-        before = StoredBytes(*object);
+        before = StoreToBytes(*object);
     } catch (const CArchiveException& e) {
         PrintError(QStringLiteral("%1: %2").arg(path, e.Message()));
         return 1;
@@ -120,7 +72,7 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
     object->Properties(&window);
 
     try {
-        if (StoredBytes(*object) == before)
+        if (StoreToBytes(*object) == before)
             return 0;
     } catch (const CArchiveException& e) {
         PrintError(QStringLiteral("%1: not saved: %2").arg(path, e.Message()));
@@ -131,4 +83,25 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+const CHostCommand& EditCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("edit"),
+         QStringLiteral("edit FILE.orv [--site-dir DIR [--page PAGE]]"),
+         QStringLiteral("open the property sheet; OK saves the file"),
+         {
+             {QStringLiteral("site-dir"), QStringLiteral("DIR"),
+              QStringLiteral("a folder of pages whose pages and bookmarks items can link to")},
+             {QStringLiteral("page"), QStringLiteral("PAGE"),
+              QStringLiteral("the page being edited, from the folder's top (default "
+                             "index.html)")},
+         }},
+        true,
+        RunEditParsed,
+    };
+    return command;
 }

@@ -1,42 +1,23 @@
 // tessaly-host site: the site description of a folder of pages, exactly as
 // edit and publish hand it to the module.
-#include "host/CommandOptions.h"
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostOutput.h"
 #include "host/SiteFolder.h"
 
 namespace {
 
-constexpr auto usage = u"usage: tessaly-host site DIR [--page PAGE]";
-
-int UsageError(const QString& message)
+int RunSite(CModuleLoader&, const CCommandParser& arguments)
 {
-    PrintError(message);
-    PrintError(QString::fromUtf16(usage));
-    return 2;
-}
-
-} // namespace
-
-int RunSite(CModuleLoader&, const QStringList& args)
-{
-    CCommandArguments parsed;
-    QString error;
-    if (!SplitCommandArguments(args, parsed, &error))
-        return UsageError(error);
-    if (parsed.words.size() != 1)
-        return UsageError(parsed.words.isEmpty() ? QStringLiteral("no folder given")
-                                                 : QStringLiteral("more than one folder given"));
-    QString currentPage = QStringLiteral("index.html");
-    for (const auto& [name, value] : parsed.options) {
-        if (name == u"--page")
-            currentPage = value;
-        else
-            return UsageError(QStringLiteral("unknown option %1").arg(name));
-    }
-
+    const QStringList folders = arguments.Positional();
+    if (folders.size() != 1)
+        return arguments.UsageError(folders.isEmpty() ? QStringLiteral("no folder given")
+                                                      : QStringLiteral("one folder only"));
+    const QString currentPage = arguments.IsSet(QStringLiteral("page"))
+                                    ? arguments.Value(QStringLiteral("page"))
+                                    : QStringLiteral("index.html");
     CSiteFolder site;
-    if (!site.Scan(parsed.words[0], &error)) {
+    QString error;
+    if (!site.Scan(folders[0], &error)) {
         PrintError(error);
         return 1;
     }
@@ -44,4 +25,24 @@ int RunSite(CModuleLoader&, const QStringList& args)
     for (const QString& problem : site.Problems())
         PrintError(problem);
     return site.Problems().isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+const CHostCommand& SiteCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("site"),
+         QStringLiteral("site DIR [--page PAGE]"),
+         QStringLiteral("print the site description of a folder of pages, as edit and publish "
+                        "hand it to the module"),
+         {
+             {QStringLiteral("page"), QStringLiteral("PAGE"),
+              QStringLiteral("the page being edited, from the folder's top (default "
+                             "index.html)")},
+         }},
+        false,
+        RunSite,
+    };
+    return command;
 }

@@ -1,5 +1,6 @@
 #include "host/SiteFolder.h"
 
+#include "host/HostFiles.h"
 #include "host/HtmlPage.h"
 
 #include <QCollator>
@@ -165,14 +166,13 @@ void CSiteFolder::ReadPages()
             Entry& entry = first[i];
             if (entry.kind != Entry::Kind::Page)
                 continue;
-            QFile file(entry.absolute);
-            if (!file.open(QIODevice::ReadOnly)) {
+            QByteArray bytes;
+            QString error;
+            if (!ReadFileBounded(entry.absolute, pageLimit, bytes, &error)) {
                 const QMutexLocker lock(&problemsLock);
-                problems.append(
-                    QStringLiteral("cannot read %1: %2").arg(entry.path, file.errorString()));
+                problems.append(error);
                 continue;
             }
-            const QByteArray bytes = file.readAll();
             entry.page = std::make_shared<const CHtmlPage>(bytes);
             entry.pageSize = bytes.size();
             entry.pageHash = qHash(bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/HostFiles.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,10 @@ class CHtmlPage;
 class CSiteFolder
 {
 public:
+    // Far above any page people write; a bound on what one file makes the
+    // host hold.
+    static constexpr CReadLimit pageLimit{"a page", 64 * mebibyte, false};
+
     struct Entry
     {
         enum class Kind

@@ -1,17 +1,15 @@
 #include "host/SitePublisher.h"
 
-#include "host/HostCommandLine.h"
+#include "host/HostFiles.h"
+#include "host/HostOutput.h"
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
 
-#include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,61 +52,6 @@ QString PublishedFileAddress(const QString& link, const QStringList& publishFold
 }
 
 } // namespace
-
-bool WriteFileReplacing(const QString& target, QIODevice& source, const QFileInfo* like,
-                        bool keepTime, QString* error)
-{
-    const QFileInfo info(target);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.%1.XXXXXX").arg(info.fileName()));
-    if (!temp.open()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, temp.errorString());
-        return false;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 got = source.read(buffer, sizeof buffer);
-        if (got < 0) {
-            *error = QStringLiteral("cannot read what goes into %1: %2")
-                         .arg(target, source.errorString());
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (temp.write(buffer, got) != got) {
-            *error = QStringLiteral("cannot write %1: %2").arg(target, temp.errorString());
-            return false;
-        }
-    }
-    if (like) {
-        if (!temp.setPermissions(like->permissions()) ||
-            (keepTime &&
-             !temp.setFileTime(like->lastModified(), QFileDevice::FileModificationTime))) {
-            *error = QStringLiteral("cannot write %1: %2").arg(target, temp.errorString());
-            return false;
-        }
-    } else if (!temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                    QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, temp.errorString());
-        return false;
-    }
-    if (!temp.flush() || ::fsync(temp.handle()) != 0) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, SystemError());
-        return false;
-    }
-    temp.close();
-    if (temp.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, temp.errorString());
-        return false;
-    }
-    // rename() replaces a symbolic link at the target itself.
-    if (::rename(QFile::encodeName(temp.fileName()).constData(),
-                 QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("cannot write %1: %2").arg(target, SystemError());
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
-}
 
 CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, CSitePublishRequest requestValue)
     : object(objectValue), request(std::move(requestValue))
@@ -220,14 +163,8 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
 {
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
-    QFile source(entry.absolute);
-    if (!source.open(QIODevice::ReadOnly)) {
-        PrintError(QStringLiteral("cannot read %1: %2").arg(entry.absolute, source.errorString()));
-        return false;
-    }
-    const QFileInfo like(entry.absolute);
     QString error;
-    if (!WriteFileReplacing(out + u'/' + entry.path, source, &like, true, &error)) {
+    if (!CopyFileWhole(entry.absolute, out + u'/' + entry.path, &error)) {
         PrintError(error);
         return false;
     }
@@ -236,13 +173,12 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
 
 bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
 {
-    QFile source(entry.absolute);
-    if (!source.open(QIODevice::ReadOnly)) {
-        PrintError(QStringLiteral("cannot read %1: %2").arg(entry.absolute, source.errorString()));
+    QByteArray page;
+    QString error;
+    if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page, &error)) {
+        PrintError(error);
         return false;
     }
-    const QByteArray page = source.readAll();
-    source.close();
     QByteArray published;
     QString reason;
     if (!CMenuInjector(request.elementId)
@@ -263,11 +199,7 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
             return true;
     }
-    QBuffer buffer(&published);
-    buffer.open(QIODevice::ReadOnly);
-    const QFileInfo like(entry.absolute);
-    QString error;
-    if (!WriteFileReplacing(target, buffer, &like, false, &error)) {
+    if (!WriteFileWhole(target, published, &error)) {
         PrintError(error);
         return false;
     }
@@ -276,22 +208,18 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
 
 bool CSitePublisher::CopyJQuery()
 {
-    QFile source(request.jQuerySource);
-    if (!source.open(QIODevice::ReadOnly)) {
-        PrintError(
-            QStringLiteral("cannot read %1: %2").arg(request.jQuerySource, source.errorString()));
+    QByteArray bytes;
+    QString error;
+    if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
+        PrintError(error);
         return false;
     }
-    QByteArray bytes = source.readAll();
     // The pages name the file by its version.
     if (!bytes.left(200).contains("v1.12.4")) {
         PrintError(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
         return false;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QString error;
-    if (!WriteFileReplacing(out + u'/' + jQueryName, buffer, nullptr, false, &error)) {
+    if (!WriteFileWhole(out + u'/' + jQueryName, bytes, &error)) {
         PrintError(error);
         return false;
     }
@@ -395,10 +323,11 @@ int CSitePublisher::Run()
     if (request.reportMissingCopies)
         request.reportMissingCopies();
 
-    PrintOutput(QStringLiteral("published %1 of %2 pages into %3\n")
-                    .arg(pages)
-                    .arg(site.PageCount())
-                    .arg(out)
+    PrintOutput((PrintableText(QStringLiteral("published %1 of %2 pages into %3")
+                                   .arg(pages)
+                                   .arg(site.PageCount())
+                                   .arg(out)) +
+                 u'\n')
                     .toUtf8());
     return failures > 0 ? 1 : 0;
 }

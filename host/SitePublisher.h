@@ -3,7 +3,6 @@
 #include "host/MenuInjector.h"
 #include "host/SiteFolder.h"
 
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +10,6 @@
 #include <map>
 
 class CTessalyExtension;
-class QFileInfo;
 
 // What publishing a folder of pages needs besides the object: the texts that
 // are the same on every page, with their placeholders already replaced.
@@ -38,8 +36,8 @@ struct CSitePublishRequest
 // OUT, every page that --pages matches with the menu in it, the links right
 // from each page's own folder, the jQuery file and the linked files at OUT's
 // top. Nothing is written outside OUT or through a symbolic link; every file
-// is replaced through a temporary file; every problem is one line on stderr
-// and the other files are still written.
+// is replaced through a temporary file (HostFiles); every problem is one line
+// on stderr and the other files are still written.
 class CSitePublisher
 {
 public:
@@ -73,11 +71,3 @@ private:
     std::map<int, QString> markupByDepth;
     int failures = 0;
 };
-
-// Writes everything `source` holds to `target` through a temporary file in the
-// same folder, every write, flush, sync and close checked, then renames it
-// over the target (a symbolic link there is replaced, never followed). The
-// new file gets the permissions of `like` (and its modification time when
-// `keepTime`), or the default ones without it. False with the cause.
-bool WriteFileReplacing(const QString& target, QIODevice& source, const QFileInfo* like,
-                        bool keepTime, QString* error);

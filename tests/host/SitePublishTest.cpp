@@ -154,6 +154,16 @@ TEST_F(SitePublish, SiteDescribesTheFolderAsTheGoldenFileSays)
 
 TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
 {
+    // Other files are copied with their mode and time.
+    const QString gif = site + u"/images/dot.gif"_s;
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    {
+        QFile file(gif);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner | QFileDevice::ReadGroup));
+    }
     const QString out = dir.filePath(u"out"_s);
     const HostRun run = Publish(site, out);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -175,6 +185,8 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     expected.sort();
     EXPECT_EQ(after.keys(), expected);
     EXPECT_EQ(after.value(u"report.pdf"_s), "%PDF-1.4 report");
+    EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).lastModified(), old);
+    EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).permissions(), QFileInfo(gif).permissions());
 
     for (const QString& path : before.keys()) {
         if (!after.contains(path))
