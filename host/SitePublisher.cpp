@@ -248,6 +248,13 @@ void CSitePublisher::Progress(int done, int total, bool last)
 
 int CSitePublisher::Run()
 {
+    // A wrong folder name leaves no empty OUT behind.
+    if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
+        PrintError(QStringLiteral("%1: %2").arg(
+            request.siteDir,
+            siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
+        return 1;
+    }
     const QFileInfo outInfo(request.outDir);
     if (outInfo.exists() && !outInfo.isDir()) {
         PrintError(

@@ -149,6 +149,10 @@ TEST_F(SitePublish, SiteDescribesTheFolderAsTheGoldenFileSays)
     EXPECT_FALSE(other.out.contains(R"(url="./index.html" current_page)"));
 
     EXPECT_EQ(Host({u"site"_s, dir.filePath(u"missing"_s)}).status, 1);
+    const HostRun missing = Publish(dir.filePath(u"missing"_s), dir.filePath(u"never"_s));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(u"no such folder"_s)) << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"never"_s)));
     EXPECT_EQ(Host({u"site"_s}).status, 2);
 }
 
