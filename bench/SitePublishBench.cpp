@@ -1,8 +1,9 @@
 // A generated site of pages of about 20 KB in 20 folders: reading its bytes
 // (the floor), describing it (site) and publishing it (publish --site-dir,
 // which describes it too, then writes every page through a synced temporary
-// file), in the same run. 500 and 2,000 pages show whether the peak memory
-// grows with the number of pages.
+// file; and again, when nothing changes), in the same run. 500 and 2,000
+// pages show whether the peak memory grows with the number of pages (run one
+// case per process, --benchmark_filter, to read each case's own peak).
 #include "host/ModuleLoader.h"
 #include "host/SiteFolder.h"
 #include "host/SitePublisher.h"
@@ -114,7 +115,9 @@ void BM_Describe(benchmark::State& state)
     PeakMemory(state);
 }
 
-void BM_Publish(benchmark::State& state)
+// First publish into an empty OUT (every page written and synced), or again
+// onto what the last run wrote (nothing changes, nothing is written).
+void Publish(benchmark::State& state, bool again)
 {
     const Site& site = MakeSite(int(state.range(0)));
     auto object = Module().Create();
@@ -133,7 +136,17 @@ void BM_Publish(benchmark::State& state)
     // The one summary line per run would fill the report.
     const int stdoutCopy = dup(STDOUT_FILENO);
     const int devNull = open("/dev/null", O_WRONLY);
+    if (again) {
+        dup2(devNull, STDOUT_FILENO);
+        CSitePublisher(*object, request).Run();
+        dup2(stdoutCopy, STDOUT_FILENO);
+    }
     for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            QDir(out).removeRecursively();
+            state.ResumeTiming();
+        }
         dup2(devNull, STDOUT_FILENO);
         const int status = CSitePublisher(*object, request).Run();
         dup2(stdoutCopy, STDOUT_FILENO);
@@ -146,9 +159,20 @@ void BM_Publish(benchmark::State& state)
     PeakMemory(state);
 }
 
+void BM_Publish(benchmark::State& state)
+{
+    Publish(state, false);
+}
+
+void BM_PublishAgain(benchmark::State& state)
+{
+    Publish(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadBytes)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Describe)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Publish)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishAgain)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
