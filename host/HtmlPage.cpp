@@ -333,6 +333,29 @@ bool ReadMarker(const QString& text, Marker& marker)
 
 } // namespace
 
+// Whether a comment put at each of the points (in order) is read as a
+// comment, that is whether markup put there is read as markup.
+bool CHtmlPage::ReadsAsMarkup(const Source& source, std::initializer_list<size_t> points)
+{
+    static constexpr QByteArrayView probe("<!--orvalle-probe-->");
+    QByteArray probed;
+    probed.reserve(qsizetype(source.size) + 3 * probe.size());
+    size_t from = 0;
+    for (const size_t point : points) {
+        probed.append(source.data + from, qsizetype(point - from));
+        probed += probe;
+        from = point;
+    }
+    probed.append(source.data + from, qsizetype(source.size - from));
+    const ParsedPage parsed = Parse(probed.constData(), size_t(probed.size()));
+    size_t found = 0;
+    Walk(parsed->document, [&](const GumboNode* node) {
+        if (node->type == GUMBO_NODE_COMMENT && View(node->v.text.original_text) == probe)
+            ++found;
+    });
+    return found == points.size();
+}
+
 CHtmlPage::CHtmlPage(const QByteArray& bytes)
 {
     Source source;
@@ -521,6 +544,21 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
                                             : headElement.start_pos.offset);
     }
     headStop = std::min({headStop, start, safeEnd});
+
+    // A page that ends without closing its body may end in the middle of a
+    // token the parser only completes at the end ("<!", "</", a cut
+    // doctype): what follows it would join that token. Such a page is
+    // parsed again with a comment at each point; a point where the comment
+    // does not come out as one moves back to the last "<" before it.
+    if (end >= source.size) {
+        for (int attempt = 0; attempt < 16 && !ReadsAsMarkup(source, {headStop, start, end});
+             ++attempt) {
+            const QByteArrayView before(source.data, qsizetype(end));
+            end = size_t(std::max<qsizetype>(before.lastIndexOf('<'), 0));
+            start = std::min(start, end);
+            headStop = std::min(headStop, start);
+        }
+    }
 
     headEnd = source.Original(headStop);
     bodyStart = source.Original(start);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 struct GumboInternalOutput;
 
 // One HTML page as a browser's parser reads it (gumbo, the HTML5 parsing
@@ -61,6 +63,7 @@ public:
 private:
     struct Source;
     void Analyse(const Source& source, const GumboInternalOutput* parsed);
+    static bool ReadsAsMarkup(const Source& source, std::initializer_list<size_t> points);
 
     CPageCharset charset;
     bool hasBody = false;

@@ -4,6 +4,8 @@
 #include "host/MenuInjector.h"
 #include "host/PageCharset.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,49 @@ TEST(MenuInjector, EachMenuReplacesOnlyItsOwnBlocks)
 
     EXPECT_FALSE(CMenuInjector(u"m1"_s).Inject("<frameset></frameset>", insertion, one, &reason));
     EXPECT_FALSE(reason.isEmpty());
+}
+
+// A page cut off at any byte still takes the menu at ordered points, gives
+// back exactly its own bytes without the blocks, and takes it the same way
+// a second time.
+TEST(MenuInjector, EveryCutOfEveryFixturePageTakesTheMenuAndGivesItBack)
+{
+    CMenuInsertion insertion;
+    insertion.head = {
+        {u"<style>\r\n#m{font-family:\"\u0108\"}\r\n</style>\r\n"_s, CPageCharset::Escape::Css}};
+    insertion.bodyStart = {{u"<div id=m>\u2615</div>\r\n"_s, CPageCharset::Escape::Markup}};
+    insertion.bodyEnd = {
+        {u"<script>\r\nvar s = '\u2615';\r\n</script>\r\n"_s, CPageCharset::Escape::Script}};
+    const CMenuInjector injector(u"m1"_s);
+    QDirIterator pages(QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture"),
+                       {u"*.html"_s, u"*.htm"_s, u"*.HTM"_s}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int checked = 0;
+    while (pages.hasNext()) {
+        QFile file(pages.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+            const QByteArray page = whole.left(cut);
+            SCOPED_TRACE(
+                QStringLiteral("%1 cut at %2").arg(pages.fileName()).arg(cut).toStdString());
+            const CHtmlPage read(page);
+            ASSERT_LE(read.HeadEnd(), read.BodyStart());
+            ASSERT_LE(read.BodyStart(), read.BodyEnd());
+            ASSERT_LE(read.BodyEnd(), page.size());
+            QByteArray once;
+            QByteArray twice;
+            QString reason;
+            ASSERT_TRUE(injector.Inject(page, insertion, once, &reason));
+            ASSERT_TRUE(injector.Inject(once, insertion, twice, &reason));
+            ASSERT_EQ(twice, once);
+            const CHtmlPage published(once);
+            ASSERT_EQ(published.Blocks().size(), 3);
+            ASSERT_EQ(CHtmlPage::WithoutBlocks(once, published.Blocks()), page);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 } // namespace
