@@ -18,7 +18,9 @@ const orv = require('./orv.js');
 const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
 const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
 const moduleFile = process.env.ORVALLE_MODULE || path.join(buildDir, 'bin/Orvalle.uqvx');
-const work = fs.mkdtempSync(path.join(process.env.ORVALLE_E2E_OUT || os.tmpdir(), 'site-'));
+const workRoot = process.env.ORVALLE_E2E_OUT || os.tmpdir();
+fs.mkdirSync(workRoot, { recursive: true });
+const work = fs.mkdtempSync(path.join(workRoot, 'site-'));
 const fixture = path.resolve(__dirname, '../host/site-fixture');
 const settleMs = 500 + 5 * 83 + 150;
 
