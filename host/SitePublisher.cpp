@@ -2,6 +2,7 @@
 
 #include "host/HostFiles.h"
 #include "host/HostOutput.h"
+#include "host/PublishedLinks.h"
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
@@ -325,10 +326,17 @@ int CSitePublisher::Run()
             PrintError(
                 QStringLiteral("the pages name %1, which this host cannot provide").arg(resource));
     }
-    const QString top = out + u'/';
-    object.CopyFiles(reinterpret_cast<const char16_t*>(top.utf16()), u"");
-    if (request.reportMissingCopies)
-        request.reportMissingCopies();
+    // The linked files go to OUT's top, never over a file of the site.
+    QStringList hostFiles{out + u'/' + jQueryName};
+    for (const CSiteFolder::Entry& entry : site.Entries()) {
+        if (entry.kind == CSiteFolder::Entry::Kind::Page ||
+            entry.kind == CSiteFolder::Entry::Kind::File)
+            hostFiles << out + u'/' + entry.path;
+    }
+    if (!request.objectFile.isEmpty())
+        hostFiles << request.objectFile;
+    for (const QString& line : PublishLinkedFiles(object, out, request.publishFolders, hostFiles))
+        PrintError(line);
 
     PrintOutput((PrintableText(QStringLiteral("published %1 of %2 pages into %3")
                                    .arg(pages)

@@ -16,7 +16,8 @@ class CTessalyExtension;
 struct CSitePublishRequest
 {
     QString siteDir;
-    QString outDir; // may be siteDir itself: the pages are then updated in place
+    QString outDir;     // may be siteDir itself: the pages are then updated in place
+    QString objectFile; // no linked file's copy replaces it
     QString elementId;
     QStringList pageGlobs; // empty: every page
     QStringList publishFolders;
@@ -29,15 +30,14 @@ struct CSitePublishRequest
     QString endOfBody;
     QString readyScript;
     std::function<QString(const QString&)> withPlaceholders;
-    std::function<void()> reportMissingCopies; // after CopyFiles
 };
 
 // tessaly-host publish --site-dir: writes the whole tree of a folder into
 // OUT, every page that --pages matches with the menu in it, the links right
 // from each page's own folder, the jQuery file and the linked files at OUT's
-// top. Nothing is written outside OUT or through a symbolic link; every file
-// is replaced through a temporary file (HostFiles); every problem is one line
-// on stderr and the other files are still written.
+// top (none of which replaces a file of the site or the object file). Nothing is written outside
+// OUT or through a symbolic link; every file is replaced through a temporary file (HostFiles);
+// every problem is one line on stderr and the other files are still written.
 class CSitePublisher
 {
 public:

@@ -172,9 +172,11 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     const HostRun run = Publish(site, out);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("published 10 of 10 pages into ")) << run.out.toStdString();
-    // The links out are reported, one line each, and lead to nothing in OUT.
+    // The links out are reported, one line each, and lead to nothing in OUT;
+    // so is the linked file's copy.
     const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(errors.size(), 2) << run.err.toStdString();
+    EXPECT_EQ(errors.size(), 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"linked file copied"_s));
     EXPECT_TRUE(run.err.contains(u"docs/secret.html: left out: a symbolic link"_s));
     EXPECT_TRUE(run.err.contains(u"elsewhere: left out: a symbolic link"_s));
 
@@ -311,7 +313,7 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
     const HostRun run = Publish(site, out);
     EXPECT_EQ(run.status, 1);
     for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!line.contains(u"left out"_s)) {
+        if (!line.contains(u"left out"_s) && !line.contains(u"linked file copied"_s)) {
             EXPECT_TRUE(line.contains(u"it is a symbolic link"_s)) << line.toStdString();
         }
     }
@@ -344,6 +346,18 @@ TEST_F(SitePublish, ALargeSiteShowsProgress)
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.err.contains(u"tessaly-host: 320 of 320 pages"_s)) << run.err.toStdString();
     EXPECT_TRUE(Publish(site, dir.filePath(u"small"_s)).err.count(u"pages"_s) == 0);
+}
+
+TEST_F(SitePublish, ALinkedFileNeverReplacesAFileOfTheSite)
+{
+    WriteFile(site + u"/report.pdf"_s, "the site's own report");
+    const QString out = dir.filePath(u"out"_s);
+    const HostRun run = Publish(site, out);
+    EXPECT_FALSE(run.err.contains(u"linked file copied"_s)) << run.err.toStdString();
+    EXPECT_EQ(ReadFile(out + u"/report.pdf"_s), "the site's own report");
+    // In place too.
+    EXPECT_FALSE(Publish(site, site).err.contains(u"linked file copied"_s));
+    EXPECT_EQ(ReadFile(site + u"/report.pdf"_s), "the site's own report");
 }
 
 // In process: the object's links are rewritten per folder and given back.
