@@ -18,9 +18,12 @@ const orv = require('./orv.js');
 const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
 const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
 const moduleFile = process.env.ORVALLE_MODULE || path.join(buildDir, 'bin/Orvalle.uqvx');
-const workRoot = process.env.ORVALLE_E2E_OUT || os.tmpdir();
-fs.mkdirSync(workRoot, { recursive: true });
-const work = fs.mkdtempSync(path.join(workRoot, 'site-'));
+// One folder, made anew each run and kept afterwards for a look.
+const work = process.env.ORVALLE_E2E_OUT
+  ? path.join(process.env.ORVALLE_E2E_OUT, 'site-dir')
+  : fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-site-'));
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
 const fixture = path.resolve(__dirname, '../host/site-fixture');
 const settleMs = 500 + 5 * 83 + 150;
 
