@@ -8,6 +8,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "host/SitePublisher.h"
+#include "platform/Archive.h"
 #include "tests/host/TestFiles.h"
 
 #include <QBuffer>
