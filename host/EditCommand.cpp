@@ -1,11 +1,15 @@
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
+#include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -23,6 +27,37 @@ QByteArray StoredBytes(CTessalyExtension& object)
     return bytes;
 }
 
+// The desktop matches the windows to the installed entry and its icon; a
+// tree that is not installed in the icon theme's search path still shows
+// its own icon.
+void UseDesktopIdentity()
+{
+    const QString appId = QStringLiteral(ORVALLE_APP_ID);
+    QGuiApplication::setDesktopFileName(appId);
+    const QIcon fallback(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../share/icons/hicolor/256x256/apps/%1.png").arg(appId));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(appId, fallback));
+}
+
+// The file the user picked or named in the file dialog; a new name gets a
+// new object's bytes first, so that the sheet edits a file that exists.
+// Empty when the user cancelled or the file could not be made.
+QString ChooseFile(CModuleLoader& module, int* status)
+{
+    const QString path = AskForMenuFile();
+    *status = 0;
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    QString error;
+    auto object = OpenObject(module, QString(), &error);
+    if (!object || !SaveObjectFile(*object, path, &error)) {
+        PrintError(error);
+        *status = 1;
+        return QString();
+    }
+    return path;
+}
+
 } // namespace
 
 // Properties reports nothing, so OK and Cancel look alike through the
@@ -30,11 +65,18 @@ QByteArray StoredBytes(CTessalyExtension& object)
 // write: the file is saved exactly when the stored bytes differ afterwards.
 int RunEdit(CModuleLoader& module, const QStringList& args)
 {
-    if (args.size() != 1 || args[0].startsWith(u'-')) {
-        PrintError(QStringLiteral("usage: tessaly-host edit FILE.orv"));
+    if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(u'-'))) {
+        PrintError(QStringLiteral("usage: tessaly-host edit [FILE.orv]"));
         return 2;
     }
-    const QString& path = args[0];
+    UseDesktopIdentity();
+    QString path = args.value(0);
+    if (path.isEmpty()) {
+        int status = 0;
+        path = ChooseFile(module, &status);
+        if (path.isEmpty())
+            return status;
+    }
     QString error;
     auto object = OpenObject(module, path, &error);
     if (!object) {
@@ -52,6 +94,8 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("%1 - tessaly-host").arg(QFileInfo(path).fileName()));
+    // The sheet names the file it edits from this.
+    window.setWindowFilePath(QFileInfo(path).absoluteFilePath());
     auto* label = new QLabel(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), &window);
     label->setMargin(12);
     window.setCentralWidget(label);

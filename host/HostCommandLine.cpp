@@ -11,7 +11,8 @@ constexpr auto usageText = R"(Usage: tessaly-host [--module PATH] COMMAND ARGUME
 
 Commands:
   new FILE.orv                    write a new object's bytes
-  edit FILE.orv                   open the property sheet; OK saves the file
+  edit [FILE.orv]                 open the property sheet; OK saves the file
+                                  (no file: choose or name one in a dialog)
   publish [FILE.orv] --out DIR    write DIR/index.html with the menu
           [--rect L,T,R,B] [--site FILE]
           [--publish-folders E|F,...] [--breakpoints N:WIDTH,...]
@@ -20,8 +21,10 @@ Commands:
   script [--json] [SCRIPT|-]      run interface calls, one per line
 
 Options:
-  --module PATH   the module to load (default: the one beside this program)
+  --module PATH   the module to load (default: the one beside this program,
+                  else PREFIX/lib/orvalle/Orvalle.uqvx)
   --help          show this text
+  --version       show the version
 )";
 
 struct Command
@@ -65,6 +68,10 @@ int RunHostCommandLine(const QStringList& arguments)
         const QString& a = arguments[i];
         if (a == u"--help" || a == u"-h") {
             PrintOutput(QByteArray(usageText));
+            return 0;
+        }
+        if (a == u"--version") {
+            PrintOutput(QByteArrayLiteral("tessaly-host " ORVALLE_VERSION "\n"));
             return 0;
         }
         if (a == u"--module") {

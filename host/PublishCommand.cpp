@@ -3,6 +3,7 @@
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
+#include "host/HostData.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "platform/PublishLayout.h"
@@ -135,34 +136,20 @@ int ParseOptions(const QStringList& args, PublishOptions& options)
     return 0;
 }
 
-// The jQuery file: the option, then ORVALLE_JQUERY, then the browser test
-// packages of a source tree, beside the build or named at build time.
+// The jQuery file: the option, then ORVALLE_JQUERY, then the host's own copy
+// among its data files.
 QString FindJQuery(const PublishOptions& options, QString* error)
 {
-    const QString relative = QStringLiteral("tests/e2e/node_modules/jquery/dist/jquery.min.js");
-    QStringList candidates;
-    if (!options.jQueryFile.isEmpty()) {
-        candidates << options.jQueryFile;
-    } else if (const QString fromEnvironment = qEnvironmentVariable("ORVALLE_JQUERY");
-               !fromEnvironment.isEmpty()) {
-        candidates << fromEnvironment;
-    } else {
-#ifdef ORVALLE_SOURCE_DIR
-        candidates << QDir(QStringLiteral(ORVALLE_SOURCE_DIR)).filePath(relative);
-#endif
-        for (QDir dir(QCoreApplication::applicationDirPath());;) {
-            candidates << dir.filePath(relative);
-            if (!dir.cdUp())
-                break;
-        }
-    }
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    *error = QStringLiteral("cannot find the jQuery 1.12.4 file (looked for %1); run "
-                            "scripts/bootstrap, or name it with --jquery FILE or ORVALLE_JQUERY")
-                 .arg(candidates.value(0));
+    QString candidate = options.jQueryFile;
+    if (candidate.isEmpty())
+        candidate = qEnvironmentVariable("ORVALLE_JQUERY");
+    if (candidate.isEmpty())
+        candidate = HostDataPath(jQueryName);
+    if (QFileInfo(candidate).isFile())
+        return candidate;
+    *error = QStringLiteral("cannot find the jQuery 1.12.4 file %1; name it with --jquery FILE "
+                            "or ORVALLE_JQUERY (a build gets it from scripts/bootstrap)")
+                 .arg(candidate);
     return QString();
 }
 

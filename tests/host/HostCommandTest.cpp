@@ -263,10 +263,10 @@ TEST_F(HostCommand, EditRefusesBadInputWithoutOpeningTheSheet)
         int status;
         QString message;
     } cases[] = {
-        {"no file",
-         {QStringLiteral("edit")},
+        {"two files",
+         {QStringLiteral("edit"), Path("a.orv"), Path("b.orv")},
          2,
-         QStringLiteral("tessaly-host: usage: tessaly-host edit FILE.orv")},
+         QStringLiteral("tessaly-host: usage: tessaly-host edit [FILE.orv]")},
         {"missing file",
          {QStringLiteral("edit"), Path("missing.orv")},
          1,
