@@ -99,6 +99,36 @@ TEST(HelpText, ReadsWhatQCommandLineParserWrites)
     EXPECT_EQ(arguments->entries[0].term, u"FILE.orv"_s);
 }
 
+// Each term on a line of its own and its description indented under it.
+TEST(HelpText, ReadsDescriptionsUnderTheirTerms)
+{
+    const CHelpText help =
+        CHelpText::Parse(uR"(Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS
+
+Commands:
+  new FILE.orv
+      write a new object's bytes
+  publish [FILE.orv] --out DIR [OPTIONS]
+      write DIR/index.html with the menu
+  script [--json] [SCRIPT|-]
+      run interface calls, one per line,
+      from SCRIPT or standard input
+
+Options:
+  --module PATH  the module to load
+)"_s);
+    const CHelpSection* commands = help.Section(u"Commands"_s);
+    ASSERT_NE(commands, nullptr);
+    ASSERT_EQ(commands->entries.size(), 3);
+    EXPECT_EQ(commands->entries[0].term, u"new FILE.orv"_s);
+    EXPECT_EQ(commands->entries[0].description, u"write a new object's bytes"_s);
+    EXPECT_EQ(commands->entries[1].term, u"publish [FILE.orv] --out DIR [OPTIONS]"_s);
+    EXPECT_EQ(commands->entries[2].description,
+              u"run interface calls, one per line, from SCRIPT or standard input"_s);
+    ASSERT_NE(help.Section(u"Options"_s), nullptr);
+    EXPECT_EQ(help.Section(u"Options"_s)->entries.size(), 1);
+}
+
 TEST(HelpText, SynopsisTellsValuesFromFlagsByTheirBrackets)
 {
     const struct

@@ -21,6 +21,13 @@ qsizetype DescriptionColumn(const QString& line, qsizetype from)
     return match.hasMatch() ? match.capturedEnd(1) : -1;
 }
 
+// A line that goes on with a command line ("[--rect L,T,R,B] [--site FILE]")
+// rather than with prose.
+bool LooksLikeSynopsis(const QString& content)
+{
+    return content.startsWith(u'[') || content.startsWith(u'-') || content.startsWith(u'<');
+}
+
 void AppendText(QString& text, const QString& more)
 {
     if (more.isEmpty())
@@ -85,6 +92,11 @@ CHelpText CHelpText::Parse(const QString& text)
             continue;
         }
         const qsizetype column = DescriptionColumn(line, indent);
+        if (entry && indent > entryIndent && column < 0 && !LooksLikeSynopsis(content)) {
+            // The description on lines of its own under the term.
+            AppendText(entry->description, content);
+            continue;
+        }
         if (entry && indent > entryIndent) {
             // More of the term, perhaps with more description beside it.
             AppendText(entry->term,

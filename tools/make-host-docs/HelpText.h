@@ -14,6 +14,8 @@
 //       -h, --help   Displays this.   an entry: term, two or more blanks, text
 //                    More text.       indented to the text: more description
 //               [--more TERM]         indented less: more term
+//     new FILE.orv                    a term alone, and indented under it
+//         write a new object          its description
 struct CHelpEntry
 {
     QString term;

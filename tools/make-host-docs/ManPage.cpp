@@ -124,8 +124,11 @@ QString ManPage(const CHostHelp& help, const CInstallLayout& layout)
             if (!command.hasOwnHelp)
                 continue;
             page += QStringLiteral(".RS\n");
-            for (const QString& paragraph : command.help.description)
-                page += Line(Escaped(paragraph)) + QStringLiteral(".sp\n");
+            // The summary the Commands section gave already is not repeated.
+            for (const QString& paragraph : command.help.description) {
+                if (paragraph != command.entry.description)
+                    page += Line(Escaped(paragraph)) + QStringLiteral(".sp\n");
+            }
             for (const CHelpSection& own : command.help.sections) {
                 if (!own.title.isEmpty())
                     page += QStringLiteral(".B ") + Escaped(own.title) + QStringLiteral("\n.br\n");
