@@ -1,10 +1,11 @@
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostApplication.h"
+#include "host/HostOutput.h"
 #include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "platform/ObjectBytes.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,18 +15,6 @@
 #include <QMainWindow>
 
 namespace {
-
-// The object's archive bytes, as the file would hold them.
-QByteArray StoredBytes(CTessalyExtension& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
-}
 
 // The desktop matches the windows to the installed entry and its icon; a
 // tree that is not installed in the icon theme's search path still shows
@@ -58,26 +47,28 @@ QString ChooseFile(CModuleLoader& module, int* status)
     return path;
 }
 
-} // namespace
-
 // Properties reports nothing, so OK and Cancel look alike through the
 // interface. A Cancel changes nothing, and an OK that changed nothing needs no
 // write: the file is saved exactly when the stored bytes differ afterwards.
-int RunEdit(CModuleLoader& module, const QStringList& args)
+int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
 {
-    if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(u'-'))) {
-        PrintError(QStringLiteral("usage: tessaly-host edit [FILE.orv]"));
-        return 2;
+    const QStringList files = arguments.Positional();
+    if (files.size() > 1)
+        return arguments.UsageError(QStringLiteral("one object file only"));
+    QString error;
+    // Without a display the sheet would wait, unseen, for ever.
+    if (!CHostApplication::RequireWindows(&error)) {
+        PrintError(error);
+        return 1;
     }
     UseDesktopIdentity();
-    QString path = args.value(0);
+    QString path = files.value(0);
     if (path.isEmpty()) {
         int status = 0;
         path = ChooseFile(module, &status);
         if (path.isEmpty())
             return status;
     }
-    QString error;
     auto object = OpenObject(module, path, &error);
     if (!object) {
         PrintError(error);
@@ -86,7 +77,7 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
 
     QByteArray before;
     try {
-        before = StoredBytes(*object);
+        before = StoreToBytes(*object);
     } catch (const CArchiveException& e) {
         PrintError(QStringLiteral("%1: %2").arg(path, e.Message()));
         return 1;
@@ -104,7 +95,7 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
     object->Properties(&window);
 
     try {
-        if (StoredBytes(*object) == before)
+        if (StoreToBytes(*object) == before)
             return 0;
     } catch (const CArchiveException& e) {
         PrintError(QStringLiteral("%1: not saved: %2").arg(path, e.Message()));
@@ -115,4 +106,20 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+const CHostCommand& EditCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("edit"),
+         QStringLiteral("edit [FILE.orv]"),
+         QStringLiteral("open the property sheet; OK saves the file (no file: choose or name "
+                        "one in a dialog)"),
+         {}},
+        true,
+        RunEditParsed,
+    };
+    return command;
 }
