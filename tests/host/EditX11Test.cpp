@@ -202,7 +202,7 @@ TEST(EditInX11, KeyboardAddsAnItemWithItsCaptionAndAPaletteColor)
         << "the item dialog opens over the sheet, not elsewhere on the screen";
     Focus(itemDialog);
 
-    // The caption opens selected for typing over.
+    // The caption field has the focus and a proposed name: type over it.
     Keys({u"ctrl+a"_s});
     EXPECT_EQ(Xdo({u"type"_s, u"--delay"_s, u"30"_s, u"Contact"_s}).status, 0);
     // Alt+C presses the color button, which opens its palette; a Space
@@ -210,7 +210,7 @@ TEST(EditInX11, KeyboardAddsAnItemWithItsCaptionAndAPaletteColor)
     const QStringList before = WindowsOf(pid);
     Keys({u"alt+c"_s, u"space"_s});
     const QString popup = WaitForNewWindow(pid, before);
-    ASSERT_FALSE(popup.isEmpty()) << "Space opened no palette";
+    ASSERT_FALSE(popup.isEmpty()) << "Alt+C opened no palette";
     Screenshot(u"x11-color-popup-open.png"_s);
     Keys({u"Right"_s, u"Right"_s, u"Down"_s, u"Right"_s});
     Screenshot(u"x11-color-popup-moved.png"_s);
