@@ -9,7 +9,8 @@
 #include <optional>
 
 // A command's own arguments, split into plain words and "--name VALUE" /
-// "--name=VALUE" options (every option takes a value).
+// "--name=VALUE" options. The options named as flags take no value; they
+// appear among the options with an empty one.
 struct CCommandArguments
 {
     struct Option
@@ -21,8 +22,10 @@ struct CCommandArguments
     QList<Option> options;
 };
 
-// False with a message for people when an option lacks its value.
-bool SplitCommandArguments(const QStringList& args, CCommandArguments& out, QString* error);
+// False with a message for people when an option lacks its value or a flag
+// is given one.
+bool SplitCommandArguments(const QStringList& args, CCommandArguments& out, QString* error,
+                           const QStringList& flags = {});
 
 // "L,T,R,B" with R >= L and B >= T.
 std::optional<RECT> ParseRectArgument(const QString& text);

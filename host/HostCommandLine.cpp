@@ -16,6 +16,7 @@ Commands:
           [--rect L,T,R,B] [--site FILE]
           [--publish-folders E|F,...] [--breakpoints N:WIDTH,...]
           [--id ID] [--drive-root DIR] [--jquery FILE]
+          [--plain] [--menu-label TEXT]
   preview FILE.orv --png OUT.png [--rect L,T,R,B]
   script [--json] [SCRIPT|-]      run interface calls, one per line
 

@@ -1,10 +1,13 @@
 // tessaly-host publish: one page holding one menu, with the jQuery file the
-// script needs and the files its items link to.
+// script needs, the host's page enhancement and the files its items link to.
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
+#include "host/HostData.h"
+#include "host/MenuContrast.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "host/PageEnhancement.h"
 #include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
 
@@ -23,7 +26,10 @@ namespace {
 constexpr auto usage =
     u"usage: tessaly-host publish [FILE.orv] --out DIR [--rect L,T,R,B] [--site FILE] "
     u"[--publish-folders EXT|FOLDER,...] [--breakpoints N:WIDTH,...] [--id ID] "
-    u"[--drive-root DIR] [--jquery FILE]";
+    u"[--drive-root DIR] [--jquery FILE] [--plain] [--menu-label TEXT]";
+
+// Options that take no value.
+const QStringList publishFlags{QStringLiteral("--plain")};
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 // Where the page of a menu without a file of its own sits: the objects of a
@@ -48,6 +54,15 @@ struct PublishOptions
     QString elementId = QStringLiteral("menu1");
     QString driveRoot;
     QString jQueryFile;
+    // Only what the module's operations return, as a Tessaly host writes it.
+    bool plain = false;
+    QString menuLabel = DefaultMenuLabel();
+};
+
+struct DataFile
+{
+    QString name;
+    QByteArray bytes;
 };
 
 int UsageError(const QString& message)
@@ -87,7 +102,7 @@ int ParseOptions(const QStringList& args, PublishOptions& options)
 {
     CCommandArguments parsed;
     QString error;
-    if (!SplitCommandArguments(args, parsed, &error))
+    if (!SplitCommandArguments(args, parsed, &error, publishFlags))
         return UsageError(error);
     if (parsed.words.size() > 1)
         return UsageError(QStringLiteral("more than one object file given"));
@@ -126,6 +141,12 @@ int ParseOptions(const QStringList& args, PublishOptions& options)
             options.driveRoot = value;
         } else if (name == u"--jquery") {
             options.jQueryFile = value;
+        } else if (name == u"--plain") { // the page enhancement's options
+            options.plain = true;
+        } else if (name == u"--menu-label") {
+            if (value.trimmed().isEmpty())
+                return UsageError(QStringLiteral("--menu-label wants a text to name the menu"));
+            options.menuLabel = value;
         } else {
             return UsageError(QStringLiteral("unknown option %1").arg(name));
         }
@@ -164,6 +185,24 @@ QString FindJQuery(const PublishOptions& options, QString* error)
                             "scripts/bootstrap, or name it with --jquery FILE or ORVALLE_JQUERY")
                  .arg(candidates.value(0));
     return QString();
+}
+
+// The page enhancement's files from the host's data folder, read before
+// anything is written so that a host without them fails without a half site.
+bool ReadPageEnhancement(QList<DataFile>& files, QString* error)
+{
+    for (const QString& name : PageEnhancementFiles()) {
+        const QString path = HostDataPath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read the page enhancement %1: %2 (build or install the "
+                                    "host again, or publish with --plain)")
+                         .arg(path, file.errorString());
+            return false;
+        }
+        files.append({name, file.readAll()});
+    }
+    return true;
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -243,8 +282,16 @@ QString BuildPage(CTessalyExtension& object, const PublishOptions& options,
     page += WithPlaceholders(object.GetHtml(u""), options);
     page += u"<script>\r\n$(document).ready(function()\r\n{\r\n";
     page += WithPlaceholders(object.GetDocumentReadyScript(), options);
-    page += u"});\r\n</script>\r\n</body>\r\n</html>\r\n";
-    return page;
+    page += u"});\r\n</script>\r\n";
+    if (!options.plain) {
+        // The page's own landmark and heading, so that it passes as a page
+        // too; the menu is its navigation.
+        page += u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n";
+    }
+    page += u"</body>\r\n</html>\r\n";
+    if (options.plain)
+        return page;
+    return InsertPageEnhancement(page, QString(), options.menuLabel);
 }
 
 bool SameContents(const QString& a, const QString& b)
@@ -305,6 +352,11 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
         PrintError(error);
         return 1;
     }
+    QList<DataFile> enhancement;
+    if (!options.plain && !ReadPageEnhancement(enhancement, &error)) {
+        PrintError(error);
+        return 1;
+    }
 
     const QFileInfo outInfo(options.outDir);
     if (outInfo.exists() && !outInfo.isDir()) {
@@ -351,6 +403,12 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
         }
     }
+    for (const DataFile& file : enhancement) {
+        if (!WriteFileAtomically(QDir(options.outDir).filePath(file.name), file.bytes, &error)) {
+            PrintError(error);
+            return 1;
+        }
+    }
 
     if (!options.driveRoot.isEmpty())
         QCoreApplication::instance()->setProperty(driveRootProperty,
@@ -371,6 +429,9 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
         PrintError(error);
         return 1;
     }
+    for (const CCaptionContrast& caption :
+         LowContrastCaptions(object->GetCSS(), object->GetHtml(u"")))
+        PrintError(CaptionContrastWarning(caption));
 
     // A family name is no file to copy: the page leaves those to the system.
     QString summary = QStringLiteral("published %1\n").arg(QFileInfo(pagePath).absoluteFilePath());
