@@ -266,6 +266,7 @@ test('the keyboard alone opens the menu, walks its items and closes it', async (
   // Space toggles too and leaves the page where it was.
   await page.keyboard.press('Space');
   assert.equal(await isOpen(page), true, 'Space opens');
+  await page.waitForTimeout(400); // a page scroll by key is smooth
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'Space does not scroll');
   await page.keyboard.press('Shift+Tab'); // from the first item back to the button
   await page.keyboard.press('Space');
@@ -375,6 +376,12 @@ test('with reduced motion only the opacity changes, within 150 ms', async (t) =>
       assert.deepEqual(opened.map((e) => [e.what, e.transform]), closed.map((e) => [e.what, e.transform]),
         'no element turns, scales or slides');
       for (const ring of opened.filter((e) => /circle\d/.test(e.what))) assert.equal(ring.opacity, '1', ring.what);
+      // The pose kept is the open menu's own: with motion it ends where it is.
+      await page.emulateMedia({ reducedMotion: 'no-preference' });
+      await settle(page);
+      const moving = await read();
+      const posed = (state) => state.filter((e) => /^menu1$|^circle circle\d/.test(e.what)).map((e) => [e.what, e.transform]);
+      assert.deepEqual(posed(opened), posed(moving), 'container and rings as the open menu has them');
       await page.screenshot({ path: path.join(screenshotsDir, `a11y-reduced-${name}-open.png`) });
       await page.done();
     });
