@@ -4,7 +4,7 @@
 // and with the CPU slowed 4 × through the DevTools protocol. All four are
 // measured in one run, interleaved, so that the machine's load falls on each.
 //
-//   node bench/menu-frames.js [--runs N] [--build DIR]
+//   node bench/menu-frames.js [--runs N] [--rates 1,4] [--build DIR]
 //
 // Needs a build (tessaly-host, the module) and the browser test packages
 // (scripts/bootstrap). Prints one line per case: the median frame rate of the
@@ -28,6 +28,7 @@ function option(name, fallback) {
 }
 
 const runs = Number(option('--runs', '12'));
+const cpuRates = option('--rates', '1,4').split(',').map(Number);
 const buildDir = path.resolve(option('--build', path.join(root, 'build')));
 const host = path.join(buildDir, 'bin/tessaly-host');
 const animationMs = 500 + 5 * 83 + 150; // the transitions, the last delay, slack
@@ -106,7 +107,7 @@ async function main() {
   const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
   const version = browser.version();
   const cases = [];
-  for (const cpuRate of [1, 4])
+  for (const cpuRate of cpuRates)
     for (const variant of ['plain', 'enhanced']) cases.push({ cpuRate, variant, samples: [] });
   try {
     for (let run = 0; run < runs; run++) {

@@ -24,7 +24,12 @@
     var href = link.getAttribute('href');
     // An empty address is an item nobody gave a link yet, not this page.
     if (!href) return null;
-    var url = new URL(link.href, document.baseURI);
+    var url;
+    try {
+      url = new URL(link.href, document.baseURI);
+    } catch (e) {
+      return null; // an address typed wrong is no link to this page
+    }
     return {
       samePage: withoutFragment(url) === withoutFragment(new URL(location.href)),
       bookmark: href.indexOf('#') >= 0

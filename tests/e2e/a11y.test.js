@@ -62,8 +62,8 @@ function publish(name, file, extra = []) {
 }
 
 // Dark rings, white captions (12.6:1 and more), a distinct hover look, the
-// trigger at the top left with the "x" symbol, one link to the page itself and
-// one bookmark on it.
+// trigger at the top left with the "x" symbol, one link to the page itself,
+// one bookmark on it and one address typed wrong.
 function highContrast(s) {
   s.alignment = 0;
   s.shape = 1;
@@ -79,6 +79,7 @@ function highContrast(s) {
   s.menuItems[0].url = 'index.html';
   s.menuItems[1].url = '#top';
   s.menuItems[2].url = 'https://example.com/';
+  s.menuItems[3].url = 'http://[::1'; // no valid address, which must not stop the script
 }
 
 let browser;
