@@ -377,13 +377,13 @@ test('with reduced motion only the opacity changes, within 150 ms', async (t) =>
       assert.deepEqual(opened.map((e) => [e.what, e.transform]), closed.map((e) => [e.what, e.transform]),
         'no element turns, scales or slides');
       for (const ring of opened.filter((e) => /circle\d/.test(e.what))) assert.equal(ring.opacity, '1', ring.what);
+      await page.screenshot({ path: path.join(screenshotsDir, `a11y-reduced-${name}-open.png`) });
       // The pose kept is the open menu's own: with motion it ends where it is.
       await page.emulateMedia({ reducedMotion: 'no-preference' });
       await settle(page);
       const moving = await read();
       const posed = (state) => state.filter((e) => /^menu1$|^circle circle\d/.test(e.what)).map((e) => [e.what, e.transform]);
       assert.deepEqual(posed(opened), posed(moving), 'container and rings as the open menu has them');
-      await page.screenshot({ path: path.join(screenshotsDir, `a11y-reduced-${name}-open.png`) });
       await page.done();
     });
   }
