@@ -272,6 +272,10 @@ test('the keyboard alone opens the menu, walks its items and closes it', async (
   await page.keyboard.press('Shift+Tab'); // from the first item back to the button
   await page.keyboard.press('Space');
   assert.equal(await isOpen(page), false, 'Space closes');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  assert.equal(await isOpen(page), false, 'Enter closes');
 
   // Leaving with Tab closes it.
   await page.keyboard.press('Enter');
@@ -319,6 +323,9 @@ test('a click or a tap outside the menu closes it; a tap leaves no hover color',
     const page = await open('default');
     await page.click('.circle-trigger');
     assert.equal(await isOpen(page), true);
+    // The menu's own click handler opened it; the states follow all the same.
+    assert.equal(await page.getAttribute('.circle-trigger', 'aria-expanded'), 'true');
+    assert.equal(await page.getByRole('link').count(), 5);
     await page.mouse.click(400, 600);
     assert.equal(await isOpen(page), false, 'a click outside closes');
     await page.click('.circle-trigger');
