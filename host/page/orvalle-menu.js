@@ -139,6 +139,13 @@
         return;
       }
       if (!open) return;
+      if (key === 'Tab') {
+        // Leaving the menu, even for the browser's own controls, which the
+        // focusout below would not see. The browser still moves the focus.
+        var last = event.shiftKey ? event.target === trigger : index === items.length - 1;
+        if (last) setOpen(false);
+        return;
+      }
       if (key === 'Escape' || key === 'Esc') {
         setOpen(false);
         trigger.focus();

@@ -287,6 +287,23 @@ test('the keyboard alone opens the menu, walks its items and closes it', async (
   await page.done();
 });
 
+test('Tab past either end of the open menu closes it, with nothing on the page to go to', async () => {
+  const page = await open('contrast');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('End');
+  await page.keyboard.press('Tab');
+  assert.equal(await isOpen(page), false, 'Tab from the last item');
+  await page.focus('.circle-trigger');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(page), 'circle circle-trigger');
+  assert.equal(await isOpen(page), true, 'Shift+Tab from the first item stays in the menu');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await isOpen(page), false, 'Shift+Tab from the button');
+  await page.done();
+});
+
 test('the button is named by the label, or by the word on the trigger', async () => {
   const cases = [
     ['default', 'Menu', 'Menu'],
