@@ -1,5 +1,9 @@
 #include "host/PageEnhancement.h"
 
+#include "host/HostData.h"
+
+#include <QFile>
+
 namespace {
 
 constexpr auto scriptFile = u"orvalle-menu.js";
@@ -17,6 +21,22 @@ QString FileAddress(QString dataPath, const char16_t* fileName)
 QStringList PageEnhancementFiles()
 {
     return {QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)};
+}
+
+bool ReadPageEnhancement(QList<CPageFile>& files, QString* error)
+{
+    for (const QString& name : PageEnhancementFiles()) {
+        const QString path = HostDataPath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read the page enhancement %1: %2 (build or install the "
+                                    "host again, or publish with --plain)")
+                         .arg(path, file.errorString());
+            return false;
+        }
+        files.append({name, file.readAll()});
+    }
+    return true;
 }
 
 QString DefaultMenuLabel()

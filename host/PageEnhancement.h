@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,17 @@
 
 // The files as they are named in the host's data folder and beside a page.
 QStringList PageEnhancementFiles();
+
+struct CPageFile
+{
+    QString name;
+    QByteArray bytes;
+};
+
+// The files' bytes from the host's data folder (HostDataPath), read before a
+// command writes anything so that a host without them fails without a half
+// site. False with a message for people naming the missing file.
+bool ReadPageEnhancement(QList<CPageFile>& files, QString* error);
 
 // What the trigger is called for assistive technology when no word stands on it.
 QString DefaultMenuLabel();

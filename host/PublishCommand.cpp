@@ -3,7 +3,6 @@
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostCommandLine.h"
-#include "host/HostData.h"
 #include "host/MenuContrast.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
@@ -57,12 +56,6 @@ struct PublishOptions
     // Only what the module's operations return, as a Tessaly host writes it.
     bool plain = false;
     QString menuLabel = DefaultMenuLabel();
-};
-
-struct DataFile
-{
-    QString name;
-    QByteArray bytes;
 };
 
 int UsageError(const QString& message)
@@ -185,24 +178,6 @@ QString FindJQuery(const PublishOptions& options, QString* error)
                             "scripts/bootstrap, or name it with --jquery FILE or ORVALLE_JQUERY")
                  .arg(candidates.value(0));
     return QString();
-}
-
-// The page enhancement's files from the host's data folder, read before
-// anything is written so that a host without them fails without a half site.
-bool ReadPageEnhancement(QList<DataFile>& files, QString* error)
-{
-    for (const QString& name : PageEnhancementFiles()) {
-        const QString path = HostDataPath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read the page enhancement %1: %2 (build or install the "
-                                    "host again, or publish with --plain)")
-                         .arg(path, file.errorString());
-            return false;
-        }
-        files.append({name, file.readAll()});
-    }
-    return true;
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
@@ -352,7 +327,7 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
         PrintError(error);
         return 1;
     }
-    QList<DataFile> enhancement;
+    QList<CPageFile> enhancement;
     if (!options.plain && !ReadPageEnhancement(enhancement, &error)) {
         PrintError(error);
         return 1;
@@ -403,7 +378,7 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
         }
     }
-    for (const DataFile& file : enhancement) {
+    for (const CPageFile& file : enhancement) {
         if (!WriteFileAtomically(QDir(options.outDir).filePath(file.name), file.bytes, &error)) {
             PrintError(error);
             return 1;
