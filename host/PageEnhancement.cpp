@@ -1,8 +1,7 @@
 #include "host/PageEnhancement.h"
 
 #include "host/HostData.h"
-
-#include <QFile>
+#include "host/HostFiles.h"
 
 namespace {
 
@@ -26,15 +25,15 @@ QStringList PageEnhancementFiles()
 bool ReadPageEnhancement(QList<CPageFile>& files, QString* error)
 {
     for (const QString& name : PageEnhancementFiles()) {
-        const QString path = HostDataPath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read the page enhancement %1: %2 (build or install the "
+        QByteArray bytes;
+        QString reason;
+        if (!ReadFileBounded(HostDataPath(name), textFileLimit, bytes, &reason)) {
+            *error = QStringLiteral("cannot read the page enhancement: %1 (build or install the "
                                     "host again, or publish with --plain)")
-                         .arg(path, file.errorString());
+                         .arg(reason);
             return false;
         }
-        files.append({name, file.readAll()});
+        files.append({name, bytes});
     }
     return true;
 }
