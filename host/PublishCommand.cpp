@@ -9,6 +9,7 @@
 #include "host/ObjectFile.h"
 #include "host/PageEnhancement.h"
 #include "host/PublishedLinks.h"
+#include "host/SitePublisher.h"
 #include "platform/StoredPath.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,8 @@ struct PublishOptions
     // Only what the module's operations return, as a Tessaly host writes it.
     bool plain = false;
     QString menuLabel = DefaultMenuLabel();
+    QString siteDir;
+    QStringList pageGlobs;
 };
 
 std::optional<int> ParseInt(const QString& text)
@@ -132,6 +135,13 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
                 QStringLiteral("--menu-label wants a text to name the menu"));
         options.menuLabel = value;
     }
+    options.siteDir = arguments.Value(QStringLiteral("site-dir"));
+    options.pageGlobs = arguments.Value(QStringLiteral("pages")).split(u',', Qt::SkipEmptyParts);
+    if (!options.siteDir.isEmpty() && !options.siteFile.isEmpty())
+        return arguments.UsageError(
+            QStringLiteral("--site and --site-dir both describe the site; give one"));
+    if (arguments.IsSet(QStringLiteral("pages")) && options.siteDir.isEmpty())
+        return arguments.UsageError(QStringLiteral("--pages needs --site-dir"));
     return 0;
 }
 
@@ -269,6 +279,43 @@ QStringList HostFileNames(const PublishOptions& options)
     return names;
 }
 
+// publish --site-dir: the folder's pages get the menu; the texts every page
+// shares are asked for once.
+int PublishSite(CTessalyExtension& object, const PublishOptions& options,
+                const QString& jQuerySource)
+{
+    CSitePublishRequest request;
+    request.siteDir = options.siteDir;
+    request.outDir = options.outDir;
+    request.objectFile = options.objectFile;
+    request.elementId = options.elementId;
+    request.pageGlobs = options.pageGlobs;
+    request.publishFolders = options.publishFolders;
+    request.jQuerySource = jQuerySource;
+    object.IncludeResource(request.resources);
+    request.stylesheet = WithPlaceholders(object.GetCSS(), options) +
+                         WithPlaceholders(BreakpointCss(object, options.breakpoints), options);
+    request.headerHtml = WithPlaceholders(object.GetHeaderHtml(), options);
+    request.startOfPage = WithPlaceholders(object.GetStartofPageHTML(), options);
+    request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
+    request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
+    request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
+    request.withPlaceholders = [&options](const QString& text) {
+        return WithPlaceholders(text, options);
+    };
+    const int status = CSitePublisher(object, std::move(request)).Run();
+
+    QStringList fonts;
+    object.IncludeFonts(fonts);
+    fonts.removeAll(QString());
+    if (!fonts.isEmpty())
+        PrintOutput((PrintableText(QStringLiteral("fonts used from the visitor's system: %1")
+                                       .arg(fonts.join(u", "))) +
+                     u'\n')
+                        .toUtf8());
+    return status;
+}
+
 int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
 {
     PublishOptions options;
@@ -285,6 +332,21 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     if (!options.plain && !ReadPageEnhancement(enhancement, &error)) {
         PrintError(error);
         return 1;
+    }
+
+    if (!options.siteDir.isEmpty()) {
+        auto object = OpenObject(module, options.objectFile, &error);
+        if (!object) {
+            PrintError(error);
+            return 1;
+        }
+        if (!options.driveRoot.isEmpty())
+            QCoreApplication::instance()->setProperty(
+                driveRootProperty, QFileInfo(options.driveRoot).absoluteFilePath());
+        object->Move(&options.rect);
+        QStringList folders = options.publishFolders;
+        object->SetPublishFolders(folders);
+        return PublishSite(*object, options, jQuerySource);
     }
 
     const QFileInfo outInfo(options.outDir);
@@ -396,7 +458,8 @@ const CHostCommand& PublishCommand()
         {QStringLiteral("publish"),
          QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
          QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
-                        "given), the jQuery file, the page enhancement and the linked files"),
+                        "given), the jQuery file, the page enhancement and the linked files; "
+                        "with --site-dir, the folder's pages with the menu in them"),
          {
              {QStringLiteral("out"), QStringLiteral("DIR"),
               QStringLiteral("the folder to publish into (required)")},
@@ -415,6 +478,12 @@ const CHostCommand& PublishCommand()
              {QStringLiteral("jquery"), QStringLiteral("FILE"),
               QStringLiteral("the jQuery 1.12.4 file to copy (default: ORVALLE_JQUERY, then "
                              "the one of the source tree)")},
+             {QStringLiteral("site-dir"), QStringLiteral("DIR"),
+              QStringLiteral("a folder of pages: its whole tree goes into --out (which may be "
+                             "DIR), the menu into every page")},
+             {QStringLiteral("pages"), QStringLiteral("GLOB,..."),
+              QStringLiteral("with --site-dir, only the pages these match get the menu (a glob "
+                             "without / matches file names, one with / the path)")},
              // The page enhancement's options.
              {QStringLiteral("plain"), QString(),
               QStringLiteral("leave the host's page enhancement out: only what the module's "

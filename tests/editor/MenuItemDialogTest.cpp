@@ -209,10 +209,10 @@ TEST_F(MenuItemDialogTest, DecodesTheAddressIntoALayout)
          false, false, false, false},
         {"fileWithPath", u"file://C:\\pics\\a b.jpg"_s, D::File, u"Filename:"_s, fileFieldId,
          u"C:\\pics\\a b.jpg"_s, none, false, true, true, false},
-        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, pageFieldId, u"intro"_s,
+        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, pageFieldId, u"Intro"_s,
          none, true, false, true, true},
         {"pageWithBookmark", u"./docs/intro.html#top"_s, D::Page, u"&Page:"_s, pageFieldId,
-         u"intro"_s, u"top"_s, true, false, true, true},
+         u"Intro"_s, u"top"_s, true, false, true, true},
         {"pageWithMissingBookmark", u"./docs/intro.html#gone"_s, D::External, u"&URL:"_s, urlBoxId,
          u"./docs/intro.html#gone"_s, none, false, false, true, false},
         {"missingPage", u"./gone.html"_s, D::External, u"&URL:"_s, urlBoxId, u"./gone.html"_s, none,
@@ -535,7 +535,7 @@ TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
         return select.result() == QDialog::Accepted;
     });
     Control<QPushButton>(selectId)->click();
-    EXPECT_EQ(askedName, u"intro"_s);
+    EXPECT_EQ(askedName, u"Intro"_s);
     EXPECT_EQ(preselected, u"Intro"_s);
     EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"Home"_s);
     EXPECT_EQ(dialog->url, u"./index.html"_s);
@@ -549,6 +549,55 @@ TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
     EXPECT_EQ(dialog->url, u"./index.html"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"./index.html"_s);
+}
+
+// A page is found by its address, so a page whose name is not its file name
+// reopens as the page it is (the file name "about" named no page, and the
+// link fell back to an external address).
+TEST_F(MenuItemDialogTest, PageLinksAreFoundByTheirAddress)
+{
+    site.Parse(uR"(<site>
+<page name="About us" url="./about.html"><bookmark name="team"/></page>
+<folder name="docs"><page name="Getting started" url="./docs/intro.html"/></folder>
+<page name="intro" url="./intro-by-name.html"/>
+</site>)"_s);
+    const struct
+    {
+        const char* name;
+        QString url;
+        QString shown;
+        QString bookmark;
+    } rows[] = {
+        {"nameIsNotTheFileName", u"./about.html"_s, u"About us"_s, QString()},
+        {"withABookmark", u"./about.html#team"_s, u"About us"_s, u"team"_s},
+        {"addressBeforeFileName", u"./docs/intro.html"_s, u"Getting started"_s, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(row.url);
+        EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
+        EXPECT_EQ(AddressInput(), int(pageFieldId));
+        EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), row.shown);
+        EXPECT_EQ(Bookmark(), row.bookmark);
+        ASSERT_TRUE(PressOk());
+        EXPECT_EQ(dialog->url, row.url);
+    }
+
+    // Picked with Select, stored by address, reopened by title.
+    Open(QString(), QString(), u"Item"_s, true);
+    dialog->SetSelectPageRunner([](CSelectPageDialog& select) {
+        select.show();
+        select.Tree()->setCurrentItem(select.FindItemByText(u"About us"_s));
+        FindControl<QPushButton>(&select, 1)->click();
+        return select.result() == QDialog::Accepted;
+    });
+    Control<QPushButton>(selectId)->click();
+    ASSERT_TRUE(PressOk());
+    const QString stored = dialog->url;
+    EXPECT_EQ(stored, u"./about.html"_s);
+    Open(stored);
+    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
+    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"About us"_s);
 }
 
 TEST_F(MenuItemDialogTest, SelectPageRunsModally)
@@ -605,7 +654,13 @@ TEST_F(MenuItemDialogTest, DuplicateAndDeeplyNestedPages)
     EXPECT_EQ(Bookmark(), u"deep"_s);
     ASSERT_TRUE(PressOk());
 
-    Open(u"./second/dup.html#one"_s); // the first "dup" in text order wins
+    // Pages of the same name are told apart by their addresses, however deep.
+    Open(u"./second/dup.html"_s);
+    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
+    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"dup"_s);
+    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)), QStringList{QString()});
+    ASSERT_TRUE(PressOk());
+    Open(u"./first/dup.html#one"_s);
     EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"dup"_s);
     EXPECT_EQ(Bookmark(), u"one"_s);
     Control<QPushButton>(cancelId)->click();
