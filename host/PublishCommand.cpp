@@ -282,7 +282,7 @@ QStringList HostFileNames(const PublishOptions& options)
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
-                const QString& jQuerySource)
+                const QString& jQuerySource, const QList<CPageFile>& enhancement)
 {
     CSitePublishRequest request;
     request.siteDir = options.siteDir;
@@ -300,6 +300,8 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
     request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
     request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
+    request.enhancement = enhancement;
+    request.menuLabel = options.menuLabel;
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
@@ -346,7 +348,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         object->Move(&options.rect);
         QStringList folders = options.publishFolders;
         object->SetPublishFolders(folders);
-        return PublishSite(*object, options, jQuerySource);
+        return PublishSite(*object, options, jQuerySource, enhancement);
     }
 
     const QFileInfo outInfo(options.outDir);
