@@ -5,6 +5,7 @@
 
 QString HostDataPath(const QString& fileName)
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/orvalle/") + fileName);
+    const QDir dataDir(QCoreApplication::applicationDirPath() +
+                       QStringLiteral("/../share/orvalle"));
+    return QDir::cleanPath(dataDir.filePath(fileName));
 }

@@ -2,7 +2,9 @@
 
 #include <QString>
 
-// Where a data file the host ships lives: <folder of the host program>/../share/orvalle/<fileName>.
-// The same relative place in the build tree (build/bin, build/share/orvalle) and under any
-// install prefix (PREFIX/bin, PREFIX/share/orvalle), so neither needs a configured path.
+// The host's data files (the jQuery file, the page enhancement files) live in
+// <directory of the host executable>/../share/orvalle/: the build copies them
+// to build/share/orvalle/ beside build/bin/, and an install puts them in
+// PREFIX/share/orvalle/ beside PREFIX/bin/. Nothing is read from the source
+// tree at run time.
 QString HostDataPath(const QString& fileName);

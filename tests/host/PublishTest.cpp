@@ -107,7 +107,11 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     EXPECT_FALSE(page.contains(u'$' + u"ID$"_qs));
     EXPECT_FALSE(page.contains(u"@media"_qs)) << "no breakpoints asked for";
 
+    // The host's own copy among its data files, which the build took from
+    // the browser test packages.
     const QByteArray jquery = ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs));
+    EXPECT_EQ(jquery,
+              ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js")));
     EXPECT_EQ(jquery, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR
                                              "/tests/e2e/node_modules/jquery/dist/jquery.min.js")));
     EXPECT_TRUE(jquery.left(200).contains("v1.12.4"));
@@ -172,26 +176,33 @@ TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
 TEST_F(PublishCommand, EnhancementComesFromTheDataFolderBesideTheHost)
 {
     const QString module = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
+    // The jQuery file lives in the same folder; named here, only the
+    // enhancement is looked for there.
+    const QString jQuery =
+        QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/node_modules/jquery/dist/jquery.min.js");
     QDir().mkpath(Path(u"prefix/bin"_qs));
     const QString program = Path(u"prefix/bin/tessaly-host"_qs);
     ASSERT_TRUE(QFile::copy(hostProgram, program));
 
     const PublishRun missing =
-        Publish({u"--module"_qs, module, u"--out"_qs, Path(u"out"_qs)}, QString(), program);
+        Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
+                QString(), program);
     EXPECT_EQ(missing.status, 1);
     ASSERT_EQ(missing.errors.size(), 1) << missing.errors.join(u'\n').toStdString();
     EXPECT_TRUE(missing.errors[0].contains(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs)))
         << missing.errors[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(u"out"_qs))) << "nothing written";
 
-    const PublishRun plain = Publish(
-        {u"--module"_qs, module, u"--out"_qs, Path(u"out"_qs), u"--plain"_qs}, QString(), program);
+    const PublishRun plain = Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs,
+                                      Path(u"out"_qs), u"--plain"_qs},
+                                     QString(), program);
     EXPECT_EQ(plain.status, 0) << plain.errors.join(u'\n').toStdString();
 
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs), "/* script */");
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.css"_qs), "/* rules */");
     const PublishRun found =
-        Publish({u"--module"_qs, module, u"--out"_qs, Path(u"out"_qs)}, QString(), program);
+        Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
+                QString(), program);
     EXPECT_EQ(found.status, 0) << found.errors.join(u'\n').toStdString();
     EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)), "/* script */");
     EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.css"_qs)), "/* rules */");
