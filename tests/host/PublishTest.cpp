@@ -18,14 +18,18 @@ struct PublishRun
 {
     int status = -1;
     QString out;
-    QStringList errors; // stderr lines
+    QStringList errors;   // stderr lines
+    QStringList warnings; // stderr lines of warnings, which are not among the errors
 };
 
-PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString())
+const QString hostProgram = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
+
+PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString(),
+                   const QString& program = hostProgram)
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    process.setProgram(QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host"));
+    process.setProgram(program);
     process.setArguments(QStringList{u"publish"_qs} + args);
     process.start();
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -34,8 +38,9 @@ PublishRun Publish(const QStringList& args, const QString& workingDirectory = QS
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(u'\n')) {
         // Qt's notes about the environment are not the program's errors.
-        if (!line.isEmpty() && !line.startsWith(u"QStandardPaths:"))
-            run.errors << line;
+        if (line.isEmpty() || line.startsWith(u"QStandardPaths:"))
+            continue;
+        (line.startsWith(u"tessaly-host: warning: ") ? run.warnings : run.errors) << line;
     }
     return run;
 }
@@ -110,6 +115,97 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     EXPECT_EQ(jquery, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR
                                              "/tests/e2e/node_modules/jquery/dist/jquery.min.js")));
     EXPECT_TRUE(jquery.left(200).contains("v1.12.4"));
+
+    // The enhancement follows the module's stylesheet and script, from the
+    // files built beside the host.
+    EXPECT_TRUE(page.contains(
+        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n</head>\r\n"_qs));
+    EXPECT_TRUE(
+        page.contains(u"</script>\r\n<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>"
+                      "\r\n</main>\r\n<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\">"
+                      "</script>\r\n</body>\r\n</html>\r\n"_qs));
+    for (const QString& name : {u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}) {
+        const QByteArray copy = ReadAll(Path(u"out/"_qs + name));
+        EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
+        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/host/page/") + name))
+            << name.toStdString();
+    }
+
+    // The default rings are too light for their white captions.
+    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(
+        run.warnings[0],
+        u"tessaly-host: warning: item 1 \"Email\": caption color #FFFFFF on ring color "
+        "#C0C0C0 has a contrast of 1.81:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);
+    EXPECT_TRUE(run.warnings[1].contains(u"item 2 \"Facebook\""_qs) &&
+                run.warnings[1].contains(u"3.03:1"_qs));
+    EXPECT_TRUE(run.warnings[2].contains(u"item 3 \"Instagram\""_qs) &&
+                run.warnings[2].contains(u"3.94:1"_qs));
+}
+
+TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
+{
+    const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs), u"--plain"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files),
+              (QStringList{u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
+    EXPECT_FALSE(Page().contains(u"orvalle"_qs));
+    EXPECT_FALSE(Page().contains(u"<main>"_qs));
+    EXPECT_EQ(run.warnings.size(), 3) << "the colors are the same, plain or not";
+
+    ASSERT_EQ(Publish({u"--out"_qs, Path(u"enhanced"_qs)}).status, 0);
+    QString stripped = Page(u"enhanced"_qs);
+    stripped.remove(u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_qs)
+        .remove(u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n"_qs)
+        .remove(u"<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs);
+    EXPECT_EQ(stripped, Page()) << "the enhancement only adds";
+}
+
+TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
+{
+    const PublishRun run =
+        Publish({u"--out"_qs, Path(u"out"_qs), u"--menu-label"_qs, u"Sites \"&\" <more>"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        Page().contains(u"<script src=\"orvalle-menu.js\" "
+                        "data-menu-label=\"Sites &quot;&amp;&quot; &lt;more&gt;\"></script>"_qs));
+}
+
+// The host finds its data beside its own folder, as an installed tree has it
+// (PREFIX/bin/tessaly-host, PREFIX/share/orvalle/); without it only --plain works.
+TEST_F(PublishCommand, EnhancementComesFromTheDataFolderBesideTheHost)
+{
+    const QString module = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
+    // The jQuery file lives in the same folder; named here, only the
+    // enhancement is looked for there.
+    const QString jQuery =
+        QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/node_modules/jquery/dist/jquery.min.js");
+    QDir().mkpath(Path(u"prefix/bin"_qs));
+    const QString program = Path(u"prefix/bin/tessaly-host"_qs);
+    ASSERT_TRUE(QFile::copy(hostProgram, program));
+
+    const PublishRun missing =
+        Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
+                QString(), program);
+    EXPECT_EQ(missing.status, 1);
+    ASSERT_EQ(missing.errors.size(), 1) << missing.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(missing.errors[0].contains(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs)))
+        << missing.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(u"out"_qs))) << "nothing written";
+
+    const PublishRun plain = Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs,
+                                      Path(u"out"_qs), u"--plain"_qs},
+                                     QString(), program);
+    EXPECT_EQ(plain.status, 0) << plain.errors.join(u'\n').toStdString();
+
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs), "/* script */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.css"_qs), "/* rules */");
+    const PublishRun found =
+        Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
+                QString(), program);
+    EXPECT_EQ(found.status, 0) << found.errors.join(u'\n').toStdString();
+    EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)), "/* script */");
+    EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.css"_qs)), "/* rules */");
 }
 
 TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
@@ -204,6 +300,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
     WriteAll(Path(u"drive/site/jquery-1.12.4.min.js"_qs), "linked script");
     WriteAll(Path(u"drive/site/menu.orv"_qs), "linked object");
     WriteAll(Path(u"drive/site/ok.pdf"_qs), "%PDF ok");
+    WriteAll(Path(u"drive/site/orvalle-menu.js"_qs), "linked enhancement");
     // A subfolder of the layout that is a link back into the publish folder.
     QDir().mkpath(Path(u"out"_qs));
     ASSERT_TRUE(QFile::link(u"."_qs, Path(u"out/alias"_qs)));
@@ -215,6 +312,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
     CMenuItem sub;
     sub.url = u"file://C:\\site\\ok.pdf"_qs;
     object.Settings().menuItems[3].subItems.Add(sub);
+    object.Settings().menuItems[4].url = u"file://C:\\site\\orvalle-menu.js"_qs;
     // The object file being published sits in the publish folder.
     SaveObject(object, Path(u"out/menu.orv"_qs));
     const QByteArray objectBytes = ReadAll(Path(u"out/menu.orv"_qs));
@@ -223,7 +321,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
         Publish({Path(u"out/menu.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
                  Path(u"drive"_qs), u"--publish-folders"_qs, u"html|alias"_qs});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
-    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
     const char16_t* replaced[] = {u"index.html", u"jquery-1.12.4.min.js", u"menu.orv"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(run.errors[i].contains(u"linked file not copied: "_qs +
@@ -232,7 +330,11 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
             << run.errors[i].toStdString();
     }
     EXPECT_TRUE(run.errors[3].contains(u"linked file copied: "_qs)) << run.errors[3].toStdString();
+    EXPECT_TRUE(run.errors[4].contains(u"would replace orvalle-menu.js"_qs))
+        << run.errors[4].toStdString();
     EXPECT_EQ(ReadAll(Path(u"out/ok.pdf"_qs)), "%PDF ok");
+    EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)),
+              ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/host/page/orvalle-menu.js")));
 
     EXPECT_EQ(ReadAll(Path(u"out/menu.orv"_qs)), objectBytes);
     EXPECT_TRUE(ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs)).left(200).contains("v1.12.4"));
@@ -281,7 +383,8 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
                                  Path(u"mine/chosen.txt"_qs) + u"\" to \""_qs +
                                  Path(u"out/chosen.txt"_qs) + u'"');
     EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
+              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs,
+                           u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
 }
 
 TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
@@ -349,6 +452,18 @@ TEST_F(PublishCommand, BadArgumentsAreUsageErrors)
          2,
          u"--breakpoints"_qs},
         {"id_not_a_selector", {u"--out"_qs, out, u"--id"_qs, u"a b"_qs}, 2, u"--id"_qs},
+        {"plain_with_a_value",
+         {u"--out"_qs, out, u"--plain=yes"_qs},
+         2,
+         u"--plain takes no value"_qs},
+        {"empty_menu_label",
+         {u"--out"_qs, out, u"--menu-label"_qs, u" "_qs},
+         2,
+         u"--menu-label"_qs},
+        {"menu_label_without_value",
+         {u"--out"_qs, out, u"--menu-label"_qs},
+         2,
+         u"needs a value"_qs},
         {"unknown_option", {u"--out"_qs, out, u"--colour"_qs, u"red"_qs}, 2, u"--colour"_qs},
         {"two_files", {u"a.orv"_qs, u"b.orv"_qs, u"--out"_qs, out}, 2, u"more than one"_qs},
         {"missing_object", {Path(u"none.orv"_qs), u"--out"_qs, out}, 1, u"no such file"_qs},

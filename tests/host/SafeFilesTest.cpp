@@ -1,6 +1,7 @@
 // What tessaly-host writes lands whole or not at all, never through a link;
 // what it reads is bounded; what it prints is one printable line. Run as a
 // program on real files: a full tmpfs, symbolic links, devices, pipes.
+#include "host/PageEnhancement.h"
 #include "module/MenuExtension.h"
 #include "tests/platform/ArchiveBytes.h"
 
@@ -32,6 +33,19 @@ namespace {
 const QString jQuerySource =
     QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/node_modules/jquery/dist/jquery.min.js");
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
+
+// What a kept file holds before the run. The files publish copies unchanged
+// (jQuery, the page enhancement) hold their own bytes, so that writing them
+// again changes nothing.
+QByteArray KeptContents(const QString& name)
+{
+    const QString fileName = QFileInfo(name).fileName();
+    if (fileName == jQueryName)
+        return ReadFile(jQuerySource);
+    if (PageEnhancementFiles().contains(fileName))
+        return ReadFile(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + fileName);
+    return "old " + name.toUtf8() + " contents";
+}
 
 QByteArray NewObjectBytes()
 {
@@ -94,8 +108,7 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 
     QMap<QString, QByteArray> before;
     for (const QString& name : row.kept) {
-        const QByteArray old = name.endsWith(jQueryName) ? ReadFile(jQuerySource)
-                                                         : "old " + name.toUtf8() + " contents";
+        const QByteArray old = KeptContents(name);
         QDir().mkpath(QFileInfo(disk.Path(name)).absolutePath());
         WriteFile(disk.Path(name), old);
         before[name] = old;
@@ -156,14 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "site/jquery-1.12.4.min.js",
                     {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName}},
         // Room for the jQuery copy, not for the page.
-        FullDiskRow{"publishThePage",
-                    {QStringLiteral("publish"), QStringLiteral("{dir}large.orv"),
-                     QStringLiteral("--out"), QStringLiteral("{disk}site"),
-                     QStringLiteral("--jquery"), jQuerySource},
-                    {},
-                    "site/index.html",
-                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName},
-                    160 * 1024}),
+        FullDiskRow{
+            "publishThePage",
+            {QStringLiteral("publish"), QStringLiteral("{dir}large.orv"), QStringLiteral("--out"),
+             QStringLiteral("{disk}site"), QStringLiteral("--jquery"), jQuerySource},
+            {},
+            "site/index.html",
+            {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName,
+             QStringLiteral("site/orvalle-menu.js"), QStringLiteral("site/orvalle-menu.css")},
+            160 * 1024}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class SafeFiles : public testing::Test
@@ -296,6 +310,8 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
     auto object = std::make_unique<CMenuExtension>();
     object->Settings().menuItems[0].url =
         QStringLiteral("file://C:\\a\u001b[2J\u0007\r\nfake line.pdf");
+    object->Settings().menuItems[1].text =
+        QStringLiteral("Face\u001b[2Jbook"); // named in a contrast warning
     object->Settings().style.fontName = QStringLiteral("Evil\u001b]0;owned\u0007 Sans\u009b1m");
     WriteFile(Path("hostile.orv"), StoreObject(*object));
 
@@ -311,7 +327,10 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
                              u"Sans\\x9b1m\n"))
         << out.toStdString();
     EXPECT_EQ(out.count(u'\n'), 2) << out.toStdString();
-    for (const QChar c : out + run.errors[0])
+    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(run.warnings[1].contains(u"item 2 \"Face\\x1b[2Jbook\""))
+        << run.warnings[1].toStdString();
+    for (const QChar c : out + run.errors[0] + run.warnings.join(QString()))
         EXPECT_TRUE(c == u'\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F &&
                                    !(c.unicode() >= 0x80 && c.unicode() <= 0x9F)))
             << "control character " << int(c.unicode());
