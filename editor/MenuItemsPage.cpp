@@ -19,17 +19,7 @@
 
 namespace {
 
-enum ControlId
-{
-    idTree = 345,
-    idAdd = 5027,
-    idEdit = 5028,
-    idDelete = 5029,
-    idCopy = 606,
-    idPaste = 1182,
-    idMoveUp = 5037,
-    idMoveDown = 5038,
-};
+using Id = GeneralPageId::Id;
 
 // An item node owns the copy of its item, so removing the node in any way
 // (Delete, Paste, the tree's destruction) frees it. The copy's subItems stay
@@ -93,10 +83,10 @@ void TakeDialogValues(const CMenuItemDialogValues& values, CMenuItem& item)
 CMenuItemsPage::CMenuItemsPage(QWidget* parent) : QWidget(parent)
 {
     CDialogBuilder().Build(GeneralPageTemplate(), this);
-    tree = FindControl<QTreeWidget>(this, idTree);
-    moveUpButton = FindControl<QPushButton>(this, idMoveUp);
-    moveDownButton = FindControl<QPushButton>(this, idMoveDown);
-    pasteButton = FindControl<QPushButton>(this, idPaste);
+    tree = FindControl<QTreeWidget>(this, Id::tree);
+    moveUpButton = FindControl<QPushButton>(this, Id::moveUp);
+    moveDownButton = FindControl<QPushButton>(this, Id::moveDown);
+    pasteButton = FindControl<QPushButton>(this, Id::paste);
     Q_ASSERT(tree && moveUpButton && moveDownButton && pasteButton);
 
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,10 +104,10 @@ void CMenuItemsPage::ConnectControls()
         int id;
         void (CMenuItemsPage::*handler)();
     } clicks[] = {
-        {idAdd, &CMenuItemsPage::OnAdd},           {idEdit, &CMenuItemsPage::OnEdit},
-        {idDelete, &CMenuItemsPage::OnDelete},     {idMoveUp, &CMenuItemsPage::OnMoveUp},
-        {idMoveDown, &CMenuItemsPage::OnMoveDown}, {idCopy, &CMenuItemsPage::OnCopy},
-        {idPaste, &CMenuItemsPage::OnPaste},
+        {Id::add, &CMenuItemsPage::OnAdd},           {Id::edit, &CMenuItemsPage::OnEdit},
+        {Id::remove, &CMenuItemsPage::OnDelete},     {Id::moveUp, &CMenuItemsPage::OnMoveUp},
+        {Id::moveDown, &CMenuItemsPage::OnMoveDown}, {Id::copy, &CMenuItemsPage::OnCopy},
+        {Id::paste, &CMenuItemsPage::OnPaste},
     };
     for (const auto& click : clicks) {
         auto* button = FindControl<QPushButton>(this, click.id);

@@ -1,6 +1,7 @@
 #include "controls/ColorPicker.h"
 #include "ControlTestSupport.h"
 #include "FakeThemeLibrary.h"
+#include "platform/DialogTemplate.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -41,31 +42,47 @@ TEST(ColorPickerGeometry, HeightFitsTheArrowWidthOnlyGrows)
     }
 }
 
-// A dialog page with a template button 152 that a picker takes over.
+// A dialog page whose template button 152 the builder makes a picker.
 class CPickerPage : public QWidget, public CDataExchangeHost
 {
 public:
-    CColorPicker picker;
-    COLORREF color = 0;
-    std::vector<Notification> notifications;
+    // The button's place in dialog units, as on the style page.
+    static constexpr QRect buttonUnits{7, 7, 85, 14};
 
-    explicit CPickerPage(CThemeLibrary* library = ThemeLibrary(), QSize templateSize = {142, 23})
-        : picker(nullptr, library)
+    explicit CPickerPage(CThemeLibrary* library = ThemeLibrary(), QRect templateUnits = buttonUnits)
+        : picker(Build(library, templateUnits))
     {
         resize(300, 120);
-        auto* placeholder = new QPushButton(QStringLiteral("Icon"), this);
-        placeholder->setObjectName(QStringLiteral("152"));
-        placeholder->setGeometry(QRect(QPoint(10, 12), templateSize));
         QObject::connect(&picker, &CColorPicker::colorNotify, [this](int code, uint c, int id) {
             notifications.emplace_back(code, c, id);
         });
     }
 
+    CDialogUnits units{1, 1};
+    CColorPicker& picker;
+    COLORREF color = 0;
+    std::vector<Notification> notifications;
+
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
+    void DoDataExchange(CDataExchange* pDX) override { DDX_ColorPicker(pDX, 152, color); }
+
+private:
+    CColorPicker& Build(CThemeLibrary* library, QRect templateUnits)
     {
-        DDX_Control(pDX, 152, picker);
-        DDX_ColorPicker(pDX, 152, color);
+        const DialogTemplate page{1,
+                                  {},
+                                  {150, 60},
+                                  u"MS Shell Dlg"_s,
+                                  8,
+                                  0,
+                                  {{152, ControlKind::PushButton, u"Icon"_s, templateUnits}}};
+        units = CDialogBuilder()
+                    .SetFactory(152,
+                                [library](const DialogControl&, QWidget* parent) {
+                                    return new CColorPicker(parent, library);
+                                })
+                    .Build(page, this);
+        return *FindControl<CColorPicker>(this, 152);
     }
 };
 
@@ -81,20 +98,21 @@ protected:
     static QRgb SwatchPixel(CColorPicker& picker) { return PixelAt(&picker, QPoint(6, 8)); }
 };
 
-TEST_F(ColorPickerTest, AttachingResizesAndKeepsThePlace)
+TEST_F(ColorPickerTest, TheBuilderMakesItAtItsPlaceFittedToTheArrow)
 {
-    const CColorPicker::Geometry expected =
-        CColorPicker::ComputeGeometry(QSize(142, 23), CColorPicker::StyleMetrics(qApp->style()));
     CPickerPage page;
-    ASSERT_TRUE(page.UpdateData(false));
+    const QRect place = page.units.MapRect(CPickerPage::buttonUnits);
+    const CColorPicker::Geometry expected =
+        CColorPicker::ComputeGeometry(place.size(), CColorPicker::StyleMetrics(qApp->style()));
     EXPECT_EQ(page.picker.parentWidget(), &page);
     EXPECT_EQ(page.picker.ControlId(), 152);
-    EXPECT_EQ(page.picker.geometry(), QRect(QPoint(10, 12), expected.size));
+    EXPECT_EQ(page.picker.text(), u"Icon"_s);
+    EXPECT_EQ(page.picker.geometry(), QRect(place.topLeft(), expected.size));
     EXPECT_EQ(page.picker.ArrowRect(), expected.arrowRect);
 
-    CPickerPage narrow(ThemeLibrary(), QSize(8, 23));
-    ASSERT_TRUE(narrow.UpdateData(false));
-    EXPECT_GT(narrow.picker.width(), 8) << "grows to hold the arrow";
+    CPickerPage narrow(ThemeLibrary(), QRect(7, 7, 4, 14));
+    EXPECT_GT(narrow.picker.width(), narrow.units.MapRect(QRect(7, 7, 4, 14)).width())
+        << "grows to hold the arrow";
     EXPECT_EQ(narrow.picker.height(), expected.size.height());
 }
 

@@ -5,6 +5,9 @@
 #include "host/Commands.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "resources/GeneralPageTemplate.h"
+#include "resources/MenuItemTemplate.h"
+#include "resources/StylePageTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPaths.h"
@@ -121,16 +124,17 @@ TEST_F(EditCommandTest, CancelAndAnUnchangedOkLeaveTheFileAlone)
 {
     const QByteArray before = ReadAll(file);
     const QDateTime written = QFileInfo(file).lastModified();
-    EXPECT_EQ(Edit(file,
-                   [](QWidget* sheet) {
-                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
-                       tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-                       QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5029),
-                                         Qt::LeftButton);
-                       QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel),
-                                         Qt::LeftButton);
-                   }),
-              0);
+    EXPECT_EQ(
+        Edit(file,
+             [](QWidget* sheet) {
+                 auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
+                 tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                 QTest::mouseClick(
+                     Control<QPushButton>(Tabs(sheet)->widget(0), GeneralPageId::remove),
+                     Qt::LeftButton);
+                 QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+             }),
+        0);
     EXPECT_EQ(Edit(file,
                    [](QWidget* sheet) {
                        Tabs(sheet)->setCurrentIndex(1);
@@ -152,7 +156,7 @@ TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     testing::internal::CaptureStderr();
     const int status = Edit(target, [&](QWidget* sheet) {
         Tabs(sheet)->setCurrentIndex(1);
-        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
         ASSERT_NE(duration, nullptr);
         duration->setText(u"900"_s);
         // The folder goes away while the sheet is open (a drive unplugged, a
@@ -190,7 +194,8 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
     EXPECT_EQ(Edit(file,
                    [&](QWidget* sheet) {
                        openedMs = timer.elapsed();
-                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                       auto* tree =
+                           Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
                        ASSERT_NE(tree, nullptr);
                        EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5000);
                        Tabs(sheet)->setCurrentIndex(1);
@@ -218,18 +223,18 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         // Add an item through the real item dialog.
         WhenModal([](QWidget* dialog) {
             EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
-            QLineEdit* text = Control<QLineEdit>(dialog, 142);
+            QLineEdit* text = Control<QLineEdit>(dialog, MenuItemId::text);
             ASSERT_NE(text, nullptr);
             text->selectAll();
             QTest::keyClicks(text, u"Contact"_s);
-            auto* url = Control<QComboBox>(dialog, 5040);
+            auto* url = Control<QComboBox>(dialog, MenuItemId::urlBox);
             ASSERT_NE(url, nullptr);
             url->lineEdit()->selectAll();
             QTest::keyClicks(url->lineEdit(), u"http://example.com/contact"_s);
-            QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::ok), Qt::LeftButton);
         });
-        QTest::mouseClick(Control<QPushButton>(general, 5027), Qt::LeftButton);
-        auto* tree = Control<QTreeWidget>(general, 345);
+        QTest::mouseClick(Control<QPushButton>(general, GeneralPageId::add), Qt::LeftButton);
+        auto* tree = Control<QTreeWidget>(general, GeneralPageId::tree);
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->topLevelItem(0)->childCount(), 6);
         EXPECT_EQ(tree->topLevelItem(0)->child(5)->text(0), u"Contact"_s);
@@ -237,7 +242,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
 
         Tabs(sheet)->setCurrentIndex(1);
         QWidget* style = Tabs(sheet)->widget(1);
-        auto* alignment = Control<QComboBox>(style, 5084);
+        auto* alignment = Control<QComboBox>(style, StylePageId::alignment);
         ASSERT_NE(alignment, nullptr);
         alignment->setFocus();
         QTest::keyClicks(alignment, u"left"_s);
@@ -246,7 +251,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         // The trigger's background from the palette. The stored gray is not
         // one of its cells, so the first arrow reaches "More Colors..." and
         // the second the first cell.
-        auto* background = Control<QPushButton>(style, 154);
+        auto* background = Control<QPushButton>(style, StylePageId::background);
         ASSERT_NE(background, nullptr);
         QTest::mouseClick(background, Qt::LeftButton);
         QWidget* popup = QApplication::activePopupWidget();
