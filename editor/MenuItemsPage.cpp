@@ -36,8 +36,28 @@ public:
         item.url = source.url;
         item.target = source.target;
         item.color = source.color;
-        setText(0, item.text);
-        setIcon(0, ItemIcon());
+    }
+
+    // The caption is the item's own and the icon the one all items share,
+    // rather than copies in the node's role table: a node then costs one
+    // allocation, which is what fills a large menu quickly.
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return item.text;
+        if (column == 0 && role == Qt::DecorationRole)
+            return ItemIcon();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            item.text = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
     }
 
     static const QIcon& ItemIcon()
@@ -126,21 +146,22 @@ void CMenuItemsPage::ConnectControls()
 
 bool CMenuItemsPage::OnInitDialog()
 {
-    InsertRoot();
-    for (const CMenuItem& item : items)
-        AddItemToTree(rootItem, item);
-    rootItem->setExpanded(true);
+    FillTree();
     UpdateButtons();
     UpdatePasteButton();
     return true;
 }
 
-void CMenuItemsPage::InsertRoot()
+void CMenuItemsPage::FillTree()
 {
     static const QIcon rootIcon(QStringLiteral(":/orvalle/icons/235.png"));
     rootItem = new QTreeWidgetItem(QStringList{QStringLiteral("Menu")});
     rootItem->setIcon(0, rootIcon);
+    // The nodes are built under a root the tree does not hold yet and handed
+    // over at once: each node added to a shown root would update the view.
+    AddItemsToTree(rootItem, items);
     tree->addTopLevelItem(rootItem);
+    rootItem->setExpanded(true);
 }
 
 void CMenuItemsPage::OnOK()
@@ -167,17 +188,24 @@ const CMenuItem* CMenuItemsPage::NodeItem(const QTreeWidgetItem* node)
     return NodeItem(const_cast<QTreeWidgetItem*>(node));
 }
 
-void CMenuItemsPage::AddItemToTree(QTreeWidgetItem* parent, const CMenuItem& item)
+void CMenuItemsPage::AddItemsToTree(QTreeWidgetItem* parent, const CMenuItemArray& source)
 {
-    // Iterative, so a deeply nested menu cannot exhaust the stack.
-    std::vector<std::pair<QTreeWidgetItem*, const CMenuItem*>> pending{{parent, &item}};
+    // Each level goes in as one list. Iterative, so a deeply nested menu
+    // cannot exhaust the stack.
+    std::vector<std::pair<QTreeWidgetItem*, const CMenuItemArray*>> pending{{parent, &source}};
+    QList<QTreeWidgetItem*> nodes;
     while (!pending.empty()) {
-        auto [under, source] = pending.back();
+        auto [under, level] = pending.back();
         pending.pop_back();
-        auto* node = new CMenuItemNode(*source);
-        under->addChild(node);
-        for (int i = source->subItems.GetSize() - 1; i >= 0; --i)
-            pending.emplace_back(node, &source->subItems[i]);
+        nodes.clear();
+        nodes.reserve(level->GetSize());
+        for (const CMenuItem& item : *level) {
+            auto* node = new CMenuItemNode(item);
+            nodes.append(node);
+            if (!item.subItems.IsEmpty())
+                pending.emplace_back(node, &item.subItems);
+        }
+        under->insertChildren(under->childCount(), nodes);
     }
 }
 
@@ -407,13 +435,11 @@ void CMenuItemsPage::OnPaste()
     }
     tree->clear();
     items.RemoveAll();
-    InsertRoot();
     for (const CMenuBarItem& record : records) {
         CMenuItem item; // the default color, no sub-items
         CopyMenuTexts(record, item);
         items.Add(item);
-        AddItemToTree(rootItem, item);
     }
-    rootItem->setExpanded(true);
+    FillTree();
     UpdateButtons();
 }

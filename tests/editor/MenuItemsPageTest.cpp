@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -251,8 +252,10 @@ TEST_F(MenuItemsPageTest, EditChangesCaptionTitleAndLinkOfTheSelectedItem)
     OpenNested();
     Select(QStringLiteral("a1"));
     dialogText = QStringLiteral("Renamed");
+    QSignalSpy shownChanged(page->Tree()->model(), &QAbstractItemModel::dataChanged);
     Click(Id::edit);
     ASSERT_EQ(dialogCalls.size(), 1u);
+    EXPECT_FALSE(shownChanged.isEmpty()) << "the tree is told to show the new caption";
     EXPECT_FALSE(dialogCalls[0].addMode);
     EXPECT_EQ(dialogCalls[0].text, QStringLiteral("a1"));
     EXPECT_EQ(dialogCalls[0].url, QStringLiteral("http://a1"));
