@@ -152,7 +152,6 @@ TEST_F(ColorPickerTest, SwatchColors)
     EXPECT_EQ(image.pixel(0, 0),
               page.picker.palette().color(QPalette::Active, QPalette::Dark).rgb())
         << "the frame";
-    SaveScreenshot(QStringLiteral("color_picker_closed"), {&page.picker});
 }
 
 TEST_F(ColorPickerTest, ThemedArrowOpensThemeOnceClassicWithoutIt)
@@ -274,8 +273,6 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
         ASSERT_TRUE(page.UpdateData(false));
         CColorPopup* popup = OpenPopup(page.picker);
         ASSERT_NE(popup, nullptr) << row.name;
-        if (&row == &rows[0])
-            SaveScreenshot(QStringLiteral("color_picker_open"), {&page, popup});
         EXPECT_EQ(popup->geometry().topLeft(),
                   page.picker.mapToGlobal(QPoint(0, page.picker.height())))
             << row.name << ": opens under the picker";

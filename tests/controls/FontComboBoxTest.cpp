@@ -124,25 +124,6 @@ TEST(FontComboBox, SystemSourceListsInstalledFacesSorted)
         EXPECT_NE(QFontDatabase::writingSystems(name), QList{QFontDatabase::Symbol})
             << qPrintable(name);
     }
-    SaveScreenshot(QStringLiteral("font_combo_closed"), {&box});
-}
-
-TEST(FontComboBox, ScreenshotOpen)
-{
-    CFontPage page(Fixed({{QStringLiteral("Arial")},
-                          {QStringLiteral("Courier New")},
-                          {QStringLiteral("DejaVu Sans")},
-                          {QStringLiteral("Georgia")},
-                          {QStringLiteral("Times New Roman")},
-                          {QStringLiteral("Verdana")}}));
-    page.resize(200, 200);
-    page.show();
-    page.faces.setCurrentIndex(0);
-    page.faces.showPopup();
-    QWidget* list = page.faces.view()->window();
-    ASSERT_TRUE(list->isVisible());
-    SaveScreenshot(QStringLiteral("font_combo_open"), {&page.faces, list});
-    page.faces.hidePopup();
 }
 
 } // namespace

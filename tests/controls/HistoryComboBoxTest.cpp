@@ -291,22 +291,4 @@ TEST_F(HistoryTest, TypedAddressIsNeverCompletedFromTheHistory)
     }
 }
 
-TEST_F(HistoryTest, Screenshots)
-{
-    Put({{0, QStringLiteral("http://www.example.com/|")},
-         {1, QStringLiteral("mailto:someone@example.com|")},
-         {2, QStringLiteral("http://tessaly.example/about.html|")}});
-    QWidget page;
-    page.resize(300, 200);
-    CHistoryComboBox box(&page);
-    box.setGeometry(10, 10, 260, 24);
-    box.LoadFromRegistry(section);
-    box.setEditText(QStringLiteral("http://"));
-    page.show();
-    SaveScreenshot(QStringLiteral("history_combo_closed"), {&box});
-    box.showPopup();
-    SaveScreenshot(QStringLiteral("history_combo_open"), {&box, box.view()->window()});
-    box.hidePopup();
-}
-
 } // namespace

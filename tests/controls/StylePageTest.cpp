@@ -127,7 +127,6 @@ TEST_F(StylePageTest, EveryControlIsShownAlsoWhenBuiltWhileTheTabShows)
                  Id::iconHover, Id::face, Id::size, Id::iconSize, Id::iconSizeSpin, Id::easing})
             EXPECT_TRUE(Control(id)->isVisible()) << id;
     }
-    SaveScreenshot(page.get(), QStringLiteral("style-page.png"));
 }
 
 TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)

@@ -257,27 +257,6 @@ TEST_F(MenuItemDialogTest, PageLinkListsThatPagesDirectBookmarks)
     EXPECT_EQ(Bookmark(), u"bottom"_s);
 }
 
-TEST_F(MenuItemDialogTest, ScreenshotsOfEveryLayout)
-{
-    const struct
-    {
-        const char* file;
-        QString url;
-        QString target;
-    } shots[] = {
-        {"menu_item_external.png", u"http://example.org/"_s, u"_blank"_s},
-        {"menu_item_page.png", u"./docs/intro.html#top"_s, u"_top"_s},
-        {"menu_item_email.png", u"mailto:someone@example.org"_s, QString()},
-        {"menu_item_file.png", u"file://C:\\docs\\manual.pdf"_s, u"_blank"_s},
-        {"menu_item_smart_link.png", u"smartlink://back"_s, QString()},
-    };
-    for (const auto& shot : shots) {
-        Open(shot.url, shot.target);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        SaveScreenshot(dialog.get(), QString::fromLatin1(shot.file));
-    }
-}
-
 struct SwitchRow
 {
     const char* name;

@@ -238,7 +238,6 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->topLevelItem(0)->childCount(), 6);
         EXPECT_EQ(tree->topLevelItem(0)->child(5)->text(0), u"Contact"_s);
-        SaveScreenshot(sheet, u"properties-general.png"_s);
 
         Tabs(sheet)->setCurrentIndex(1);
         QWidget* style = Tabs(sheet)->widget(1);
@@ -261,7 +260,6 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         QTest::keyClick(popup, Qt::Key_Return);
         QTest::qWait(0);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        SaveScreenshot(sheet, u"properties-style.png"_s);
 
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
     });

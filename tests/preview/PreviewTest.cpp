@@ -187,13 +187,12 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     menu.Draw(&painter, nullptr);
 }
 
-TEST(Preview, ScreenshotOfTheDefaultObject)
+TEST(Preview, DefaultObjectIsTheGreyButtonWithWhiteBars)
 {
     CTessalyExtension menu;
     const QImage image = Render(menu, RECT{0, 0, 64, 64}, QSize(64, 64));
     EXPECT_EQ(image.pixelColor(32, 2), QColor(0x42, 0x42, 0x42));
     EXPECT_EQ(image.pixelColor(32, 18), QColor(0xFF, 0xFF, 0xFF));
-    EXPECT_TRUE(image.save(ScreenshotPath(u"preview-default.png"_qs)));
 }
 
 } // namespace

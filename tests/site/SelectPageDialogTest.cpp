@@ -107,7 +107,6 @@ TEST_F(SelectPageTest, ShowsFoldersAndPagesInTextOrderWithoutBookmarks)
     EXPECT_FALSE(dialog.windowIcon().isNull());
     EXPECT_FALSE(Item(u"Docs"_s)->icon(0).isNull());
     EXPECT_EQ(Tree()->currentItem(), nullptr);
-    SaveScreenshot(&dialog, u"select_page.png"_s);
 }
 
 TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
