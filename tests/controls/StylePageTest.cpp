@@ -129,39 +129,57 @@ TEST_F(StylePageTest, EveryControlIsShownAlsoWhenBuiltWhileTheTabShows)
     }
 }
 
-TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)
+QStringList Entries(const QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    return entries;
+}
+
+TEST_F(StylePageTest, ListsShowTheirEntriesInTemplateOrderAndTheSizesThenAuto)
 {
     Open();
-    const struct
-    {
-        int id;
-        QStringList entries;
-    } lists[] = {
-        {Id::alignment, {u"left"_s, u"center"_s, u"right"_s, u"none"_s}},
-        {Id::triggerText,
-         {u"="_s, u"_"_s, u"@"_s, u"*"_s, u"|"_s, u"<"_s, u">"_s, u"^"_s, u"v"_s, u"-"_s, u"+"_s,
-          u"x"_s}},
-        {Id::shape, {u"circle"_s, u"square"_s}},
-        {Id::fontStyle, {u"normal"_s, u"italic"_s, u"bold"_s, u"bold italic"_s}},
-        {Id::easing,
-         {u"linear"_s, u"ease"_s, u"ease-in"_s, u"ease-out"_s, u"ease-in-out"_s,
-          u"cubic-bezier 1"_s, u"cubic-bezier 2"_s, u"cubic-bezier 3"_s, u"cubic-bezier 4"_s,
-          u"cubic-bezier 5"_s, u"cubic-bezier 6"_s, u"cubic-bezier 7"_s, u"cubic-bezier 8"_s,
-          u"cubic-bezier 9"_s, u"cubic-bezier 10"_s}},
-        {Id::size,
-         {u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s,
-          u"15"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s, u"26"_s, u"28"_s, u"32"_s,
-          u"36"_s, u"40"_s, u"48"_s, u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}},
-    };
-    for (const auto& l : lists) {
-        QComboBox* combo = Control<QComboBox>(l.id);
-        QStringList entries;
-        for (int i = 0; i < combo->count(); ++i)
-            entries << combo->itemText(i);
-        EXPECT_EQ(entries, l.entries) << l.id;
+    for (const DialogControl& control : StylePageTemplate().controls) {
+        if (control.entries.isEmpty())
+            continue;
+        SCOPED_TRACE(control.id);
+        EXPECT_EQ(Entries(Control<QComboBox>(control.id)), control.entries);
     }
+    QStringList sizes;
+    for (int size : CStylePage::fontSizes)
+        sizes << QString::number(size);
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::size)), sizes << u"auto"_s);
     EXPECT_TRUE(Control<QComboBox>(Id::triggerText)->isEditable());
     EXPECT_FALSE(Control<QComboBox>(Id::alignment)->isEditable());
+}
+
+// The page stores the picked entry's index; the stylesheet turns the index
+// back into a timing function, which must be the one the entry names.
+TEST_F(StylePageTest, EachEasingEntryWritesTheTimingFunctionItNames)
+{
+    Open();
+    QComboBox* easings = Control<QComboBox>(Id::easing);
+    QStringList written;
+    for (int i = 0; i < easings->count(); ++i) {
+        const QString entry = easings->itemText(i);
+        SCOPED_TRACE(entry.toStdString());
+        easings->setCurrentIndex(i);
+        ASSERT_TRUE(Save());
+        CMenuSettings settings;
+        CopyStyleSettings(*page, settings);
+        const QString function = settings.GetEasing();
+        if (entry.startsWith(u"cubic-bezier "_s))
+            EXPECT_TRUE(function.startsWith(u"cubic-bezier("_s)) << function.toStdString();
+        else
+            EXPECT_EQ(function, entry);
+        written << function;
+    }
+    written.removeDuplicates();
+    EXPECT_EQ(written.size(), easings->count()) << "every entry writes its own function";
+    CMenuSettings past;
+    past.easing = easings->count();
+    EXPECT_TRUE(past.GetEasing().isEmpty()) << "no function beyond the list";
 }
 
 TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
@@ -456,17 +474,17 @@ TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
 {
     const struct
     {
+        const char* name;
         QString module;
         QString manual;
     } cases[] = {
-        {u"/opt/tessaly/Orvalle.uqvx"_s, u"/opt/tessaly/Orvalle.pdf"_s},
-        {u"/opt/Orvalle.qvx"_s, u"/opt/Orvalle.pdf"_s},
-        {u"/opt/Orvalle.qvx64"_s, u"/opt/Orvalle.pdf"_s},
-        // Every occurrence goes, folders included.
-        {u"/a.qvx/Orvalle.uqvx"_s, u"/a.pdf/Orvalle.pdf"_s},
+        {"this platform's module", u"/opt/tessaly/Orvalle.uqvx"_s, u"/opt/tessaly/Orvalle.pdf"_s},
+        {"32-bit Windows module", u"/opt/Orvalle.qvx"_s, u"/opt/Orvalle.pdf"_s},
+        {"64-bit Windows module", u"/opt/Orvalle.qvx64"_s, u"/opt/Orvalle.pdf"_s},
+        {"every occurrence, folders included", u"/a.qvx/Orvalle.uqvx"_s, u"/a.pdf/Orvalle.pdf"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual);
+        EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual) << c.name;
 
     QStringList opened;
     const HelpDocumentOpener previous =

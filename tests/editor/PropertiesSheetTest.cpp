@@ -86,6 +86,7 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
         EXPECT_EQ(sheet.Buttons().standardButtons(),
                   QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
         for (int tab : {0, 1}) {
+            SCOPED_TRACE(sheet.Tabs().tabText(tab).toStdString());
             sheet.Tabs().setCurrentIndex(tab);
             QPushButton* help = Button(sheet, QDialogButtonBox::Help);
             EXPECT_TRUE(help->isEnabled());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,7 +178,8 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     painter.setPen(pen);
     painter.setBrush(brush);
     const RECT bounds{0, 0, 64, 64};
-    for (int shape : {0, 1}) {
+    for (const auto& [name, shape] : {std::pair{"circle", 0}, std::pair{"square", 1}}) {
+        SCOPED_TRACE(name);
         menu.shape = shape;
         menu.Draw(&painter, &bounds);
         EXPECT_EQ(painter.pen(), pen);
