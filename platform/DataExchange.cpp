@@ -316,7 +316,7 @@ void DDX_CBString(CDataExchange* pDX, QWidget* control, QString& value)
     if (!combo)
         return;
     if (pDX->IsSaving()) {
-        value = combo->currentText();
+        value = GetControlText(combo);
         return;
     }
     if (ComboSelectString(combo, -1, value) < 0 && combo->isEditable())

@@ -140,7 +140,8 @@ int ComboFindStringExact(const QComboBox* combo, int startAfter, const QString& 
 // Selects the entry ComboFindString finds; leaves the selection alone when none matches.
 int ComboSelectString(QComboBox* combo, int startAfter, const QString& prefix);
 
-// Text: the value of an edit or combo box (see above) as text.
+// Text: a control's value as text. Loading a list selects the entry with exactly that
+// text (DDX_CBString searches by prefix).
 void DDX_Text(CDataExchange* pDX, int id, QString& value);
 void DDX_Text(CDataExchange* pDX, QWidget* control, QString& value);
 // Integer text; saving fails with "Please enter an integer." on anything else.
