@@ -1,25 +1,6 @@
 #include "host/CommandOptions.h"
 
-bool SplitCommandArguments(const QStringList& args, CCommandArguments& out, QString* error)
-{
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(u"--")) {
-            out.words << arg;
-            continue;
-        }
-        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-            out.options.append({arg.left(eq), arg.mid(eq + 1)});
-        } else if (i + 1 < args.size()) {
-            out.options.append({arg, args[i + 1]});
-            ++i;
-        } else {
-            *error = QStringLiteral("%1 needs a value").arg(arg);
-            return false;
-        }
-    }
-    return true;
-}
+#include <QStringList>
 
 std::optional<RECT> ParseRectArgument(const QString& text)
 {

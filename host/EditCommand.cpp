@@ -1,9 +1,10 @@
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostApplication.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "platform/ObjectBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,31 +12,22 @@
 
 namespace {
 
-// The object's archive bytes, as the file would hold them.
-QByteArray StoredBytes(CTessalyExtension& object)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    object.Serialize(ar);
-    ar.Close();
-    return bytes;
-}
-
-} // namespace
-
 // Properties reports nothing, so OK and Cancel look alike through the
 // interface. A Cancel changes nothing, and an OK that changed nothing needs no
 // write: the file is saved exactly when the stored bytes differ afterwards.
-int RunEdit(CModuleLoader& module, const QStringList& args)
+int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
 {
-    if (args.size() != 1 || args[0].startsWith(u'-')) {
-        PrintError(QStringLiteral("usage: tessaly-host edit FILE.orv"));
-        return 2;
-    }
-    const QString& path = args[0];
+    const QStringList files = arguments.Positional();
+    if (files.size() != 1)
+        return arguments.UsageError(files.isEmpty() ? QStringLiteral("no object file given")
+                                                    : QStringLiteral("one object file only"));
+    const QString& path = files[0];
     QString error;
+    // Without a display the sheet would wait, unseen, for ever.
+    if (!CHostApplication::RequireWindows(&error)) {
+        PrintError(error);
+        return 1;
+    }
     auto object = OpenObject(module, path, &error);
     if (!object) {
         PrintError(error);
@@ -44,7 +36,7 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
 
     QByteArray before;
     try {
-        before = StoredBytes(*object);
+        before = StoreToBytes(*object);
     } catch (const CArchiveException& e) {
         PrintError(QStringLiteral("%1: %2").arg(path, e.Message()));
         return 1;
@@ -60,7 +52,7 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
     object->Properties(&window);
 
     try {
-        if (StoredBytes(*object) == before)
+        if (StoreToBytes(*object) == before)
             return 0;
     } catch (const CArchiveException& e) {
         PrintError(QStringLiteral("%1: not saved: %2").arg(path, e.Message()));
@@ -71,4 +63,19 @@ int RunEdit(CModuleLoader& module, const QStringList& args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+const CHostCommand& EditCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("edit"),
+         QStringLiteral("edit FILE.orv"),
+         QStringLiteral("open the property sheet; OK saves the file"),
+         {}},
+        true,
+        RunEditParsed,
+    };
+    return command;
 }

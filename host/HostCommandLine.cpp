@@ -1,39 +1,19 @@
 #include "host/HostCommandLine.h"
 
 #include "host/Commands.h"
+#include "host/HostApplication.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
+#include "platform/ArchiveException.h"
 
-#include <cstdio>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <exception>
+#include <new>
 
 namespace {
-
-constexpr auto usageText = R"(Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS
-
-Commands:
-  new FILE.orv                    write a new object's bytes
-  edit FILE.orv                   open the property sheet; OK saves the file
-  publish [FILE.orv] --out DIR    write DIR/index.html with the menu
-          [--rect L,T,R,B] [--site FILE]
-          [--publish-folders E|F,...] [--breakpoints N:WIDTH,...]
-          [--id ID] [--drive-root DIR] [--jquery FILE]
-  preview FILE.orv --png OUT.png [--rect L,T,R,B]
-  script [--json] [SCRIPT|-]      run interface calls, one per line
-
-Options:
-  --module PATH   the module to load (default: the one beside this program)
-  --help          show this text
-)";
-
-struct Command
-{
-    const char16_t* name;
-    int (*run)(CModuleLoader&, const QStringList&);
-};
-
-constexpr Command commands[] = {
-    {u"new", RunNew},         {u"edit", RunEdit},     {u"publish", RunPublish},
-    {u"preview", RunPreview}, {u"script", RunScript},
-};
 
 int UsageError(const QString& message)
 {
@@ -41,62 +21,131 @@ int UsageError(const QString& message)
     return 2;
 }
 
+QString HelpText()
+{
+    QString commands;
+    for (const CHostCommand* command : HostCommands())
+        commands +=
+            QStringLiteral("  %1\n      %2\n").arg(command->spec.synopsis, command->spec.summary);
+    QList<CCommandOption> options = CommonOptions();
+    for (CCommandOption& option : options) {
+        if (option.name == u"help")
+            option.description = QStringLiteral("show this text; after a command, that command's");
+    }
+    options.append({QStringLiteral("version"), QString(), QStringLiteral("show the version")});
+    return QStringLiteral("Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS\n\nCommands:\n%1"
+                          "\nOptions:\n%2")
+        .arg(commands, OptionRows(options));
+}
+
 } // namespace
 
-void PrintError(const QString& message)
+QList<const CHostCommand*> HostCommands()
 {
-    const QByteArray line = "tessaly-host: " + message.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    return {&NewCommand(), &EditCommand(), &PublishCommand(), &PreviewCommand(), &ScriptCommand()};
 }
 
-void PrintOutput(const QByteArray& bytes)
+int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,
+                     const CCommandParser& arguments)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-int RunHostCommandLine(const QStringList& arguments)
-{
-    QString modulePath;
-    QString commandName;
-    QStringList rest;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == u"--help" || a == u"-h") {
-            PrintOutput(QByteArray(usageText));
-            return 0;
-        }
-        if (a == u"--module") {
-            if (i + 1 >= arguments.size())
-                return UsageError(QStringLiteral("--module needs a path"));
-            modulePath = arguments[++i];
-        } else if (a.startsWith(u"--module=")) {
-            modulePath = a.mid(9);
-        } else if (commandName.isEmpty() && !a.startsWith(u'-')) {
-            commandName = a;
-        } else {
-            rest.append(a);
-        }
+    // What the module throws is caught by type across the library boundary:
+    // the C++ runtime shares the standard exceptions' type information.
+    try {
+        return command.run(module, arguments);
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("%1: out of memory: the input asks for more than this "
+                                  "machine can give")
+                       .arg(command.spec.name));
+    } catch (const CArchiveException& e) {
+        PrintError(QStringLiteral("%1: %2").arg(command.spec.name, e.Message()));
+    } catch (const std::exception& e) {
+        PrintError(QStringLiteral("%1: unexpected exception: %2")
+                       .arg(command.spec.name, QString::fromLocal8Bit(e.what())));
     }
-    if (commandName.isEmpty())
-        return UsageError(QStringLiteral("no command given"));
+    return 1;
+}
 
-    const Command* command = nullptr;
-    for (const Command& c : commands) {
-        if (commandName == QString::fromUtf16(c.name))
-            command = &c;
+int RunCommand(const CHostCommand& command, CModuleLoader& module, const QStringList& args)
+{
+    CCommandParser arguments(command.spec);
+    if (const std::optional<int> status = arguments.Parse(args))
+        return *status;
+    return RunParsedCommand(command, module, arguments);
+}
+
+int RunHostCommandLine(CHostApplication& application, const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    // Everything from the command word on belongs to the command.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption moduleOption(QStringLiteral("module"), QString(),
+                                          QStringLiteral("PATH"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    parser.addOptions({moduleOption, helpOption, versionOption});
+    if (!parser.parse(QStringList{QStringLiteral("tessaly-host")} + arguments)) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return UsageError(QStringLiteral("unknown option --%1")
+                                  .arg(parser.unknownOptionNames().constFirst()));
+        // Qt names the option in quotes: a missing value or a flag's value.
+        static const QRegularExpression quoted(QStringLiteral("'(--?[^'=]*)"));
+        const QString name = quoted.match(parser.errorText()).captured(1);
+        if (name == u"--module")
+            return UsageError(QStringLiteral("--module needs a path"));
+        return UsageError(QStringLiteral("%1 takes no value").arg(name));
+    }
+    if (parser.isSet(helpOption)) {
+        PrintOutput(HelpText().toUtf8());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        PrintOutput(QStringLiteral("tessaly-host %1\n")
+                        .arg(QCoreApplication::applicationVersion())
+                        .toUtf8());
+        return 0;
+    }
+
+    QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return UsageError(QStringLiteral("no command given"));
+    const QString name = words.takeFirst();
+    const CHostCommand* command = nullptr;
+    for (const CHostCommand* c : HostCommands()) {
+        if (c->spec.name == name)
+            command = c;
     }
     if (!command)
-        return UsageError(QStringLiteral("unknown command \"%1\"").arg(commandName));
+        return UsageError(QStringLiteral("unknown command \"%1\"").arg(name));
 
+    CCommandParser commandArguments(command->spec);
+    if (const std::optional<int> status = commandArguments.Parse(words))
+        return *status;
+
+    QString error;
+    if (command->showsWindows) {
+        if (!CHostApplication::RequireWindows(&error)) {
+            PrintError(error);
+            return 1;
+        }
+    } else {
+        application.StartPlain();
+    }
+
+    QString modulePath = commandArguments.Value(QStringLiteral("module"));
+    if (modulePath.isEmpty())
+        modulePath = parser.value(moduleOption);
     if (modulePath.isEmpty())
         modulePath = CModuleLoader::DefaultModulePath();
     CModuleLoader module;
-    QString error;
-    if (!module.Load(modulePath, &error)) {
-        PrintError(error);
+    try {
+        if (!module.Load(modulePath, &error)) {
+            PrintError(error);
+            return 1;
+        }
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("module %1: out of memory").arg(modulePath));
         return 1;
     }
-    return command->run(module, rest);
+    return RunParsedCommand(*command, module, commandArguments);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+// Commands print through PrintError and PrintOutput.
+#include "host/HostOutput.h"
+
 #include <QStringList>
 
-// tessaly-host's command line: the common options, the command, its
-// arguments. Returns the exit status (0 done, 1 failed, 2 usage error).
-int RunHostCommandLine(const QStringList& arguments);
+class CHostApplication;
 
-// One line on stderr, prefixed with the program name.
-void PrintError(const QString& message);
-// Bytes on stdout, unchanged.
-void PrintOutput(const QByteArray& bytes);
+// tessaly-host's command line: the common options, the command word, the
+// command's own arguments. Returns the exit status (0 done, 1 failed, 2 usage
+// error).
+int RunHostCommandLine(CHostApplication& application, const QStringList& arguments);

@@ -57,6 +57,26 @@ bool CModuleLoader::Load(const QString& path, QString* error)
     createExtensionObject = reinterpret_cast<CreateFn>(resolved[2]);
     deleteExtensionObject = reinterpret_cast<DeleteFn>(resolved[3]);
     getDescription = reinterpret_cast<GetTextFn>(resolved[4]);
+
+    // Only the first slots after the destructor are safe to call before the
+    // version is known; GetVersion is slot 1 in every version.
+    const int version = [this] {
+        const ExtensionPtr probe = Create();
+        return probe ? probe->GetVersion() : -1;
+    }();
+    if (version != hostInterfaceVersion) {
+        getToolbarBitmap = nullptr;
+        getToolbarText = nullptr;
+        createExtensionObject = nullptr;
+        deleteExtensionObject = nullptr;
+        getDescription = nullptr;
+        if (version < 0)
+            return fail(QStringLiteral("module %1 could not create an object").arg(path));
+        return fail(QStringLiteral("module %1 speaks interface version %2; this host needs %3")
+                        .arg(path)
+                        .arg(version)
+                        .arg(hostInterfaceVersion));
+    }
     return true;
 }
 

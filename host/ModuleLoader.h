@@ -9,6 +9,12 @@
 
 class QImage;
 
+// The interface version this host was built for: what GetVersion returns
+// for the slot table of module/TessalyExtension.h. A module answering
+// anything else lays out its objects differently, and calling into them
+// would call the wrong code.
+inline constexpr int hostInterfaceVersion = 10;
+
 // A module file loaded with QLibrary and its five exports. The host reaches
 // the module only through these and the extension interface. The library
 // stays loaded for the life of the process: objects and images the module
@@ -37,8 +43,9 @@ public:
     CModuleLoader(const CModuleLoader&) = delete;
     CModuleLoader& operator=(const CModuleLoader&) = delete;
 
-    // Loads the module and resolves all five exports; false with a message
-    // for people when the file or an export is missing.
+    // Loads the module, resolves all five exports and checks that its
+    // objects speak hostInterfaceVersion; false with a message for people
+    // when the file or an export is missing or the version differs.
     bool Load(const QString& path, QString* error);
     bool IsLoaded() const { return createExtensionObject != nullptr; }
 

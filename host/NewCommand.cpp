@@ -1,19 +1,36 @@
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 
-int RunNew(CModuleLoader& module, const QStringList& args)
+namespace {
+
+int RunNew(CModuleLoader& module, const CCommandParser& arguments)
 {
-    if (args.size() != 1 || args[0].startsWith(u'-')) {
-        PrintError(QStringLiteral("usage: tessaly-host new FILE.orv"));
-        return 2;
-    }
+    const QStringList files = arguments.Positional();
+    if (files.size() != 1)
+        return arguments.UsageError(files.isEmpty() ? QStringLiteral("no object file given")
+                                                    : QStringLiteral("one object file only"));
     QString error;
     auto object = OpenObject(module, QString(), &error);
-    if (!object || !SaveObjectFile(*object, args[0], &error)) {
+    if (!object || !SaveObjectFile(*object, files[0], &error)) {
         PrintError(error);
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+const CHostCommand& NewCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("new"),
+         QStringLiteral("new FILE.orv"),
+         QStringLiteral("write a new object's bytes"),
+         {}},
+        false,
+        RunNew,
+    };
+    return command;
 }

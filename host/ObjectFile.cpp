@@ -1,11 +1,10 @@
 #include "host/ObjectFile.h"
 
+#include "host/HostFiles.h"
 #include "module/TessalyExtension.h"
-#include "platform/Archive.h"
+#include "platform/ObjectBytes.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,27 +19,19 @@ bool Fail(QString* error, const QString& message)
 
 bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // The whole file first: a pipe then tells its end as a file does, so
+    // bytes after the object are found on both.
+    if (!QFileInfo::exists(path))
         return Fail(error, QStringLiteral("%1: no such file").arg(path));
-    if (info.isDir())
-        return Fail(error, QStringLiteral("%1: is a directory").arg(path));
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
-
+    QByteArray bytes;
+    if (!ReadFileBounded(path, objectFileLimit, bytes, error))
+        return false;
     qint64 trailing = 0;
     try {
-        CArchive ar(&file, CArchive::load);
-        object.Serialize(ar);
-        trailing = ar.BytesRemaining();
-        ar.Close();
+        trailing = LoadFromBytes(bytes, object);
     } catch (const CArchiveException& e) {
         return Fail(error, QStringLiteral("%1: %2").arg(path, e.Message()));
     }
-    if (file.error() != QFileDevice::NoError)
-        return Fail(error, QStringLiteral("%1: read error: %2").arg(path, file.errorString()));
     // Anything after the object means the file is not what Serialize wrote.
     if (trailing > 0)
         return Fail(
@@ -51,23 +42,13 @@ bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* err
 
 bool SaveObjectFile(CTessalyExtension& object, const QString& path, QString* error)
 {
-    if (QFileInfo(path).isDir())
-        return Fail(error, QStringLiteral("%1: is a directory").arg(path));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+    QByteArray bytes;
     try {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
+        bytes = StoreToBytes(object);
     } catch (const CArchiveException& e) {
-        file.cancelWriting();
         return Fail(error, QStringLiteral("%1: %2").arg(path, e.Message()));
     }
-    if (!file.commit())
-        return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
-    return true;
+    return WriteFileWhole(path, bytes, error);
 }
 
 CModuleLoader::ExtensionPtr OpenObject(const CModuleLoader& module, const QString& path,

@@ -10,14 +10,13 @@ class CTessalyExtension;
 // wrote them.
 
 // Loads the file into the object through Serialize. False with a message
-// naming the file and the cause (missing, unreadable, truncated, malformed,
-// bytes after the object) when it cannot; the object then holds what
-// Serialize read before it stopped.
+// naming the file and the cause (missing, unreadable, not a file, too large,
+// truncated, malformed, bytes after the object) when it cannot; the object
+// then holds what Serialize read before it stopped.
 bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* error);
 
-// Stores the object through a temporary file renamed over the target, so a
-// failure never leaves a damaged or half-written file. False with a message
-// when it cannot.
+// Stores the object as WriteFileWhole writes: whole or not at all. False with
+// a message when it cannot; the old file is then unchanged.
 bool SaveObjectFile(CTessalyExtension& object, const QString& path, QString* error);
 
 // A new object of the module, loaded from `path` unless that is empty. Null

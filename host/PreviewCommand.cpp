@@ -2,68 +2,44 @@
 // the module through Draw exactly as a design surface would ask for it.
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostFiles.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
-constexpr auto usage = u"usage: tessaly-host preview FILE.orv --png OUT.png [--rect L,T,R,B]";
-
-// Large enough for any design surface, small enough not to exhaust memory.
-constexpr int maxSide = 16384;
-
-int UsageError(const QString& message)
+int RunPreview(CModuleLoader& module, const CCommandParser& arguments)
 {
-    PrintError(message);
-    PrintError(QString::fromUtf16(usage));
-    return 2;
-}
-
-} // namespace
-
-int RunPreview(CModuleLoader& module, const QStringList& args)
-{
-    QString objectFile;
-    QString pngFile;
+    const QStringList files = arguments.Positional();
+    if (files.size() > 1)
+        return arguments.UsageError(QStringLiteral("more than one object file given"));
+    if (files.isEmpty())
+        return arguments.UsageError(QStringLiteral("no object file given"));
+    const QString pngFile = arguments.Value(QStringLiteral("png"));
+    if (pngFile.isEmpty())
+        return arguments.UsageError(QStringLiteral("--png is required"));
     // A dropped object is 64 × 64.
     RECT bounds{0, 0, 64, 64};
-    CCommandArguments parsed;
-    QString parseError;
-    if (!SplitCommandArguments(args, parsed, &parseError))
-        return UsageError(parseError);
-    if (parsed.words.size() > 1)
-        return UsageError(QStringLiteral("more than one object file given"));
-    objectFile = parsed.words.value(0);
-    for (const auto& [name, value] : parsed.options) {
-        if (name == u"--png") {
-            pngFile = value;
-        } else if (name == u"--rect") {
-            // A picture of at least one pixel and at most maxSide a side.
-            const auto rect = ParseRectArgument(value);
-            const qint64 width = rect ? qint64(rect->right) - rect->left : 0;
-            const qint64 height = rect ? qint64(rect->bottom) - rect->top : 0;
-            if (width < 1 || height < 1 || width > maxSide || height > maxSide)
-                return UsageError(QStringLiteral("--rect wants L,T,R,B with 1 to %1 pixels a "
-                                                 "side, not \"%2\"")
-                                      .arg(maxSide)
-                                      .arg(value));
-            bounds = *rect;
-        } else {
-            return UsageError(QStringLiteral("unknown option %1").arg(name));
-        }
+    if (arguments.IsSet(QStringLiteral("rect"))) {
+        // A picture of at least one pixel and at most maxImageSide a side.
+        const QString value = arguments.Value(QStringLiteral("rect"));
+        const auto rect = ParseRectArgument(value);
+        const qint64 width = rect ? qint64(rect->right) - rect->left : 0;
+        const qint64 height = rect ? qint64(rect->bottom) - rect->top : 0;
+        if (width < 1 || height < 1 || width > maxImageSide || height > maxImageSide)
+            return arguments.ValueError(
+                QStringLiteral("--rect wants L,T,R,B with 1 to %1 pixels a side, not \"%2\"")
+                    .arg(maxImageSide)
+                    .arg(value));
+        bounds = *rect;
     }
-    if (objectFile.isEmpty())
-        return UsageError(QStringLiteral("no object file given"));
-    if (pngFile.isEmpty())
-        return UsageError(QStringLiteral("--png is required"));
 
     QString error;
-    auto object = OpenObject(module, objectFile, &error);
+    auto object = OpenObject(module, files[0], &error);
     if (!object) {
         PrintError(error);
         return 1;
@@ -85,11 +61,29 @@ int RunPreview(CModuleLoader& module, const QStringList& args)
         painter.translate(-bounds.left, -bounds.top);
         object->Draw(&painter, &bounds);
     }
-
-    QSaveFile file(pngFile);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        PrintError(QStringLiteral("%1: cannot write: %2").arg(pngFile, file.errorString()));
+    if (!WritePngFile(pngFile, image, &error)) {
+        PrintError(error);
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+const CHostCommand& PreviewCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("preview"),
+         QStringLiteral("preview FILE.orv --png OUT.png [--rect L,T,R,B]"),
+         QStringLiteral("draw the object's design-time picture into a PNG file"),
+         {
+             {QStringLiteral("png"), QStringLiteral("OUT.png"),
+              QStringLiteral("the picture to write")},
+             {QStringLiteral("rect"), QStringLiteral("L,T,R,B"),
+              QStringLiteral("the object's bounds on the design surface (default 0,0,64,64)")},
+         }},
+        false,
+        RunPreview,
+    };
+    return command;
 }

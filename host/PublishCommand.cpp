@@ -2,7 +2,8 @@
 // script needs and the files its items link to.
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostFiles.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "platform/PublishLayout.h"
@@ -13,23 +14,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-constexpr auto usage =
-    u"usage: tessaly-host publish [FILE.orv] --out DIR [--rect L,T,R,B] [--site FILE] "
-    u"[--publish-folders EXT|FOLDER,...] [--breakpoints N:WIDTH,...] [--id ID] "
-    u"[--drive-root DIR] [--jquery FILE]";
-
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 // Where the page of a menu without a file of its own sits: the objects of a
 // design surface are 64 × 64 when dropped, and far enough from the corner
 // that a menu placed freely (alignment none) keeps its rings on the page.
 const RECT defaultRect{192, 192, 256, 256};
+
+// Far above any real page (5,000 items make a few MiB), and a bound on what
+// a hostile file can make the host build and write.
+constexpr qint64 maxPageBytes = 64 * mebibyte;
 
 struct Breakpoint
 {
@@ -49,13 +48,6 @@ struct PublishOptions
     QString driveRoot;
     QString jQueryFile;
 };
-
-int UsageError(const QString& message)
-{
-    PrintError(message);
-    PrintError(QString::fromUtf16(usage));
-    return 2;
-}
 
 std::optional<int> ParseInt(const QString& text)
 {
@@ -83,55 +75,49 @@ std::optional<QList<Breakpoint>> ParseBreakpoints(const QString& text)
 }
 
 // Returns 0 when the options are complete, else the exit status.
-int ParseOptions(const QStringList& args, PublishOptions& options)
+int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
 {
-    CCommandArguments parsed;
-    QString error;
-    if (!SplitCommandArguments(args, parsed, &error))
-        return UsageError(error);
-    if (parsed.words.size() > 1)
-        return UsageError(QStringLiteral("more than one object file given"));
-    options.objectFile = parsed.words.value(0);
-    for (const auto& [name, value] : parsed.options) {
-        if (name == u"--out") {
-            options.outDir = value;
-        } else if (name == u"--rect") {
-            const auto rect = ParseRectArgument(value);
-            if (!rect)
-                return UsageError(
-                    QStringLiteral("--rect wants L,T,R,B with R >= L and B >= T, not \"%1\"")
-                        .arg(value));
-            options.rect = *rect;
-        } else if (name == u"--site") {
-            options.siteFile = value;
-        } else if (name == u"--publish-folders") {
-            options.publishFolders = value.split(u',', Qt::SkipEmptyParts);
-        } else if (name == u"--breakpoints") {
-            const auto breakpoints = ParseBreakpoints(value);
-            if (!breakpoints)
-                return UsageError(
-                    QStringLiteral("--breakpoints wants N:WIDTH,... with WIDTH > 0, not \"%1\"")
-                        .arg(value));
-            options.breakpoints = *breakpoints;
-        } else if (name == u"--id") {
-            // The id stands in CSS selectors and jQuery selectors unquoted.
-            static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
-            if (!idPattern.match(value).hasMatch())
-                return UsageError(
-                    QStringLiteral("--id wants a letter followed by letters, digits, - or _, "
-                                   "not \"%1\"")
-                        .arg(value));
-            options.elementId = value;
-        } else if (name == u"--drive-root") {
-            options.driveRoot = value;
-        } else if (name == u"--jquery") {
-            options.jQueryFile = value;
-        } else {
-            return UsageError(QStringLiteral("unknown option %1").arg(name));
-        }
-    }
+    const QStringList files = arguments.Positional();
+    if (files.size() > 1)
+        return arguments.UsageError(QStringLiteral("more than one object file given"));
+    options.objectFile = files.value(0);
+    options.outDir = arguments.Value(QStringLiteral("out"));
     if (options.outDir.isEmpty())
-        return UsageError(QStringLiteral("--out DIR is required"));
+        return arguments.UsageError(QStringLiteral("--out DIR is required"));
+    if (arguments.IsSet(QStringLiteral("rect"))) {
+        const QString value = arguments.Value(QStringLiteral("rect"));
+        const auto rect = ParseRectArgument(value);
+        if (!rect)
+            return arguments.ValueError(
+                QStringLiteral("--rect wants L,T,R,B with R >= L and B >= T, not \"%1\"")
+                    .arg(value));
+        options.rect = *rect;
+    }
+    options.siteFile = arguments.Value(QStringLiteral("site"));
+    options.publishFolders =
+        arguments.Value(QStringLiteral("publish-folders")).split(u',', Qt::SkipEmptyParts);
+    if (arguments.IsSet(QStringLiteral("breakpoints"))) {
+        const QString value = arguments.Value(QStringLiteral("breakpoints"));
+        const auto breakpoints = ParseBreakpoints(value);
+        if (!breakpoints)
+            return arguments.ValueError(
+                QStringLiteral("--breakpoints wants N:WIDTH,... with WIDTH > 0, not \"%1\"")
+                    .arg(value));
+        options.breakpoints = *breakpoints;
+    }
+    if (arguments.IsSet(QStringLiteral("id"))) {
+        // The id stands in CSS selectors and jQuery selectors unquoted.
+        const QString value = arguments.Value(QStringLiteral("id"));
+        static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+        if (!idPattern.match(value).hasMatch())
+            return arguments.ValueError(
+                QStringLiteral("--id wants a letter followed by letters, digits, - or _, "
+                               "not \"%1\"")
+                    .arg(value));
+        options.elementId = value;
+    }
+    options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
+    options.jQueryFile = arguments.Value(QStringLiteral("jquery"));
     return 0;
 }
 
@@ -166,31 +152,18 @@ QString FindJQuery(const PublishOptions& options, QString* error)
     return QString();
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
-}
-
 bool CopyJQuery(const QString& source, const QString& target, QString* error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read %1: %2").arg(source, in.errorString());
+    QByteArray bytes;
+    if (!ReadFileBounded(source, textFileLimit, bytes, error))
         return false;
-    }
-    const QByteArray bytes = in.readAll();
     // The page names the file by its version; another version under that
     // name would break the menu in ways hard to trace.
     if (!bytes.left(200).contains("v1.12.4")) {
         *error = QStringLiteral("%1 is not jQuery 1.12.4").arg(source);
         return false;
     }
-    return WriteFileAtomically(target, bytes, error);
+    return WriteFileWhole(target, bytes, error);
 }
 
 QString HtmlAttribute(QString text)
@@ -225,26 +198,42 @@ QString BreakpointCss(CTessalyExtension& object, QList<Breakpoint> breakpoints)
     return css;
 }
 
-QString BuildPage(CTessalyExtension& object, const PublishOptions& options,
-                  const QStringList& resources)
+// The page, or nothing when it would exceed maxPageBytes: the limit is
+// checked as each part arrives, so a hostile menu stops the page early.
+std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOptions& options,
+                                    const QStringList& resources)
 {
     QString page;
-    page += u"<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-            u"<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
-            u"<title>Menu</title>\r\n";
+    // A UTF-16 unit takes at least one UTF-8 byte.
+    const auto add = [&page](const QString& part) {
+        if (page.size() + part.size() > maxPageBytes)
+            return false;
+        page += part;
+        return true;
+    };
+    QString head = QStringLiteral(
+        "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+        "<title>Menu</title>\r\n");
     for (const QString& resource : resources)
-        page += QStringLiteral("<script src=\"%1\"></script>\r\n").arg(HtmlAttribute(resource));
-    page += u"<style>\r\n";
-    page += WithPlaceholders(object.GetCSS(), options);
-    page += WithPlaceholders(BreakpointCss(object, options.breakpoints), options);
-    page += u"</style>\r\n";
-    page += WithPlaceholders(object.GetHeaderHtml(), options);
-    page += u"</head>\r\n<body>\r\n";
-    page += WithPlaceholders(object.GetHtml(u""), options);
-    page += u"<script>\r\n$(document).ready(function()\r\n{\r\n";
-    page += WithPlaceholders(object.GetDocumentReadyScript(), options);
-    page += u"});\r\n</script>\r\n</body>\r\n</html>\r\n";
-    return page;
+        head += QStringLiteral("<script src=\"%1\"></script>\r\n").arg(HtmlAttribute(resource));
+    head += u"<style>\r\n";
+    const bool complete =
+        add(head) && add(WithPlaceholders(object.GetCSS(), options)) &&
+        add(WithPlaceholders(BreakpointCss(object, options.breakpoints), options)) &&
+        add(QStringLiteral("</style>\r\n")) &&
+        add(WithPlaceholders(object.GetHeaderHtml(), options)) &&
+        add(QStringLiteral("</head>\r\n<body>\r\n")) &&
+        add(WithPlaceholders(object.GetHtml(u""), options)) &&
+        add(QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n")) &&
+        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) &&
+        add(QStringLiteral("});\r\n</script>\r\n</body>\r\n</html>\r\n"));
+    if (!complete)
+        return std::nullopt;
+    QByteArray bytes = page.toUtf8();
+    if (bytes.size() > maxPageBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 bool SameContents(const QString& a, const QString& b)
@@ -291,12 +280,10 @@ void ReportMissingCopies(CTessalyExtension& object, const PublishOptions& option
     }
 }
 
-} // namespace
-
-int RunPublish(CModuleLoader& module, const QStringList& args)
+int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
 {
     PublishOptions options;
-    if (const int status = ParseOptions(args, options))
+    if (const int status = ReadOptions(arguments, options))
         return status;
 
     QString error;
@@ -319,13 +306,12 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
 
     QString siteText;
     if (!options.siteFile.isEmpty()) {
-        QFile site(options.siteFile);
-        if (!site.open(QIODevice::ReadOnly)) {
-            PrintError(QStringLiteral("cannot read the site file %1: %2")
-                           .arg(options.siteFile, site.errorString()));
+        QByteArray site;
+        if (!ReadFileBounded(options.siteFile, textFileLimit, site, &error)) {
+            PrintError(QStringLiteral("cannot read the site file: %1").arg(error));
             return 1;
         }
-        siteText = QString::fromUtf8(site.readAll());
+        siteText = QString::fromUtf8(site);
     }
 
     auto object = OpenObject(module, options.objectFile, &error);
@@ -367,17 +353,63 @@ int RunPublish(CModuleLoader& module, const QStringList& args)
     ReportMissingCopies(*object, options);
 
     const QString pagePath = QDir(options.outDir).filePath(QStringLiteral("index.html"));
-    if (!WriteFileAtomically(pagePath, BuildPage(*object, options, resources).toUtf8(), &error)) {
+    const std::optional<QByteArray> page = BuildPage(*object, options, resources);
+    if (!page) {
+        PrintError(QStringLiteral("%1: not written: the page would be larger than %2, the most "
+                                  "this host writes")
+                       .arg(pagePath, SizeText(maxPageBytes)));
+        return 1;
+    }
+    if (!WriteFileWhole(pagePath, *page, &error)) {
         PrintError(error);
         return 1;
     }
 
     // A family name is no file to copy: the page leaves those to the system.
-    QString summary = QStringLiteral("published %1\n").arg(QFileInfo(pagePath).absoluteFilePath());
+    // Each line printable: the folder and the names come from the user and the file.
+    QString summary =
+        PrintableText(QStringLiteral("published %1").arg(QFileInfo(pagePath).absoluteFilePath())) +
+        u'\n';
     fonts.removeAll(QString());
     if (!fonts.isEmpty())
         summary +=
-            QStringLiteral("fonts used from the visitor's system: %1\n").arg(fonts.join(u", "));
+            PrintableText(
+                QStringLiteral("fonts used from the visitor's system: %1").arg(fonts.join(u", "))) +
+            u'\n';
     PrintOutput(summary.toUtf8());
     return 0;
+}
+
+} // namespace
+
+const CHostCommand& PublishCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("publish"),
+         QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
+         QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
+                        "given), the jQuery file and the linked files"),
+         {
+             {QStringLiteral("out"), QStringLiteral("DIR"),
+              QStringLiteral("the folder to publish into (required)")},
+             {QStringLiteral("rect"), QStringLiteral("L,T,R,B"),
+              QStringLiteral("the menu's bounds on the page (default 192,192,256,256)")},
+             {QStringLiteral("site"), QStringLiteral("FILE"),
+              QStringLiteral("the site description the menu's links refer to")},
+             {QStringLiteral("publish-folders"), QStringLiteral("EXT|FOLDER,..."),
+              QStringLiteral("the subfolder each kind of linked file is copied to")},
+             {QStringLiteral("breakpoints"), QStringLiteral("N:WIDTH,..."),
+              QStringLiteral("breakpoint N's rules for viewports up to WIDTH pixels")},
+             {QStringLiteral("id"), QStringLiteral("ID"),
+              QStringLiteral("the menu element's id (default menu1)")},
+             {QStringLiteral("drive-root"), QStringLiteral("DIR"),
+              QStringLiteral("the folder that stands for a drive in linked file paths")},
+             {QStringLiteral("jquery"), QStringLiteral("FILE"),
+              QStringLiteral("the jQuery 1.12.4 file to copy (default: ORVALLE_JQUERY, then "
+                             "the one of the source tree)")},
+         }},
+        false,
+        RunPublish,
+    };
+    return command;
 }

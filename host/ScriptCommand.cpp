@@ -1,33 +1,25 @@
 #include "host/Commands.h"
-#include "host/HostCommandLine.h"
+#include "host/HostFiles.h"
+#include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ScriptRunner.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <unistd.h>
 
-int RunScript(CModuleLoader& module, const QStringList& args)
+namespace {
+
+int RunScript(CModuleLoader& module, const CCommandParser& arguments)
 {
-    bool json = false;
-    QString path;
-    bool havePath = false;
-    for (const QString& a : args) {
-        if (a == u"--json") {
-            json = true;
-        } else if (!havePath && (a == u"-" || !a.startsWith(u'-'))) {
-            path = a;
-            havePath = true;
-        } else {
-            PrintError(QStringLiteral("usage: tessaly-host script [--json] [SCRIPT|-]"));
-            return 2;
-        }
-    }
+    const QStringList words = arguments.Positional();
+    if (words.size() > 1)
+        return arguments.UsageError(QStringLiteral("one script only"));
+    const QString path = words.value(0, QStringLiteral("-"));
 
     QFile file;
     QString name;
-    if (!havePath || path == u"-") {
+    if (path == u"-") {
         // By descriptor, so that a failing read shows in the file's error.
         if (!file.open(STDIN_FILENO, QIODevice::ReadOnly)) {
             PrintError(QStringLiteral("cannot read the script from standard input"));
@@ -35,18 +27,32 @@ int RunScript(CModuleLoader& module, const QStringList& args)
         }
         name = QStringLiteral("<stdin>");
     } else {
-        if (QFileInfo(path).isDir()) {
-            PrintError(QStringLiteral("%1: is a directory").arg(path));
-            return 1;
-        }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            PrintError(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
+        QString error;
+        if (!OpenStreamFile(file, path, &error)) {
+            PrintError(error);
             return 1;
         }
         name = path;
     }
-    CScriptRunner runner(module, json, PrintOutput,
+    CScriptRunner runner(module, arguments.IsSet(QStringLiteral("json")), PrintOutput,
                          [](const QByteArray& line) { PrintError(QString::fromUtf8(line)); });
     return runner.Run(file, name);
+}
+
+} // namespace
+
+const CHostCommand& ScriptCommand()
+{
+    static const CHostCommand command{
+        {QStringLiteral("script"),
+         QStringLiteral("script [--json] [SCRIPT|-]"),
+         QStringLiteral("run interface calls, one per line, from SCRIPT or standard input"),
+         {
+             {QStringLiteral("json"), QString(),
+              QStringLiteral("print each result as one JSON object a line")},
+         }},
+        false,
+        RunScript,
+    };
+    return command;
 }

@@ -1,14 +1,14 @@
 #include "host/ScriptOperations.h"
 
+#include "host/CommandOptions.h"
+#include "host/HostApplication.h"
+#include "host/HostFiles.h"
 #include "host/ObjectFile.h"
 #include "module/TessalyExtension.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <tuple>
@@ -52,14 +52,10 @@ namespace {
 
 QString ReadUtf8File(const QString& path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw CScriptError(QStringLiteral("%1: is a directory").arg(path));
-    if (!file.open(QIODevice::ReadOnly))
-        throw CScriptError(QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw CScriptError(QStringLiteral("%1: read error: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    QString error;
+    if (!ReadFileBounded(path, textFileLimit, bytes, &error))
+        throw CScriptError(error);
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(bytes);
     if (decoder.hasError())
@@ -156,7 +152,14 @@ template<> struct ArgumentReader<QStringList&>
 template<> struct ArgumentReader<QWidget*>
 {
     static constexpr auto form = "";
-    void Read(CScriptArguments&) {}
+    // The sheet is a window: the plain application gives way to a widget
+    // one here, or the call fails when no display can show it.
+    void Read(CScriptArguments&)
+    {
+        QString error;
+        if (!CHostApplication::RequireWindows(&error))
+            throw CScriptError(error);
+    }
     // The sheet opens without an owner window.
     QWidget* Get() { return nullptr; }
 };
@@ -241,8 +244,7 @@ CScriptValue Load(CScriptSession& session, CScriptArguments& args)
 
 CScriptValue Draw(CScriptSession& session, CScriptArguments& args)
 {
-    // Large enough for any design surface, small enough not to exhaust memory.
-    constexpr int maxSide = 16384;
+    constexpr int maxSide = maxImageSide;
     const QString path = args.TakePath();
     const int width = args.TakeInt();
     const int height = args.TakeInt();
@@ -264,9 +266,9 @@ CScriptValue Draw(CScriptSession& session, CScriptArguments& args)
         QPainter painter(&image);
         session.Object().Draw(&painter, &bounds);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        throw CScriptError(QStringLiteral("%1: cannot write: %2").arg(path, file.errorString()));
+    QString error;
+    if (!WritePngFile(path, image, &error))
+        throw CScriptError(error);
     return CScriptValue();
 }
 

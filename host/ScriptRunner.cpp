@@ -1,5 +1,6 @@
 #include "host/ScriptRunner.h"
 
+#include "host/HostOutput.h"
 #include "platform/ArchiveException.h"
 
 #include <QFileDevice>
@@ -7,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <exception>
+#include <new>
 
 CScriptRunner::CScriptRunner(const CModuleLoader& loader, bool jsonOutput, Sink out, Sink err)
     : module(loader), json(jsonOutput), output(std::move(out)), errors(std::move(err))
@@ -40,14 +42,7 @@ void CScriptRunner::ReportError(const QString& op, const QString& message)
         line += op + QStringLiteral(": ");
     // One line on stderr: characters that would break it or drive the
     // terminal (a path decoded from a string literal may hold any) are escaped.
-    QString printable;
-    for (const QChar c : line + message) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            printable += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            printable += c;
-    }
-    errors(printable.toUtf8());
+    errors(PrintableText(line + message).toUtf8());
 }
 
 bool CScriptRunner::RunLine(const QString& line)
@@ -83,6 +78,9 @@ bool CScriptRunner::RunLine(const QString& line)
     } catch (const CArchiveException& e) {
         // Thrown inside the module and caught here by type.
         ReportError(op->name, e.Message());
+    } catch (const std::bad_alloc&) {
+        ReportError(op->name, QStringLiteral("out of memory: the call asks for more than this "
+                                             "machine can give"));
     } catch (const std::exception& e) {
         ReportError(op->name,
                     QStringLiteral("unexpected exception: ") + QString::fromLocal8Bit(e.what()));

@@ -21,7 +21,6 @@ public:
     CScriptValue(QStringList list) : value(std::move(list)) {}
     CScriptValue(CScriptSize size) : value(size) {}
 
-
     // The result as the plain output shows it: a string exactly as it is,
     // a number, array element or size followed by a line feed, nothing for
     // null.

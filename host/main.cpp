@@ -1,10 +1,9 @@
+#include "host/HostApplication.h"
 #include "host/HostCommandLine.h"
 
-#include <QApplication>
 #include <QByteArray>
-
-#include <cstdio>
-#include <cstdlib>
+#include <QCoreApplication>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,65 +28,21 @@ void EnsureRuntimeDirectory()
     qputenv("XDG_RUNTIME_DIR", dir);
 }
 
-// Qt ends the process with a core dump when no window system can be reached
-// (a stale DISPLAY); say so in one line and exit with status 1 instead.
-QtMessageHandler previousHandler = nullptr;
-QString startupWarning;
-
-void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        const QString cause =
-            startupWarning.isEmpty() ? message.section(u'\n', 0, 0) : startupWarning;
-        std::fprintf(stderr, "tessaly-host: cannot open a window: %s\n",
-                     cause.toLocal8Bit().constData());
-        std::_Exit(1);
-    }
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtInfoMsg) {
-        if (startupWarning.isEmpty())
-            startupWarning = message.section(u'\n', 0, 0);
-        return;
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-// The command word: the first argument that is neither an option nor the
-// value of --module.
-QByteArray CommandWord(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--module") {
-            ++i;
-            continue;
-        }
-        if (!arg.startsWith('-'))
-            return arg;
-    }
-    return QByteArray();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Only edit shows a window. Every other command runs on the offscreen
-    // platform, so a missing or unreachable display never stops it.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") ||
-                                 !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        if (CommandWord(argc, argv) != "edit" || !haveDisplay)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     EnsureRuntimeDirectory();
-
-    previousHandler = qInstallMessageHandler(StartupMessage);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(previousHandler);
     // The registry key and profile names the module reads its settings under.
     QCoreApplication::setOrganizationName(QStringLiteral("Tessaly"));
     QCoreApplication::setApplicationName(QStringLiteral("tessaly-host"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVALLE_VERSION));
 
-    return RunHostCommandLine(QCoreApplication::arguments().mid(1));
+    // The command line is read before any application exists: its words
+    // decide which kind the run needs.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    CHostApplication application(argc, argv);
+    return RunHostCommandLine(application, arguments);
 }

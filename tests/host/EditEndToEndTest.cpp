@@ -9,6 +9,7 @@
 #include "resources/MenuItemTemplate.h"
 #include "resources/StylePageTemplate.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPaths.h"
 
@@ -170,6 +171,37 @@ TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_TRUE(err.contains(target)) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(ReadAll(away + u"/menu.orv"_s), before);
+}
+
+TEST_F(EditCommandTest, OkOnAFullDiskKeepsTheOldFileAndNamesTheCause)
+{
+    CFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QString target = disk.Path(u"menu.orv"_s);
+    ASSERT_TRUE(QFile::copy(file, target));
+    const QByteArray before = ReadAll(target);
+    disk.Fill();
+    const QStringList entries = disk.Entries();
+
+    testing::internal::CaptureStderr();
+    const int status = Edit(target, [&](QWidget* sheet) {
+        Tabs(sheet)->setCurrentIndex(1);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        ASSERT_NE(duration, nullptr);
+        duration->setText(u"900"_s);
+        QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(status, 1);
+    // The platform plugin may add notes of its own; the host's line is whole.
+    EXPECT_TRUE(err.contains(u"\ntessaly-host: not saved, the file is unchanged: "_s + target +
+                             u": cannot write: No space left on device\n"_s) ||
+                err.startsWith(u"tessaly-host: not saved, the file is unchanged: "_s + target +
+                               u": cannot write: No space left on device\n"_s))
+        << err.toStdString();
+    EXPECT_EQ(ReadAll(target), before);
+    EXPECT_EQ(disk.Entries(), entries) << "a temporary file is left";
 }
 
 TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)

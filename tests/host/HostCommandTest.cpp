@@ -11,49 +11,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/host/HostRun.h"
 #include "tests/host/TestFiles.h"
 
 namespace {
-
-const QString hostPath = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
-
-struct HostRun
-{
-    int status = -1;
-    QByteArray out;
-    QStringList errors; // stderr lines
-};
-
-HostRun Host(const QStringList& args, const QByteArray& input = {},
-             const QString& workingDirectory = {},
-             const std::function<void(QProcess&, QProcessEnvironment&)>& adjust = {})
-{
-    QProcess process;
-    process.setProgram(hostPath);
-    process.setArguments(args);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Whatever the module keeps per user lands in the test's own folder.
-    static QTemporaryDir config;
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    if (adjust)
-        adjust(process, env);
-    process.setProcessEnvironment(env);
-    process.start();
-    EXPECT_TRUE(process.waitForStarted());
-    if (!input.isEmpty())
-        process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    HostRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
-    run.errors = errors.split(u'\n', Qt::SkipEmptyParts);
-    return run;
-}
 
 class HostCommand : public testing::Test
 {
@@ -341,6 +302,117 @@ TEST_F(HostCommand, EditWithoutAReachableDisplaySaysSoInOneLine)
     ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors[0].startsWith(u"tessaly-host: cannot open a window"))
         << run.errors[0].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HostCommand, VersionAndHelpOfEachCommand)
+{
+    const HostRun version = Host({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tessaly-host " ORVALLE_VERSION "\n");
+
+    const struct
+    {
+        const char* command;
+        const char* usage;
+        QStringList options;
+    } commands[] = {
+        {"new", "Usage: tessaly-host [--module PATH] new FILE.orv\n", {}},
+        {"edit", "Usage: tessaly-host [--module PATH] edit FILE.orv\n", {}},
+        {"publish",
+         "Usage: tessaly-host [--module PATH] publish [FILE.orv] --out DIR [OPTIONS]\n",
+         {QStringLiteral("--out DIR"), QStringLiteral("--rect L,T,R,B"),
+          QStringLiteral("--site FILE"), QStringLiteral("--publish-folders EXT|FOLDER,..."),
+          QStringLiteral("--breakpoints N:WIDTH,..."), QStringLiteral("--id ID"),
+          QStringLiteral("--drive-root DIR"), QStringLiteral("--jquery FILE")}},
+        {"preview",
+         "Usage: tessaly-host [--module PATH] preview FILE.orv --png OUT.png [--rect L,T,R,B]\n",
+         {QStringLiteral("--png OUT.png"), QStringLiteral("--rect L,T,R,B")}},
+        {"script",
+         "Usage: tessaly-host [--module PATH] script [--json] [SCRIPT|-]\n",
+         {QStringLiteral("--json")}},
+    };
+    const HostRun overview = Host({QStringLiteral("--help")});
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        // --help needs no module: it is answered before one is loaded.
+        const HostRun help =
+            Host({QStringLiteral("--module"), QStringLiteral("/nonexistent/M.uqvx"),
+                  QString::fromUtf8(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.errors.isEmpty()) << help.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(help.out.startsWith(c.usage)) << help.out.toStdString();
+        const QString text = QString::fromUtf8(help.out);
+        for (const QString& option :
+             c.options + QStringList{QStringLiteral("--module PATH"), QStringLiteral("--help")})
+            EXPECT_TRUE(text.contains(QStringLiteral("\n  ") + option + u' '))
+                << option.toStdString();
+        EXPECT_TRUE(overview.out.contains("\n  " + QByteArray(c.usage).mid(36)));
+    }
+}
+
+TEST_F(HostCommand, UsageErrorsAreOneLineWithStatusTwo)
+{
+    const struct
+    {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--frobnicate")},
+         "tessaly-host: unknown option --frobnicate (see tessaly-host --help)"},
+        {{QStringLiteral("--version=2")},
+         "tessaly-host: --version takes no value (see tessaly-host --help)"},
+        {{QStringLiteral("new"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
+         "tessaly-host: usage: tessaly-host new FILE.orv (one object file only)"},
+        {{QStringLiteral("preview"), QStringLiteral("a.orv")},
+         "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect L,T,R,B] "
+         "(--png is required)"},
+        {{QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png=x.png"),
+          QStringLiteral("--rect"), QStringLiteral("0,0,0,0")},
+         "tessaly-host: --rect wants L,T,R,B with 1 to 16384 pixels a side, not \"0,0,0,0\" (see "
+         "tessaly-host preview --help)"},
+        {{QStringLiteral("script"), QStringLiteral("--json=yes")},
+         "tessaly-host: --json takes no value (see tessaly-host script --help)"},
+        {{QStringLiteral("publish"), QStringLiteral("--out")},
+         "tessaly-host: --out needs a value (see tessaly-host publish --help)"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host(c.args, {}, dir.path());
+        EXPECT_EQ(run.status, 2) << c.args.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.errors, QStringList{QString::fromUtf8(c.message)});
+    }
+    EXPECT_TRUE(Entries().isEmpty()) << Entries().join(u' ').toStdString();
+}
+
+// Without any display edit says so at once instead of opening a sheet that
+// no one can see; the file is not touched.
+TEST_F(HostCommand, EditWithoutADisplayEndsAtOnce)
+{
+    const QByteArray bytes = StoreObject(*std::make_unique<CTessalyExtension>());
+    WriteFile(Path("menu.orv"), bytes);
+    const auto noDisplay = [](QProcess&, QProcessEnvironment& env) {
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("DISPLAY"));
+    };
+    const HostRun run = Host({QStringLiteral("edit"), Path("menu.orv")}, {}, dir.path(), noDisplay);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, QStringList{QStringLiteral(
+                              "tessaly-host: cannot open a window: a display is needed (DISPLAY "
+                              "and WAYLAND_DISPLAY are unset)")});
+    EXPECT_EQ(ReadFile(Path("menu.orv")), bytes);
+
+    // A script reaching Properties says the same for that line and goes on.
+    const HostRun script = Host({QStringLiteral("script"), QStringLiteral("--json")},
+                                "Properties\nGetVersion\n", dir.path(), noDisplay);
+    EXPECT_EQ(script.status, 1);
+    EXPECT_EQ(script.out, "{\"op\": \"Properties\", \"error\": \"cannot open a window: a display "
+                          "is needed (DISPLAY and WAYLAND_DISPLAY are unset)\"}\n"
+                          "{\"op\": \"GetVersion\", \"result\": 10}\n");
 }
 
 } // namespace

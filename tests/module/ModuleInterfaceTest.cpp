@@ -66,6 +66,20 @@ TEST(ModuleInterface, LoaderReportsMissingModulesAndExports)
     EXPECT_FALSE(loader.IsLoaded());
 }
 
+// The probe object is asked nothing but its version and deleted through the
+// module; a module that speaks another version is refused and left unused.
+TEST(ModuleInterface, LoaderRefusesAnotherInterfaceVersion)
+{
+    CModuleLoader loader;
+    QString error;
+    const QString fake = QStringLiteral(FAKE_MODULE);
+    EXPECT_FALSE(loader.Load(fake, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("module %1 speaks interface version 9; this host needs 10").arg(fake));
+    EXPECT_FALSE(loader.IsLoaded());
+    EXPECT_EQ(loader.Create(), nullptr);
+}
+
 struct BufferRow
 {
     const char* name;

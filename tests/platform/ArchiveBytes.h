@@ -2,6 +2,7 @@
 
 // Helpers for tests that check archive bytes: run Serialize over memory.
 #include "platform/Archive.h"
+#include "platform/ObjectBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -38,12 +39,14 @@ template<class Fn> qint64 LoadWith(const QByteArray& bytes, Fn read)
     return left;
 }
 
+// An object's bytes, the way the host and every other caller store and load
+// them.
 template<class T> QByteArray StoreObject(T& object)
 {
-    return StoreWith([&object](CArchive& ar) { object.Serialize(ar); });
+    return StoreToBytes(object);
 }
 
 template<class T> qint64 LoadObject(T& object, const QByteArray& bytes)
 {
-    return LoadWith(bytes, [&object](CArchive& ar) { object.Serialize(ar); });
+    return LoadFromBytes(bytes, object);
 }

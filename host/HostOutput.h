@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Text that came from a file or a command line may hold control characters:
+// a line break would split a message, ESC or BEL would drive the terminal.
+// Each control character (C0, DEL, C1) and each line or paragraph separator
+// is written as \xNN or \uNNNN, so the result is one printable line. The one
+// escaping the host applies to whatever it prints.
+QString PrintableText(const QString& text);
+
+// One line on stderr, prefixed with the program name, escaped.
+void PrintError(const QString& message);
+// Bytes on stdout, unchanged.
+void PrintOutput(const QByteArray& bytes);

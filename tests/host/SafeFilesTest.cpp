@@ -1,0 +1,381 @@
+// What tessaly-host writes lands whole or not at all, never through a link;
+// what it reads is bounded; what it prints is one printable line. Run as a
+// program on real files: a full tmpfs, symbolic links, devices, pipes.
+#include "module/TessalyExtension.h"
+#include "tests/platform/ArchiveBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "tests/host/HostRun.h"
+#include "tests/host/TestFiles.h"
+#include "tests/support/FullDisk.h"
+
+namespace {
+
+const QString jQuerySource =
+    QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/node_modules/jquery/dist/jquery.min.js");
+const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
+
+QByteArray NewObjectBytes()
+{
+    return StoreObject(*std::make_unique<CTessalyExtension>());
+}
+
+// A menu whose page is far larger than jQuery: its copy still fits where the
+// page does not.
+QByteArray LargeMenuBytes()
+{
+    auto object = std::make_unique<CTessalyExtension>();
+    object->menuItems.RemoveAll();
+    for (int i = 0; i < 3000; ++i) {
+        CMenuItem item;
+        item.text = QStringLiteral("Item %1").arg(i);
+        item.url = QStringLiteral("https://example.com/%1").arg(i);
+        object->menuItems.Add(item);
+    }
+    return StoreObject(*object);
+}
+
+struct FullDiskRow
+{
+    const char* name;
+    // Arguments; {disk} stands for the tmpfs, {dir} for a folder beside it.
+    QStringList args;
+    QByteArray input;
+    // The file the failure names; every file of `kept` must stay as it was.
+    const char* target;
+    QStringList kept;
+    qint64 leave = 0;
+};
+
+void PrintTo(const FullDiskRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FullDisk : public testing::TestWithParam<FullDiskRow>
+{
+};
+
+QString Expand(QString text, const CFullDisk& disk, const QTemporaryDir& dir)
+{
+    return text.replace(QStringLiteral("{disk}"), disk.Path(QString()) + u'/')
+        .replace(QStringLiteral("{dir}"), dir.path() + u'/');
+}
+
+// On a full file system each write fails at once with the cause, the old
+// file stays byte for byte, and no temporary file is left.
+TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
+{
+    const FullDiskRow& row = GetParam();
+    CFullDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("menu.orv")), NewObjectBytes());
+    WriteFile(dir.filePath(QStringLiteral("large.orv")), LargeMenuBytes());
+
+    QMap<QString, QByteArray> before;
+    for (const QString& name : row.kept) {
+        const QByteArray old = name.endsWith(jQueryName) ? ReadFile(jQuerySource)
+                                                         : "old " + name.toUtf8() + " contents";
+        QDir().mkpath(QFileInfo(disk.Path(name)).absolutePath());
+        WriteFile(disk.Path(name), old);
+        before[name] = old;
+    }
+    disk.Fill(row.leave);
+    const QStringList entriesBefore = disk.Entries();
+    EXPECT_FALSE(entriesBefore.isEmpty());
+
+    QStringList args;
+    for (const QString& arg : row.args)
+        args << Expand(arg, disk, dir);
+    const HostRun run =
+        Host(args, Expand(QString::fromUtf8(row.input), disk, dir).toUtf8(), dir.path());
+
+    EXPECT_EQ(run.status, 1);
+    ASSERT_FALSE(run.errors.isEmpty());
+    const QString error = run.errors.last();
+    EXPECT_TRUE(error.contains(disk.Path(QString::fromUtf8(row.target)))) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"No space left on device")) << error.toStdString();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(ReadFile(disk.Path(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_EQ(disk.Entries(), entriesBefore) << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeFiles, FullDisk,
+    testing::Values(
+        FullDiskRow{"newReplacesNothing",
+                    {QStringLiteral("new"), QStringLiteral("{disk}menu.orv")},
+                    {},
+                    "menu.orv",
+                    {QStringLiteral("menu.orv")}},
+        FullDiskRow{"newOfAFileNotThereBefore",
+                    {QStringLiteral("new"), QStringLiteral("{disk}fresh.orv")},
+                    {},
+                    "fresh.orv",
+                    {}},
+        FullDiskRow{"scriptStore",
+                    {QStringLiteral("script")},
+                    "Store {disk}menu.orv\n",
+                    "menu.orv",
+                    {QStringLiteral("menu.orv")}},
+        FullDiskRow{"preview",
+                    {QStringLiteral("preview"), QStringLiteral("{dir}menu.orv"),
+                     QStringLiteral("--png"), QStringLiteral("{disk}picture.png")},
+                    {},
+                    "picture.png",
+                    {QStringLiteral("picture.png")}},
+        FullDiskRow{"scriptDraw",
+                    {QStringLiteral("script")},
+                    "Draw {disk}picture.png 64 64 0 0 64 64\n",
+                    "picture.png",
+                    {QStringLiteral("picture.png")}},
+        FullDiskRow{"publishTheJQueryCopy",
+                    {QStringLiteral("publish"), QStringLiteral("--out"),
+                     QStringLiteral("{disk}site"), QStringLiteral("--jquery"), jQuerySource},
+                    {},
+                    "site/jquery-1.12.4.min.js",
+                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName}},
+        // Room for the jQuery copy, not for the page.
+        FullDiskRow{"publishThePage",
+                    {QStringLiteral("publish"), QStringLiteral("{dir}large.orv"),
+                     QStringLiteral("--out"), QStringLiteral("{disk}site"),
+                     QStringLiteral("--jquery"), jQuerySource},
+                    {},
+                    "site/index.html",
+                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName},
+                    160 * 1024}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class SafeFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        WriteFile(Path("menu.orv"), NewObjectBytes());
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir dir;
+};
+
+// A link at a target is replaced by the new file; what it pointed to stays.
+TEST_F(SafeFiles, ASymbolicLinkAtATargetIsReplacedNeverFollowed)
+{
+    WriteFile(Path("outside.txt"), "outside the folder");
+    ASSERT_TRUE(QDir().mkpath(Path("site")));
+    for (const char* name :
+         {"site/index.html", "site/jquery-1.12.4.min.js", "menu-link.orv", "picture.png"})
+        ASSERT_TRUE(QFile::link(Path("outside.txt"), Path(name))) << name;
+
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        QByteArray input;
+    } runs[] = {
+        {"publish", {QStringLiteral("publish"), QStringLiteral("--out"), Path("site")}, {}},
+        {"new", {QStringLiteral("new"), Path("menu-link.orv")}, {}},
+        {"draw", {QStringLiteral("script")}, "Draw picture.png 8 8 0 0 8 8\n"},
+    };
+    for (const auto& r : runs) {
+        const HostRun run = Host(r.args, r.input, dir.path());
+        EXPECT_EQ(run.status, 0) << r.name << ": " << run.errors.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(ReadFile(Path("outside.txt")), "outside the folder");
+    for (const char* name :
+         {"site/index.html", "site/jquery-1.12.4.min.js", "menu-link.orv", "picture.png"}) {
+        EXPECT_FALSE(QFileInfo(Path(name)).isSymLink()) << name;
+        EXPECT_GT(QFileInfo(Path(name)).size(), 0) << name;
+    }
+    EXPECT_EQ(ReadFile(Path("menu-link.orv")), NewObjectBytes());
+}
+
+// Devices, folders, FIFOs and oversized files are refused with one line,
+// at once: none of these may hang the host or fill its memory.
+TEST_F(SafeFiles, ReadsTakeOnlyRegularFilesUpToALimit)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    {
+        QFile huge(Path("huge.txt"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1)); // sparse: no disk used
+    }
+    const QString out = Path("out");
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        QByteArray input;
+        QString message;
+    } cases[] = {
+        {"siteFromADevice",
+         {QStringLiteral("publish"), QStringLiteral("--out"), out, QStringLiteral("--site"),
+          QStringLiteral("/dev/zero")},
+         {},
+         QStringLiteral("/dev/zero: not a regular file")},
+        {"siteFromAFifo",
+         {QStringLiteral("publish"), QStringLiteral("--out"), out, QStringLiteral("--site"),
+          Path("fifo")},
+         {},
+         Path("fifo") + QStringLiteral(": not a regular file")},
+        {"siteTooLarge",
+         {QStringLiteral("publish"), QStringLiteral("--out"), out, QStringLiteral("--site"),
+          Path("huge.txt")},
+         {},
+         QStringLiteral("huge.txt: larger than 64 MiB, the most read for a text file")},
+        {"objectFromADevice",
+         {QStringLiteral("publish"), QStringLiteral("/dev/zero"), QStringLiteral("--out"), out},
+         {},
+         QStringLiteral("/dev/zero: not a regular file")},
+        {"atPathFromADevice",
+         {QStringLiteral("script")},
+         "SetSiteStructure @/dev/zero\n",
+         QStringLiteral("/dev/zero: not a regular file")},
+        {"loadFromAFolder",
+         {QStringLiteral("script")},
+         "Load .\n",
+         QStringLiteral(".: is a directory")},
+        {"scriptFromADevice",
+         {QStringLiteral("script"), QStringLiteral("/dev/zero")},
+         {},
+         QStringLiteral("/dev/zero: not a regular file or pipe")},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host(c.args, c.input, dir.path());
+        EXPECT_EQ(run.status, 1) << c.name;
+        ASSERT_EQ(run.errors.size(), 1) << c.name << ": " << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors[0].contains(c.message))
+            << c.name << ": " << run.errors[0].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("out/index.html")));
+}
+
+// A pipe tells its end only when it is read to the end: bytes after the
+// object are refused from one as from a file.
+TEST_F(SafeFiles, BytesAfterTheObjectAreRefusedFromAPipe)
+{
+    const QStringList args{QStringLiteral("publish"), QStringLiteral("/dev/stdin"),
+                           QStringLiteral("--out"), Path("out")};
+    const HostRun trailing = Host(args, NewObjectBytes() + "xyz", dir.path());
+    EXPECT_EQ(trailing.status, 1);
+    ASSERT_EQ(trailing.errors.size(), 1) << trailing.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(trailing.errors[0].endsWith(u"/dev/stdin: 3 unexpected bytes after the object"))
+        << trailing.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("out/index.html")));
+
+    const HostRun exact = Host(args, NewObjectBytes(), dir.path());
+    EXPECT_EQ(exact.status, 0) << exact.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path("out/index.html")));
+}
+
+// Text from a file that reaches the terminal is escaped: one printable line
+// per message, on stderr and in the font list on stdout.
+TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
+{
+    auto object = std::make_unique<CTessalyExtension>();
+    object->menuItems[0].url = QStringLiteral("file://C:\\a\u001b[2J\u0007\r\nfake line.pdf");
+    object->fontName = QStringLiteral("Evil\u001b]0;owned\u0007 Sans\u009b1m");
+    WriteFile(Path("hostile.orv"), StoreObject(*object));
+
+    const HostRun run =
+        Host({QStringLiteral("publish"), Path("hostile.orv"), QStringLiteral("--out"), Path("out")},
+             {}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].contains(u"file://C:\\a\\x1b[2J\\x07\\x0d\\x0afake line.pdf"))
+        << run.errors[0].toStdString();
+    const QString out = QString::fromUtf8(run.out);
+    EXPECT_TRUE(out.contains(u"fonts used from the visitor's system: Evil\\x1b]0;owned\\x07 "
+                             u"Sans\\x9b1m\n"))
+        << out.toStdString();
+    EXPECT_EQ(out.count(u'\n'), 2) << out.toStdString();
+    for (const QChar c : out + run.errors[0])
+        EXPECT_TRUE(c == u'\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F &&
+                                   !(c.unicode() >= 0x80 && c.unicode() <= 0x9F)))
+            << "control character " << int(c.unicode());
+}
+
+// A menu whose stylesheet outgrows the page limit is refused with one line
+// naming the limit, and no page is written.
+TEST_F(SafeFiles, APageLargerThanTheLimitIsRefused)
+{
+    auto object = std::make_unique<CTessalyExtension>();
+    object->menuItems.RemoveAll();
+    for (int i = 0; i < 1000; ++i)
+        object->menuItems.Add(CMenuItem());
+    // Each item repeats the end scale three times: about 72 million characters.
+    object->endScale = QString(24 * 1024, u'9');
+    WriteFile(Path("wide.orv"), StoreObject(*object));
+
+    const HostRun run =
+        Host({QStringLiteral("publish"), Path("wide.orv"), QStringLiteral("--out"), Path("out")},
+             {}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].contains(u"index.html: not written: the page would be larger than "
+                                       u"64 MiB"))
+        << run.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("out/index.html")));
+}
+
+// Memory exhaustion, even inside the module, ends a command with one line and
+// status 1, never an abort. The address space is bounded so that the
+// allocation fails here as it would on a smaller machine.
+TEST_F(SafeFiles, MemoryExhaustionIsOneLineNotACrash)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the test allows";
+#else
+    auto object = std::make_unique<CTessalyExtension>();
+    object->menuItems.RemoveAll();
+    for (int i = 0; i < 1000; ++i)
+        object->menuItems.Add(CMenuItem());
+    // About 600 million characters of stylesheet: 1.2 GB.
+    object->endScale = QString(200 * 1024, u'9');
+    WriteFile(Path("huge.orv"), StoreObject(*object));
+
+    const auto limitMemory = [](QProcess& process, QProcessEnvironment&) {
+        process.setChildProcessModifier([] {
+            const rlimit limit{1024L * 1024 * 1024, 1024L * 1024 * 1024};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    };
+    const struct
+    {
+        const char* name;
+        QStringList args;
+        QByteArray input;
+        QString message;
+    } cases[] = {
+        {"publish",
+         {QStringLiteral("publish"), Path("huge.orv"), QStringLiteral("--out"), Path("out")},
+         {},
+         QStringLiteral("tessaly-host: publish: out of memory")},
+        {"script",
+         {QStringLiteral("script")},
+         "Load huge.orv\nGetCSS\n",
+         QStringLiteral("tessaly-host: <stdin>:2: GetCSS: out of memory")},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = Host(c.args, c.input, dir.path(), limitMemory);
+        EXPECT_EQ(run.status, 1) << c.name;
+        ASSERT_EQ(run.errors.size(), 1) << c.name << ": " << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors[0].startsWith(c.message)) << run.errors[0].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("out/index.html")));
+#endif
+}
+
+} // namespace
