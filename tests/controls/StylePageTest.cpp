@@ -137,7 +137,7 @@ QStringList Entries(const QComboBox* combo)
     return entries;
 }
 
-TEST_F(StylePageTest, ListsShowTheirEntriesInTemplateOrderAndTheSizesThenAuto)
+TEST_F(StylePageTest, ListsShowTheirTemplateEntriesAndTheSizesThenAuto)
 {
     Open();
     for (const DialogControl& control : StylePageTemplate().controls) {
@@ -146,10 +146,12 @@ TEST_F(StylePageTest, ListsShowTheirEntriesInTemplateOrderAndTheSizesThenAuto)
         SCOPED_TRACE(control.id);
         EXPECT_EQ(Entries(Control<QComboBox>(control.id)), control.entries);
     }
-    QStringList sizes;
-    for (int size : CStylePage::fontSizes)
-        sizes << QString::number(size);
-    EXPECT_EQ(Entries(Control<QComboBox>(Id::size)), sizes << u"auto"_s);
+    // The size list is no template's: the page fills it.
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::size)),
+              (QStringList{u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s,  u"12"_s,
+                           u"13"_s, u"14"_s, u"15"_s, u"16"_s, u"18"_s, u"20"_s,  u"22"_s,
+                           u"24"_s, u"26"_s, u"28"_s, u"32"_s, u"36"_s, u"40"_s,  u"48"_s,
+                           u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}));
     EXPECT_TRUE(Control<QComboBox>(Id::triggerText)->isEditable());
     EXPECT_FALSE(Control<QComboBox>(Id::alignment)->isEditable());
 }

@@ -342,11 +342,31 @@ TEST_F(MenuItemDialogTest, SmartLinkListSetsTheAddress)
     Open(u"http://a.org"_s);
     Choose(dialog.get(), Id::linkType, CMenuItemDialog::Smart);
     EXPECT_TRUE(Shown(Id::smartLink));
-    for (int i = 0; i < CMenuItemDialog::smartLinkAddresses.size(); ++i) {
-        Choose(dialog.get(), Id::smartLink, i);
-        EXPECT_EQ(dialog->url, CMenuItemDialog::smartLinkAddresses[i]);
+    // The entry the user reads, and the address it stores.
+    const struct
+    {
+        QString entry;
+        QString address;
+    } rows[] = {
+        {u"Parent Page"_s, u"smartlink://parent"_s},
+        {u"Child Page"_s, u"smartlink://child"_s},
+        {u"Next Page"_s, u"smartlink://next"_s},
+        {u"Previous Page "_s, u"smartlink://previous"_s},
+        {u"Back"_s, u"smartlink://back"_s},
+        {u"Close the current browser window"_s, u"smartlink://close"_s},
+        {u"Print the current page"_s, u"smartlink://print"_s},
+        {u"Reload Page"_s, u"smartlink://reload"_s},
+    };
+    auto* list = Control<QComboBox>(Id::smartLink);
+    EXPECT_EQ(list->count(), int(std::size(rows)));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entry.toStdString());
+        const int entry = list->findText(row.entry);
+        ASSERT_GE(entry, 0);
+        Choose(dialog.get(), Id::smartLink, entry);
+        EXPECT_EQ(dialog->url, row.address);
     }
-    Choose(dialog.get(), Id::smartLink, 4);
+    Choose(dialog.get(), Id::smartLink, list->findText(u"Back"_s));
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"smartlink://back"_s);
 }
