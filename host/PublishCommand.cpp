@@ -6,7 +6,7 @@
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "platform/PublishLayout.h"
+#include "host/PublishedLinks.h"
 #include "platform/StoredPath.h"
 
 #include <QCoreApplication>
@@ -21,6 +21,7 @@
 namespace {
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
+const QString pageName = QStringLiteral("index.html");
 // Where the page of a menu without a file of its own sits: the objects of a
 // design surface are 64 × 64 when dropped, and far enough from the corner
 // that a menu placed freely (alignment none) keeps its rings on the page.
@@ -236,48 +237,12 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
     return bytes;
 }
 
-bool SameContents(const QString& a, const QString& b)
+// Every file the host writes into the publish folder itself: the page and
+// the scripts beside it. No linked file may replace one of them, so a file
+// the host comes to write belongs in this list.
+QStringList HostFileNames()
 {
-    QFile fa(a);
-    QFile fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
-}
-
-// Why a file link's copy is not in the published folder, or empty when it is.
-QString MissingCopyReason(const QString& link, const PublishOptions& options)
-{
-    const QString subFolder = PublishSubFolderFor(link, options.publishFolders);
-    if (QString reason = CheckLinkedFile(link, subFolder); !reason.isEmpty())
-        return reason;
-    LinkedFile file;
-    if (!ResolveLinkedFile(link, subFolder, file))
-        return QStringLiteral("cannot be resolved");
-    QDir target(options.outDir);
-    if (!file.subFolder.isEmpty())
-        target.setPath(target.filePath(file.subFolder));
-    const QString copy = target.filePath(file.fileName);
-    if (!SameContents(file.source, copy))
-        return QStringLiteral("could not be copied to %1").arg(copy);
-    return QString();
-}
-
-void ReportMissingCopies(CTessalyExtension& object, const PublishOptions& options)
-{
-    const int count = object.GetURLCount();
-    for (int i = 0; i < count; ++i) {
-        const QString link = object.GetURL(i);
-        if (!link.contains(fileLinkScheme))
-            continue;
-        const QString reason = MissingCopyReason(link, options);
-        if (!reason.isEmpty())
-            PrintError(QStringLiteral("linked file not copied: %1: %2").arg(link, reason));
-    }
+    return {pageName, jQueryName};
 }
 
 int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
@@ -348,11 +313,16 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     QStringList folders = options.publishFolders;
     object->SetPublishFolders(folders);
 
-    const QString target = QDir(options.outDir).absolutePath() + u'/';
-    object->CopyFiles(reinterpret_cast<const char16_t*>(target.utf16()), u"");
-    ReportMissingCopies(*object, options);
+    QStringList hostFiles;
+    for (const QString& name : HostFileNames())
+        hostFiles << QDir(options.outDir).filePath(name);
+    if (!options.objectFile.isEmpty())
+        hostFiles << options.objectFile;
+    for (const QString& line :
+         PublishLinkedFiles(*object, options.outDir, options.publishFolders, hostFiles))
+        PrintError(line);
 
-    const QString pagePath = QDir(options.outDir).filePath(QStringLiteral("index.html"));
+    const QString pagePath = QDir(options.outDir).filePath(pageName);
     const std::optional<QByteArray> page = BuildPage(*object, options, resources);
     if (!page) {
         PrintError(QStringLiteral("%1: not written: the page would be larger than %2, the most "

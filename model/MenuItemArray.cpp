@@ -3,16 +3,41 @@
 #include "model/MenuItem.h"
 #include "platform/Archive.h"
 
+#include <atomic>
+
 namespace {
+std::atomic<std::uint64_t> structureGeneration{0};
+
+void StructureChanged()
+{
+    structureGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 // Smallest encoded item: five 8-bit empty strings, the color and an empty count.
 constexpr std::uint64_t minItemBytes = 5 * 1 + 4 + 2;
 } // namespace
 
 CMenuItemArray::CMenuItemArray() = default;
 CMenuItemArray::CMenuItemArray(const CMenuItemArray& other) = default;
-CMenuItemArray::CMenuItemArray(CMenuItemArray&& other) noexcept = default;
-CMenuItemArray& CMenuItemArray::operator=(CMenuItemArray&& other) noexcept = default;
+// Moving empties the source, which is a change to it.
+CMenuItemArray::CMenuItemArray(CMenuItemArray&& other) noexcept : items(std::move(other.items))
+{
+    StructureChanged();
+}
+
+CMenuItemArray& CMenuItemArray::operator=(CMenuItemArray&& other) noexcept
+{
+    items = std::move(other.items);
+    StructureChanged();
+    return *this;
+}
+
 CMenuItemArray::~CMenuItemArray() = default;
+
+std::uint64_t CMenuItemArray::StructureGeneration()
+{
+    return structureGeneration.load(std::memory_order_relaxed);
+}
 
 CMenuItemArray& CMenuItemArray::operator=(const CMenuItemArray& other)
 {
@@ -27,11 +52,13 @@ CMenuItemArray& CMenuItemArray::operator=(const CMenuItemArray& other)
 void CMenuItemArray::SetSize(int count)
 {
     items.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+    StructureChanged();
 }
 
 int CMenuItemArray::Add(const CMenuItem& item)
 {
     items.push_back(item);
+    StructureChanged();
     return GetSize() - 1;
 }
 
@@ -48,6 +75,7 @@ void CMenuItemArray::Serialize(CArchive& ar)
             item.Serialize(ar);
         return;
     }
+    StructureChanged(); // loading replaces the items, whatever their number
     const std::uint32_t count = ar.ReadRecordCount(minItemBytes, "menu items");
     if (ar.BytesRemaining() >= 0) {
         // As the format's readers always did: the array takes the count

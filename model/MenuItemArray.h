@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 class CArchive;
@@ -34,6 +35,11 @@ public:
     inline std::vector<CMenuItem>::const_iterator end() const;
 
     void Serialize(CArchive& ar);
+
+    // Changes whenever any array of items anywhere gains, loses or reorders
+    // items, or is replaced: what remembers a place in a tree of items checks
+    // it before trusting that place. Changing an item's fields leaves it.
+    static std::uint64_t StructureGeneration();
 
     friend bool operator==(const CMenuItemArray& a, const CMenuItemArray& b);
 

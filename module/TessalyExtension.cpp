@@ -1,6 +1,8 @@
 #include "module/TessalyExtension.h"
 
-CTessalyExtension::CTessalyExtension()
+#include "site/LinkCursor.h"
+
+CTessalyExtension::CTessalyExtension() : linkCursor(std::make_unique<CLinkCursor>())
 {
     currentBreakpoint = -1;
     SetDefaults();

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class CLinkCursor;
 class QPainter;
 class QWidget;
 
@@ -58,4 +61,9 @@ public:
     /* 36 */ virtual int UseDIV();
     /* 37 */ virtual void LoadBreakpointData(int breakpoint, int second);
     /* 38 */ virtual QString GetBreakPointCSS(int first, int second, int breakpoint, int fourth);
+
+private:
+    // Where the last GetURL or SetURL found its item, so that reading the
+    // links in turn stays linear in the items.
+    std::unique_ptr<CLinkCursor> linkCursor;
 };

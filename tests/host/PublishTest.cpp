@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct PublishRun
@@ -19,9 +21,10 @@ struct PublishRun
     QStringList errors; // stderr lines
 };
 
-PublishRun Publish(const QStringList& args)
+PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.setProgram(QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host"));
     process.setArguments(QStringList{u"publish"_qs} + args);
     process.start();
@@ -170,14 +173,18 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
     EXPECT_EQ(ReadAll(Path(u"out/docs/report.pdf"_qs)), "%PDF report");
     EXPECT_FALSE(QFileInfo::exists(Path(u"up/a.jpg"_qs)));
 
-    // One line per link not copied, naming the link and why.
-    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(run.errors[0].contains(u"missing.pdf"_qs) &&
-                run.errors[0].contains(u"does not exist"_qs))
-        << run.errors[0].toStdString();
-    EXPECT_TRUE(run.errors[1].contains(u"file:///C:/docs/report.pdf"_qs))
+    // One line per file copied, naming the file and its copy, and one per
+    // link not copied, naming the link and why, in link order.
+    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.errors[0], u"tessaly-host: linked file copied: \""_qs +
+                                 Path(u"drive/docs/report.pdf"_qs) + u"\" to \""_qs +
+                                 Path(u"out/docs/report.pdf"_qs) + u'"');
+    EXPECT_TRUE(run.errors[1].contains(u"missing.pdf"_qs) &&
+                run.errors[1].contains(u"does not exist"_qs))
         << run.errors[1].toStdString();
-    for (int i : {2, 3})
+    EXPECT_TRUE(run.errors[2].contains(u"file:///C:/docs/report.pdf"_qs))
+        << run.errors[2].toStdString();
+    for (int i : {3, 4})
         EXPECT_TRUE(run.errors[i].contains(u"leaves the publish folder"_qs))
             << run.errors[i].toStdString();
 
@@ -185,6 +192,92 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
     EXPECT_TRUE(page.contains(
         u"<a class=\"circle circle1\" href=\"./docs/report.pdf\" target=\"_blank\">"_qs));
     EXPECT_TRUE(page.contains(u"<a class=\"circle circle2\" href=\"./docs/missing.pdf\">"_qs));
+}
+
+TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
+{
+    WriteAll(Path(u"drive/site/index.html"_qs), "linked page");
+    WriteAll(Path(u"drive/site/jquery-1.12.4.min.js"_qs), "linked script");
+    WriteAll(Path(u"drive/site/menu.orv"_qs), "linked object");
+    WriteAll(Path(u"drive/site/ok.pdf"_qs), "%PDF ok");
+    // A subfolder of the layout that is a link back into the publish folder.
+    QDir().mkpath(Path(u"out"_qs));
+    ASSERT_TRUE(QFile::link(u"."_qs, Path(u"out/alias"_qs)));
+
+    CTessalyExtension object;
+    object.menuItems[0].url = u"file://C:\\site\\index.html"_qs;
+    object.menuItems[1].url = u"file://C:\\site\\jquery-1.12.4.min.js"_qs;
+    object.menuItems[2].url = u"file://C:\\site\\menu.orv"_qs;
+    CMenuItem sub;
+    sub.url = u"file://C:\\site\\ok.pdf"_qs;
+    object.menuItems[3].subItems.Add(sub);
+    // The object file being published sits in the publish folder.
+    SaveObject(object, Path(u"out/menu.orv"_qs));
+    const QByteArray objectBytes = ReadAll(Path(u"out/menu.orv"_qs));
+
+    const PublishRun run =
+        Publish({Path(u"out/menu.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
+                 Path(u"drive"_qs), u"--publish-folders"_qs, u"html|alias"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
+    const char16_t* replaced[] = {u"index.html", u"jquery-1.12.4.min.js", u"menu.orv"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(
+            run.errors[i].contains(u"linked file not copied: "_qs + object.menuItems[i].url) &&
+            run.errors[i].contains(u"would replace "_qs + QString::fromUtf16(replaced[i])))
+            << run.errors[i].toStdString();
+    }
+    EXPECT_TRUE(run.errors[3].contains(u"linked file copied: "_qs)) << run.errors[3].toStdString();
+    EXPECT_EQ(ReadAll(Path(u"out/ok.pdf"_qs)), "%PDF ok");
+
+    EXPECT_EQ(ReadAll(Path(u"out/menu.orv"_qs)), objectBytes);
+    EXPECT_TRUE(ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs)).left(200).contains("v1.12.4"));
+    // The held-back links are the object's again when the page is made.
+    const QString page = Page();
+    EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>"_qs));
+    EXPECT_TRUE(page.contains(u"href=\"./alias/index.html\""_qs)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"href=\"./jquery-1.12.4.min.js\""_qs));
+    EXPECT_TRUE(page.contains(u"href=\"./menu.orv\""_qs));
+}
+
+TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
+{
+    // The folder the command runs in, with files a relative link would reach.
+    WriteAll(Path(u"work/relative.txt"_qs), "in the working folder");
+    WriteAll(Path(u"up.txt"_qs), "above the working folder");
+    WriteAll(Path(u"drive/etc/passwd"_qs), "on the drive");
+    WriteAll(Path(u"mine/chosen.txt"_qs), "chosen in the dialog");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"drive/pipe.txt"_qs)).constData(), 0600), 0);
+
+    CTessalyExtension object;
+    object.menuItems[0].url = u"file://relative.txt"_qs;
+    object.menuItems[1].url = u"file://..\\up.txt"_qs;
+    object.menuItems[2].url = u"file://C:\\..\\..\\etc\\passwd"_qs;
+    object.menuItems[3].url = u"file://\\dev\\zero"_qs;
+    object.menuItems[4].url = u"file://C:\\pipe.txt"_qs;
+    CMenuItem chosen;
+    chosen.url = u"file://"_qs + QString(Path(u"mine/chosen.txt"_qs)).replace(u'/', u'\\');
+    object.menuItems.Add(chosen);
+    SaveObject(object, Path(u"paths.orv"_qs));
+
+    const PublishRun run = Publish({Path(u"paths.orv"_qs), u"--out"_qs, Path(u"out"_qs),
+                                    u"--drive-root"_qs, Path(u"drive"_qs)},
+                                   Path(u"work"_qs));
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.errors.size(), 6) << run.errors.join(u'\n').toStdString();
+    const char16_t* reasons[] = {u"relative path", u"relative path", u"climbs above drive C:",
+                                 u"not a regular file", u"not a regular file"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(
+            run.errors[i].contains(u"linked file not copied: "_qs + object.menuItems[i].url) &&
+            run.errors[i].contains(QString::fromUtf16(reasons[i])))
+            << run.errors[i].toStdString();
+    }
+    EXPECT_EQ(run.errors[5], u"tessaly-host: linked file copied: \""_qs +
+                                 Path(u"mine/chosen.txt"_qs) + u"\" to \""_qs +
+                                 Path(u"out/chosen.txt"_qs) + u'"');
+    EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
 }
 
 TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)

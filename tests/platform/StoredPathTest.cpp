@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Sets the drive root for one test and removes it afterwards.
@@ -44,14 +46,18 @@ const MappingCase mappingCases[] = {
     {"RootWithTrailingSlash", u"/srv/c/", u"C:\\a.jpg", u"/srv/c/a.jpg"},
     {"SlashRoot", u"/", u"C:\\a.jpg", u"/a.jpg"},
     {"DriveAlone", u"/srv/c", u"C:\\", u"/srv/c"},
-    {"DotDotStopsAtTheDrive", u"/srv/c", u"C:\\..\\..\\etc\\..\\x", u"/srv/c/x"},
+    {"DotDotInsideTheDrive", u"/srv/c", u"C:\\a\\..\\b\\x", u"/srv/c/b/x"},
+    {"DotDotAboveTheDrive", u"/srv/c", u"C:\\..\\..\\etc\\passwd", u""},
+    {"DotDotBackAboveTheDrive", u"/srv/c", u"C:\\a\\..\\..\\etc\\passwd", u""},
     {"DotsAndDoubleSeparators", u"/srv/c", u"C:\\a\\.\\\\b", u"/srv/c/a/b"},
     {"DriveWithoutRoot", nullptr, u"C:\\pics\\a.jpg", u""},
     {"DriveWithEmptyRoot", u"", u"C:\\pics\\a.jpg", u""},
     {"DriveRelative", u"/srv/c", u"C:a.jpg", u""},
     {"NetworkPath", u"/srv/c", u"\\\\server\\share\\a.jpg", u""},
     {"AbsoluteWithoutDrive", nullptr, u"\\home\\u\\a b.pdf", u"/home/u/a b.pdf"},
-    {"Relative", nullptr, u"pics\\a.jpg", u"pics/a.jpg"},
+    {"Relative", u"/srv/c", u"pics\\a.jpg", u""},
+    {"RelativeParent", u"/srv/c", u"..\\..\\etc\\passwd", u""},
+    {"DotRelative", u"/srv/c", u".\\a.jpg", u""},
     {"ForwardSlashesStay", nullptr, u"/C:/pics/a.jpg", u"/C:/pics/a.jpg"},
     {"Empty", u"/srv/c", u"", u""},
 };
@@ -112,6 +118,9 @@ TEST(StoredPath, CheckLinkedFileGivesTheReason)
     QFile file(temp.filePath(u"a.jpg"_qs));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(temp.filePath(u"fifo"_qs)).constData(), 0600), 0);
+    // A link inside the drive root to a file outside it.
+    ASSERT_TRUE(QFile::link(u"/etc"_qs, temp.filePath(u"out"_qs)));
 
     EXPECT_EQ(CheckLinkedFile(u"file://C:\\a.jpg"_qs, u"images"_qs), QString());
     EXPECT_EQ(CheckLinkedFile(u"http://example.com/a.jpg"_qs), QString()) << "nothing to copy";
@@ -129,6 +138,12 @@ TEST(StoredPath, CheckLinkedFileGivesTheReason)
         {u"file://C:\\a.jpg", u"../up", u"leaves the publish folder"},
         {u"file://\\\\server\\a.jpg", u"", u"network path"},
         {u"file://C:a.jpg", u"", u"drive-relative"},
+        {u"file://..\\..\\etc\\passwd", u"", u"relative path"},
+        {u"file://a.jpg", u"", u"relative path"},
+        {u"file://C:\\..\\..\\etc\\passwd", u"", u"climbs above drive C:"},
+        {u"file://\\dev\\zero", u"", u"not a regular file"},
+        {u"file://C:\\fifo", u"", u"not a regular file"},
+        {u"file://C:\\out\\passwd", u"", u"leads out of the drive root"},
     };
     for (const auto& f : failures) {
         const QString reason =
@@ -137,12 +152,20 @@ TEST(StoredPath, CheckLinkedFileGivesTheReason)
             << qPrintable(QString::fromUtf16(f.url)) << ": " << qPrintable(reason);
     }
 
+    // The system would read a path only up to a NUL.
+    EXPECT_TRUE(CheckLinkedFile(u"file://C:\\a.jpg"_qs + QChar::Null + u"\\..\\x"_qs)
+                    .contains(u"NUL character"_qs));
+    QString local;
+    EXPECT_FALSE(LocalSubFolder(u"img"_qs + QChar::Null + u"/../.."_qs, local));
+
     const DriveRoot none{QVariant()};
     EXPECT_TRUE(CheckLinkedFile(u"file://C:\\a.jpg"_qs).contains(u"drive C:"_qs));
 
     // The directory itself is no file to copy.
     EXPECT_TRUE(CheckLinkedFile(u"file://"_qs + StoredPathFromLocal(temp.path()))
-                    .contains(u"not a readable file"_qs));
+                    .contains(u"not a regular file"_qs));
+    // The local form the item dialog stores reaches files anywhere, as chosen.
+    EXPECT_EQ(CheckLinkedFile(u"file://\\etc\\passwd"_qs), QString());
 }
 
 TEST(StoredPath, ResolveGivesTheCopysParts)
@@ -151,8 +174,12 @@ TEST(StoredPath, ResolveGivesTheCopysParts)
     LinkedFile file;
     ASSERT_TRUE(ResolveLinkedFile(u"see file://C:\\pics\\a.jpg"_qs, u"img\\big"_qs, file));
     EXPECT_EQ(file.source, u"/srv/c/pics/a.jpg"_qs);
+    EXPECT_EQ(file.root, u"/srv/c"_qs);
     EXPECT_EQ(file.subFolder, u"img/big"_qs);
     EXPECT_EQ(file.fileName, u"a.jpg"_qs);
+    ASSERT_TRUE(ResolveLinkedFile(u"file://\\home\\u\\b.pdf"_qs, QString(), file));
+    EXPECT_EQ(file.source, u"/home/u/b.pdf"_qs);
+    EXPECT_EQ(file.root, QString()) << "a path without a drive is bound to no root";
     QString reason;
     EXPECT_FALSE(ResolveLinkedFile(u"./page.html"_qs, QString(), file, &reason));
     EXPECT_FALSE(reason.isEmpty());

@@ -1,6 +1,15 @@
 #include "module/TessalyExtension.h"
+#include "platform/Archive.h"
+
+#include <QBuffer>
+
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <utility>
 
 namespace {
 
@@ -95,6 +104,148 @@ TEST(Links, EmptyLinksAreStillNumbered)
     menu.SetURL(4, u"http://yt.example/");
     EXPECT_EQ(menu.menuItems[4].url, u"http://yt.example/"_qs);
 }
+
+// An irregular tree of `count` items, each linking to its own number.
+CMenuItemArray Tree(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    CMenuItemArray top;
+    for (int i = 0; i < count; ++i) {
+        // Any list of the tree so far may take the next item.
+        std::vector<CMenuItemArray*> lists{&top};
+        for (std::size_t at = 0; at < lists.size(); ++at) {
+            for (CMenuItem& item : *lists[at])
+                lists.push_back(&item.subItems);
+        }
+        lists[random() % lists.size()]->Add(
+            Item(QString::number(i), u"link "_qs + QString::number(i)));
+    }
+    return top;
+}
+
+// What GetURL must give: the item GetMenuItem finds, walking from the start.
+QString ReferenceLink(CTessalyExtension& menu, int index)
+{
+    int counter = -1;
+    const CMenuItem* item = menu.GetMenuItem(index, counter, nullptr);
+    return item ? item->url : QString();
+}
+
+void ExpectLinksAgree(CTessalyExtension& menu, const std::vector<int>& order, const char* when)
+{
+    for (int index : order) {
+        EXPECT_EQ(menu.GetURL(index), ReferenceLink(menu, index)) << when << ", link " << index;
+    }
+}
+
+std::vector<int> Ascending(int from, int to)
+{
+    std::vector<int> order;
+    for (int i = from; i < to; ++i)
+        order.push_back(i);
+    return order;
+}
+
+TEST(LinkCursor, ReadingLinksInAnyOrderGivesWhatTheWalkFromTheStartGives)
+{
+    CTessalyExtension menu;
+    menu.menuItems = Tree(60, 1);
+    ASSERT_EQ(menu.GetURLCount(), 60);
+    std::vector<int> order = Ascending(-2, 63);
+    ExpectLinksAgree(menu, order, "ascending");
+    std::reverse(order.begin(), order.end());
+    ExpectLinksAgree(menu, order, "descending");
+    std::mt19937 random(2);
+    std::vector<int> jumps;
+    for (int i = 0; i < 300; ++i)
+        jumps.push_back(int(random() % 70) - 3);
+    ExpectLinksAgree(menu, jumps, "jumping");
+
+    // The host's way of holding links back: blank some, read, give back.
+    QStringList links;
+    for (int i = 0; i < 60; ++i)
+        links << ReferenceLink(menu, i);
+    for (int i = 0; i < 60; i += 3)
+        menu.SetURL(i, u"");
+    ExpectLinksAgree(menu, Ascending(0, 60), "after blanking");
+    for (int i = 0; i < 60; i += 3)
+        menu.SetURL(i, reinterpret_cast<const char16_t*>(links[i].utf16()));
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(ReferenceLink(menu, i), links[i]);
+}
+
+struct ShapeChange
+{
+    const char* name;
+    std::function<void(CMenuItemArray&)> change;
+};
+
+class LinkCursorAfterAChange : public testing::TestWithParam<ShapeChange>
+{
+};
+
+// Ten top-level items with 0, 2, 4, 6, 0, 2, … sub-items: 38 links; link 20
+// is the seventh top-level item.
+CMenuItemArray Ladder()
+{
+    CMenuItemArray top;
+    int number = 0;
+    for (int i = 0; i < 10; ++i) {
+        CMenuItem item = Item(QString::number(i), u"link "_qs + QString::number(number++));
+        for (int j = 0; j < i % 4 * 2; ++j)
+            item.subItems.Add(Item(QString::number(j), u"link "_qs + QString::number(number++)));
+        top.Add(item);
+    }
+    return top;
+}
+
+TEST_P(LinkCursorAfterAChange, StartsOverInsteadOfAnsweringFromAStalePlace)
+{
+    CTessalyExtension menu;
+    menu.menuItems = Ladder();
+    // Leave the cursor at link 20, then change the tree before it.
+    ExpectLinksAgree(menu, Ascending(0, 21), "before the change");
+    GetParam().change(menu.menuItems);
+    ExpectLinksAgree(menu, Ascending(21, 60), "after the change");
+    ExpectLinksAgree(menu, Ascending(0, 60), "after the change, from the start");
+    const int count = menu.GetURLCount();
+    if (count > 0) {
+        menu.SetURL(count - 1, u"last");
+        EXPECT_EQ(ReferenceLink(menu, count - 1), u"last"_qs);
+    }
+}
+
+QByteArray Stored(CMenuItemArray items)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer, CArchive::store);
+    items.Serialize(ar);
+    ar.Close();
+    return buffer.data();
+}
+
+const ShapeChange shapeChanges[] = {
+    {"SubItemAddedBefore",
+     [](CMenuItemArray& items) { items[0].subItems.Add(Item(u"new"_qs, u"new"_qs)); }},
+    {"SubItemsRemovedBefore", [](CMenuItemArray& items) { items[3].subItems.SetSize(0); }},
+    {"ItemsSwapped", [](CMenuItemArray& items) { std::swap(items[0], items[7]); }},
+    {"ItemReplacedByAnother", [](CMenuItemArray& items) { items[0] = items[3]; }},
+    {"TreeReplaced", [](CMenuItemArray& items) { items = Tree(30, 4); }},
+    {"TreeMovedIn", [](CMenuItemArray& items) { items = std::move(Tree(50, 5)); }},
+    {"TreeMovedOut", [](CMenuItemArray& items) { CMenuItemArray taken(std::move(items)); }},
+    {"TreeLoaded",
+     [](CMenuItemArray& items) {
+         QByteArray bytes = Stored(Tree(45, 6));
+         QBuffer buffer(&bytes);
+         buffer.open(QIODevice::ReadOnly);
+         CArchive ar(&buffer, CArchive::load);
+         items.Serialize(ar);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinkCursorAfterAChange, testing::ValuesIn(shapeChanges),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct FolderCase
 {

@@ -13,6 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+
 namespace {
 
 CMenuItem Linking(const QString& url)
@@ -50,8 +59,10 @@ QMap<QString, QByteArray> Snapshot(const QString& folder)
         const QString key = QDir(folder).relativeFilePath(path);
         if (info.isSymLink())
             files[key] = "-> " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            files[key] = "<dir>";
         else
-            files[key] = info.isDir() ? QByteArray("<dir>") : Read(path);
+            files[key] = info.isFile() ? Read(path) : QByteArray("<special>"); // never open a pipe
     }
     return files;
 }
@@ -186,6 +197,85 @@ TEST_F(Publishing, ASubfolderLinkedOutOfThePublishFolderIsNotUsed)
     EXPECT_EQ(Read(out + u"b.pdf"_qs), "document b"); // the rest still publishes
 }
 
+TEST_F(Publishing, NoFolderIsMadeThroughALinkOutOfThePublishFolder)
+{
+    // png goes to art\big: "art" leads out, so "big" must not appear there.
+    const QString outside = temp.filePath(u"outside"_qs);
+    QDir().mkpath(outside);
+    QDir().mkpath(out);
+    ASSERT_TRUE(QFile::link(outside, out + u"art"_qs));
+    Write(drive + u"/pics/c.png"_qs, "png");
+    menu.menuItems.Add(Linking(u"file://C:\\pics\\c.png"_qs));
+    EXPECT_EQ(Publish(), 1);
+    EXPECT_TRUE(Snapshot(outside).isEmpty());
+
+    // A link that stays inside the publish folder is a folder like any other.
+    QFile::remove(out + u"art"_qs);
+    QDir().mkpath(out + u"real"_qs);
+    ASSERT_TRUE(QFile::link(u"real"_qs, out + u"art"_qs));
+    EXPECT_EQ(Publish(), 1);
+    EXPECT_EQ(Read(out + u"real/big/c.png"_qs), "png");
+}
+
+TEST_F(Publishing, CopiesKeepPermissionsAndModificationTime)
+{
+    const QString source = drive + u"/pics/a.jpg"_qs;
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0750), 0);
+    const struct timespec times[2] = {{1000000000, 0}, {1234567890, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
+    Write(out + u"images/a.jpg"_qs, "earlier copy");
+    menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
+    Publish();
+
+    struct stat copy = {};
+    ASSERT_EQ(::stat(QFile::encodeName(out + u"images/a.jpg"_qs).constData(), &copy), 0);
+    EXPECT_EQ(copy.st_mode & 07777, 0750u);
+    EXPECT_EQ(copy.st_mtim.tv_sec, 1234567890);
+    EXPECT_EQ(copy.st_mtim.tv_nsec, 123456789);
+    EXPECT_EQ(Read(out + u"images/a.jpg"_qs), "picture a");
+}
+
+TEST_F(Publishing, ANameAsLongAsANameCanBeIsCopied)
+{
+    const QString name = QString(251, u'n') + u".pdf"_qs; // 255 bytes, the most a name holds
+    Write(drive + u"/docs/"_qs + name, "long");
+    menu.menuItems.Add(Linking(u"file://C:\\docs\\"_qs + name));
+    Publish();
+    EXPECT_EQ(Read(out + name), "long");
+}
+
+TEST_F(Publishing, AFailedCopyKeepsTheOldFileAndLeavesNoTemporary)
+{
+    // The copy's place is taken by a folder: the rename fails.
+    QDir().mkpath(out + u"images/a.jpg"_qs);
+    Write(out + u"images/a.jpg/inside"_qs, "kept");
+    menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
+    EXPECT_EQ(Publish(), 1);
+    EXPECT_EQ(Snapshot(out + u"images"_qs),
+              (QMap<QString, QByteArray>{{u"a.jpg"_qs, "<dir>"}, {u"a.jpg/inside"_qs, "kept"}}));
+}
+
+TEST_F(Publishing, AFullDiskKeepsTheOldCopyAndLeavesNoTemporary)
+{
+    // A small file system of its own (the tests run as root here).
+    const QString small = temp.filePath(u"small"_qs);
+    QDir().mkpath(small);
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(small)};
+
+    out = small + u'/';
+    Write(out + u"big.pdf"_qs, "earlier copy");
+    Write(drive + u"/docs/big.pdf"_qs, QByteArray(1 << 20, 'x'));
+    menu.menuItems.Add(Linking(u"file://C:\\docs\\big.pdf"_qs));
+    EXPECT_EQ(Publish(), 1);
+    EXPECT_EQ(Snapshot(small), (QMap<QString, QByteArray>{{u"big.pdf"_qs, "earlier copy"}}));
+}
+
 TEST_F(Publishing, PublishFolderFormsAllMeanTheFolder)
 {
     menu.menuItems.Add(Linking(u"file://C:\\docs\\b.pdf"_qs));
@@ -238,8 +328,13 @@ TEST_P(HostileLinks, NeverWriteOutsideThePublishFolder)
                                .replace(u"$ESCAPE$"_qs, escape)
                                .replace(u"$TMP$"_qs, temp.path());
     menu.publishFolders = QStringList{layout};
-    menu.menuItems.Add(
-        Linking(QString::fromUtf16(GetParam().url).replace(u"$TMP$"_qs, temp.path())));
+    // A link on the drive to the folder above it, and a pipe that would
+    // never give an end of file.
+    ASSERT_TRUE(QFile::link(temp.path(), drive + u"/outside"_qs));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(drive + u"/pipe"_qs).constData(), 0600), 0);
+    menu.menuItems.Add(Linking(QString::fromUtf16(GetParam().url)
+                                   .replace(u"$TMPSTORED$"_qs, StoredPathFromLocal(temp.path()))
+                                   .replace(u"$TMP$"_qs, temp.path())));
     QMap<QString, QByteArray> before = Snapshot(temp.path());
 
     EXPECT_EQ(Publish(), 1);
@@ -259,6 +354,9 @@ TEST_P(HostileLinks, NeverWriteOutsideThePublishFolder)
     EXPECT_FALSE(QFileInfo::exists(escape));
 
     const QString copy = QString::fromUtf16(GetParam().copy);
+    if (!copy.isEmpty()) {
+        EXPECT_TRUE(added.contains(copy)) << "not copied: " << qPrintable(copy);
+    }
     for (const QString& key : added.keys()) {
         EXPECT_TRUE(key == u"out"_qs || key.startsWith(u"out/"_qs)) << qPrintable(key);
         if (added.value(key) != "<dir>") {
@@ -268,14 +366,21 @@ TEST_P(HostileLinks, NeverWriteOutsideThePublishFolder)
 }
 
 const HostileCase hostileCases[] = {
-    {"RelativeParentSourceCopiesByName", u"file://..\\x", u"", u"out/x"},
+    {"RelativeSourceIsNotCopied", u"file://x", u"", u""},
+    {"RelativeParentSourceIsNotCopied", u"file://..\\x", u"", u""},
     {"SlashInTheNameClimbs", u"file://C:\\pics\\a/../../x", u"", u""},
     {"NameHoldingASlash", u"file://C:\\pics\\sub/a.jpg", u"", u""},
     {"AbsoluteSlashTarget", u"file://$TMP$/x", u"", u""},
     {"DotDotName", u"file://C:\\pics\\..", u"", u""},
     {"DotName", u"file://C:\\pics\\.", u"", u""},
     {"EmptyName", u"file://C:\\pics\\", u"", u""},
-    {"DriveClimbStaysOnTheDrive", u"file://C:\\..\\..\\..\\pics\\a.jpg", u"", u"out/a.jpg"},
+    {"DriveClimbIsRefused", u"file://C:\\..\\..\\..\\pics\\a.jpg", u"", u""},
+    {"DriveClimbBackIsRefused", u"file://C:\\pics\\..\\..\\x", u"", u""},
+    {"DriveDotDotInsideIsCopied", u"file://C:\\other\\..\\pics\\a.jpg", u"", u"out/a.jpg"},
+    {"DriveLinkLeadingOutIsRefused", u"file://C:\\outside\\x", u"", u""},
+    {"DeviceIsNotCopied", u"file://\\dev\\zero", u"", u""},
+    {"PipeIsNotCopied", u"file://C:\\pipe", u"", u""},
+    {"LocalAbsolutePathIsCopied", u"file://$TMPSTORED$\\x", u"", u"out/x"},
     {"SubfolderDotDot", u"file://C:\\pics\\a.jpg", u"jpg|..", u""},
     {"SubfolderClimbsWithBackslashes", u"file://C:\\pics\\a.jpg", u"jpg|img\\..\\..\\up", u""},
     {"SubfolderClimbsWithSlashes", u"file://C:\\pics\\a.jpg", u"jpg|../up", u""},
