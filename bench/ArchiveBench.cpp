@@ -1,14 +1,22 @@
 // Store and load of a large menu through CArchive, against QDataStream doing
-// the same work (the peer) and a plain copy of the archive bytes (the limit).
+// the same work (the peer) and a plain copy of the archive bytes (the limit);
+// and a module object loaded from an object file of that menu: by a CArchive
+// on the QFile, on a QBuffer of the same bytes, and the way the host does it.
 // Also the cost of refusing hostile files: a huge count, a huge string length
 // and a deep nesting, which must fail fast and without allocating.
+#include "host/ModuleLoader.h"
+#include "host/ObjectFile.h"
 #include "model/MenuItem.h"
 #include "model/MenuItemArray.h"
 #include "module/MenuSettings.h"
 #include "platform/Archive.h"
+#include "platform/ObjectBytes.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -167,6 +175,90 @@ void BM_MemcpyArchiveBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The module built beside the benchmark, as the host loads it.
+const CModuleLoader& Module()
+{
+    static const CModuleLoader* const module = [] {
+        auto* loader = new CModuleLoader;
+        QString error;
+        if (!loader->Load(CModuleLoader::DefaultModulePath(), &error))
+            qFatal("%s", qPrintable(error));
+        return loader;
+    }();
+    return *module;
+}
+
+// The object file of the large menu: the settings archive around it.
+const QByteArray& MenuObjectBytes()
+{
+    static const QByteArray bytes = [] {
+        CMenuSettings settings;
+        settings.menuItems = Menu();
+        return StoreToBytes([&settings](CArchive& ar) { settings.SerializeSettings(ar); });
+    }();
+    return bytes;
+}
+
+// The object file of the large menu, written once for the benchmarks below.
+const QString& MenuObjectPath()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("menu.orv"));
+        QFile file(p);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(MenuObjectBytes()) != MenuObjectBytes().size() || !file.flush())
+            qFatal("cannot write %s", qPrintable(p));
+        return p;
+    }();
+    return path;
+}
+
+// A module object loaded by a CArchive straight on `device`.
+void LoadObjectFrom(benchmark::State& state, QIODevice& device)
+{
+    CModuleLoader::ExtensionPtr object = Module().Create();
+    CArchive ar(&device, CArchive::load);
+    object->Serialize(ar);
+    if (ar.BytesRemaining() != 0)
+        state.SkipWithError("the object did not take all its bytes");
+    benchmark::DoNotOptimize(object.get());
+}
+
+void BM_ArchiveOnFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile file(MenuObjectPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return state.SkipWithError("cannot open the object file");
+        LoadObjectFrom(state, file);
+    }
+    state.SetBytesProcessed(state.iterations() * MenuObjectBytes().size());
+}
+
+void BM_ArchiveOnBuffer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QBuffer buffer(const_cast<QByteArray*>(&MenuObjectBytes()));
+        buffer.open(QIODevice::ReadOnly);
+        LoadObjectFrom(state, buffer);
+    }
+    state.SetBytesProcessed(state.iterations() * MenuObjectBytes().size());
+}
+
+// What the host does for every command that takes an object file.
+void BM_HostLoadObjectFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CModuleLoader::ExtensionPtr object = Module().Create();
+        QString error;
+        if (!LoadObjectFile(*object, MenuObjectPath(), &error))
+            return state.SkipWithError(qPrintable(error));
+        benchmark::DoNotOptimize(object.get());
+    }
+    state.SetBytesProcessed(state.iterations() * MenuObjectBytes().size());
+}
+
 long PeakRssKiB()
 {
     rusage usage{};
@@ -250,5 +342,18 @@ BENCHMARK(BM_DataStreamStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataStreamLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyArchiveBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOnFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOnBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostLoadObjectFile)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The host finds its module beside its own binary, which needs the application.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

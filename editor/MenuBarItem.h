@@ -30,6 +30,32 @@ public:
     CMenuBarItemArray subItems;
 };
 
+// CMenuBarItemArray's element access, now that the element type is complete.
+int CMenuBarItemArray::GetSize() const
+{
+    return static_cast<int>(items.size());
+}
+bool CMenuBarItemArray::IsEmpty() const
+{
+    return items.empty();
+}
+CMenuBarItem& CMenuBarItemArray::operator[](int index)
+{
+    return items[static_cast<std::size_t>(index)];
+}
+const CMenuBarItem& CMenuBarItemArray::operator[](int index) const
+{
+    return items[static_cast<std::size_t>(index)];
+}
+std::vector<CMenuBarItem>::const_iterator CMenuBarItemArray::begin() const
+{
+    return items.begin();
+}
+std::vector<CMenuBarItem>::const_iterator CMenuBarItemArray::end() const
+{
+    return items.end();
+}
+
 // The five texts a record shares with a menu item, either way.
 template<class From, class To> void CopyMenuTexts(const From& from, To& to)
 {

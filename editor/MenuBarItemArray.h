@@ -16,21 +16,18 @@ public:
     CMenuBarItemArray& operator=(CMenuBarItemArray&& other) noexcept;
     ~CMenuBarItemArray();
 
-    int GetSize() const { return static_cast<int>(items.size()); }
-    bool IsEmpty() const { return items.empty(); }
-
-    CMenuBarItem& operator[](int index) { return items[static_cast<std::size_t>(index)]; }
-    const CMenuBarItem& operator[](int index) const
-    {
-        return items[static_cast<std::size_t>(index)];
-    }
+    // Defined with CMenuBarItem, which must be complete first.
+    inline int GetSize() const;
+    inline bool IsEmpty() const;
+    inline CMenuBarItem& operator[](int index);
+    inline const CMenuBarItem& operator[](int index) const;
 
     void SetSize(int count);
     void RemoveAll() { SetSize(0); }
     int Add(const CMenuBarItem& item);
 
-    std::vector<CMenuBarItem>::const_iterator begin() const { return items.begin(); }
-    std::vector<CMenuBarItem>::const_iterator end() const { return items.end(); }
+    inline std::vector<CMenuBarItem>::const_iterator begin() const;
+    inline std::vector<CMenuBarItem>::const_iterator end() const;
 
     // The element count, then each element.
     void Serialize(CArchive& ar);
@@ -40,3 +37,6 @@ public:
 private:
     std::vector<CMenuBarItem> items;
 };
+
+// The record class completes the type and defines the inline members above.
+#include "editor/MenuBarItem.h"

@@ -79,10 +79,16 @@ void CMenuItemArray::Serialize(CArchive& ar)
     const std::uint32_t count = ar.ReadRecordCount(minItemBytes, "menu items");
     if (ar.BytesRemaining() >= 0) {
         // As the format's readers always did: the array takes the count
-        // first, then each item is loaded in turn.
+        // first, then each item is loaded in turn. The items not read yet
+        // keep their bytes from the counts inside the ones before them, so
+        // the arrays sized on all levels together never hold more items than
+        // the data can.
         SetSize(static_cast<int>(count));
-        for (CMenuItem& item : items)
+        CArchive::PendingRecords pending(ar, count, minItemBytes);
+        for (CMenuItem& item : items) {
+            pending.Next();
             item.Serialize(ar);
+        }
         return;
     }
     // Unknown length: grow as items arrive rather than trusting the count.

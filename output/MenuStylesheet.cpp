@@ -5,6 +5,7 @@
 #include "output/OutputFormat.h"
 #include "output/TriggerStylesheet.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -20,6 +21,10 @@ enum Alignment
 // that the buffer is allocated once for typical text settings.
 constexpr qsizetype fixedSize = 4096;
 constexpr qsizetype perItemSize = 512;
+// The estimate multiplies stored texts by the items, so a small object can
+// ask for gigabytes; past this the buffer grows as the text is written, and
+// memory is taken only for output that really exists.
+constexpr std::int64_t maxReserve = 8 * 1024 * 1024;
 
 void AppendScale3d(QString& out, const QString& scale)
 {
@@ -40,9 +45,10 @@ QString CMenuStylesheet::Generate(const CMenuSettings& settings)
     QString out;
     const std::int64_t textSize =
         3 * (settings.startScale.size() + settings.endScale.size()) + settings.fontName.size();
-    out.reserve(
-        qsizetype(fixedSize + textSize +
-                  std::int64_t(measures.itemCount) * (perItemSize + 3 * settings.endScale.size())));
+    const std::int64_t estimate =
+        fixedSize + textSize +
+        std::int64_t(measures.itemCount) * (perItemSize + 3 * settings.endScale.size());
+    out.reserve(qsizetype(std::min(estimate, maxReserve)));
     Append(out, settings, measures);
     CTriggerStylesheet::Append(out, settings, measures);
     return out;

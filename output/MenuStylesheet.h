@@ -13,7 +13,7 @@ public:
     static void Append(QString& out, const CMenuSettings& settings, const CMenuMeasures& measures);
 
     // The whole stylesheet: this section, then the trigger's. Built in one
-    // buffer, reserved up front so that it grows linearly with the items.
+    // buffer, reserved up front for typical menus and grown as needed.
     static QString Generate(const CMenuSettings& settings);
 
 private:

@@ -61,8 +61,11 @@ void CArchive::Flush()
         return;
     }
     const qint64 unread = readEnd - readPos;
-    if (unread > 0 && device && !device->isSequential() && device->seek(device->pos() - unread))
+    if (unread > 0 && device && !device->isSequential() && device->seek(device->pos() - unread)) {
         readPos = readEnd = storage.get();
+        if (deviceLeft >= 0)
+            deviceLeft += unread;
+    }
 }
 
 // ---------------------------------------------------------------- storing
@@ -157,9 +160,14 @@ qint64 CArchive::BytesRemaining() const
     const qint64 buffered = readEnd - readPos;
     if (!device)
         return buffered;
-    if (device->isSequential())
-        return -1;
-    return buffered + std::max<qint64>(0, device->size() - device->pos());
+    // Asking a file for its size is a system call, and strings ask for every
+    // length: ask once, then count down as bytes come in. An object file does
+    // not change while it loads.
+    if (deviceLeft == unknown) {
+        deviceLeft = device->isSequential() ? sequential
+                                            : std::max<qint64>(0, device->size() - device->pos());
+    }
+    return deviceLeft == sequential ? -1 : buffered + deviceLeft;
 }
 
 void CArchive::ThrowEndOfFile(const char* what) const
@@ -171,11 +179,19 @@ void CArchive::ThrowEndOfFile(const char* what) const
 
 void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what)
 {
-    const qint64 remaining = BytesRemaining();
-    if (remaining < 0)
+    RequireRecords(count, minRecordSize, what, 0);
+}
+
+void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what,
+                              std::uint64_t reserved)
+{
+    const qint64 known = BytesRemaining();
+    if (known < 0)
         return;
+    const std::uint64_t remaining =
+        std::uint64_t(known) > reserved ? std::uint64_t(known) - reserved : 0;
     // Both factors fit in 32 bits, so the product cannot overflow.
-    if (count * minRecordSize > static_cast<std::uint64_t>(remaining))
+    if (count * minRecordSize > remaining)
         throw CArchiveException(CArchiveException::endOfFile,
                                 QStringLiteral("%1 %2 cannot fit in the %3 bytes left")
                                     .arg(count)
@@ -186,7 +202,9 @@ void CArchive::RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, 
 std::uint32_t CArchive::ReadRecordCount(std::uint64_t minRecordSize, const char* what)
 {
     const std::uint32_t count = ReadCount();
-    RequireRecords(count, minRecordSize, what);
+    // The pending records lie after the current one, so their bytes are not
+    // this count's to claim.
+    RequireRecords(count, minRecordSize, what, pendingBytes);
     if (count > static_cast<std::uint32_t>(INT_MAX))
         throw CArchiveException(
             CArchiveException::badIndex,
@@ -201,6 +219,8 @@ qint64 CArchive::ReadDevice(char* data, qint64 size)
         const qint64 got = device->read(data + done, size - done);
         if (got > 0) {
             done += got;
+            if (deviceLeft >= 0)
+                deviceLeft = std::max<qint64>(0, deviceLeft - got);
             continue;
         }
         if (got == 0 && device->isSequential() && device->waitForReadyRead(sequentialWaitMs))
@@ -329,6 +349,21 @@ QString CArchive::ReadString()
         done += chunk;
     }
     return text;
+}
+
+CArchive::PendingRecords::PendingRecords(CArchive& archive, std::uint32_t count,
+                                         std::uint64_t minRecordSize)
+    : ar(archive), left(count), size(minRecordSize)
+{
+    ar.pendingBytes += left * size;
+}
+
+void CArchive::PendingRecords::Next()
+{
+    if (left == 0)
+        return;
+    --left;
+    ar.pendingBytes -= size;
 }
 
 CArchive::Nesting::Nesting(CArchive& archive) : ar(archive)

@@ -19,6 +19,9 @@ class QIODevice;
 // A loading archive never trusts a length: a count or string length that the
 // remaining bytes cannot hold is refused before anything is allocated, and
 // nesting is bounded, so hostile files fail fast with a CArchiveException.
+// Records announced by an outer count and not read yet keep their share of
+// the bytes (see PendingRecords), so nested counts cannot claim the same
+// bytes over and over.
 class CArchive
 {
 public:
@@ -97,9 +100,29 @@ public:
     // `count` records of at least `minRecordSize` bytes each.
     void RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what);
     // A count of records that follow, each at least `minRecordSize` bytes:
-    // refused before the caller allocates for it when the remaining bytes
-    // cannot hold them (endOfFile) or it exceeds INT_MAX (badIndex).
+    // refused before the caller allocates for it when the remaining bytes,
+    // less what pending records of the enclosing levels need, cannot hold
+    // them (endOfFile) or it exceeds INT_MAX (badIndex).
     std::uint32_t ReadRecordCount(std::uint64_t minRecordSize, const char* what);
+
+    // The records of one level that a caller sizes its array for before
+    // reading them: while alive, the ones not started yet hold back their
+    // smallest size from every record count read meanwhile. Call Next()
+    // as each record starts.
+    class PendingRecords
+    {
+    public:
+        PendingRecords(CArchive& archive, std::uint32_t count, std::uint64_t minRecordSize);
+        ~PendingRecords() { ar.pendingBytes -= left * size; }
+        PendingRecords(const PendingRecords&) = delete;
+        PendingRecords& operator=(const PendingRecords&) = delete;
+        void Next();
+
+    private:
+        CArchive& ar;
+        std::uint64_t left;
+        std::uint64_t size;
+    };
 
     // Marks one level of nested records while alive; throws tooDeep past the limit.
     class Nesting
@@ -130,6 +153,8 @@ private:
 
     void WriteSlow(std::uint32_t value, int size);
     std::uint32_t ReadSlow(int size);
+    void RequireRecords(std::uint64_t count, std::uint64_t minRecordSize, const char* what,
+                        std::uint64_t reserved);
     void WriteBuffer();
     // Tops the buffer up until it holds `needed` bytes or the data ends.
     void FillBuffer(qint64 needed);
@@ -147,5 +172,13 @@ private:
     // Load mode: unread bytes [readPos, readEnd); both null when storing.
     const char* readPos = nullptr;
     const char* readEnd = nullptr;
+    // Load: the bytes the device still holds past what it has handed over,
+    // asked once; `sequential` when it cannot tell.
+    static constexpr qint64 unknown = -1;
+    static constexpr qint64 sequential = -2;
+    mutable qint64 deviceLeft = unknown;
+    // Smallest size of the records that enclosing levels announced and
+    // PendingRecords holds for them.
+    std::uint64_t pendingBytes = 0;
     int depth = 0;
 };

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of fuzz_archive: the object files the archive
-tests are built on (a new object, long captions, nested items, other
-versions, several breakpoint entries, 8-bit strings)."""
+"""Writes the seed corpora: for fuzz_archive and fuzz_generators the object
+files the archive tests are built on (a new object, long captions, nested
+items, other versions, several breakpoint entries, 8-bit strings); for
+fuzz_clipboard menu clipboard payloads; for fuzz_script_line script lines."""
 import os
 import struct
 
-HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "archive")
+ROOT = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(ROOT, "archive")
 
 
 def integer(v):
@@ -72,10 +74,43 @@ def main():
         "ansi-strings.orv": record(default_items(ansi), font="Caf\u00e9", s=ansi),
         "empty-menu.orv": record([]),
     }
-    for name, data in seeds.items():
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(data)
+    write(HERE, seeds)
     assert len(seeds["new-object.orv"]) == 350
+    # Generated pages: the same objects, and ones whose texts the stylesheet
+    # repeats per item.
+    pages = dict(seeds)
+    pages["long-scales.orv"] = record(default_items()).replace(
+        string("0.5") + integer(0) + string("1.0"),
+        string("0.5" * 40) + integer(0) + string("1.0" * 40))
+    pages["many-items.orv"] = record([item("i%d" % n, n) for n in range(60)])
+    write(os.path.join(ROOT, "generators"), pages)
+    write(os.path.join(ROOT, "clipboard"), {
+        "one-record.bin": count(1) + menu_record("Email", url="mailto:a@b.c"),
+        "nested.bin": count(2) + menu_record("Top", [menu_record("Sub", [menu_record("Leaf")])],
+                                             target="_blank") + menu_record("Next"),
+        "ansi.bin": count(1) + menu_record("Caf\u00e9", s=ansi),
+        "empty.bin": count(0),
+    })
+    write(os.path.join(ROOT, "script"), {
+        "words.txt": b"SetID 42",
+        "literal.txt": b'SetUniqueName "Menu \\u00e9 \\\"quoted\\\" \\ud83d\\ude00"',
+        "escapes.txt": b'SetStyleSheet "a\\tb\\nc\\/d\\be\\ff\\r"',
+        "file.txt": b'SetSiteStructure @"site \\u0041.xml" @plain.xml',
+        "surrogate.txt": b'SetUniqueName "\\ud800" "\\udfff"',
+        "utf8.txt": "GetURL 1\t\"\u00e9\u20ac\U0001f600\"".encode("utf-8"),
+    })
+
+
+def menu_record(text, subs=(), s=string, url="", target=""):
+    out = s(text) + s(url) + s(target) + s("") + s("")
+    return out + count(len(subs)) + b"".join(subs)
+
+
+def write(folder, files):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,15 @@
 #include "tests/host/TestFiles.h"
 #include "tests/support/FullDisk.h"
 
+// gcc and clang announce AddressSanitizer differently.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVALLE_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVALLE_ADDRESS_SANITIZER
+#endif
+#endif
+
 namespace {
 
 const QString jQuerySource =
@@ -335,7 +344,7 @@ TEST_F(SafeFiles, APageLargerThanTheLimitIsRefused)
 // allocation fails here as it would on a smaller machine.
 TEST_F(SafeFiles, MemoryExhaustionIsOneLineNotACrash)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVALLE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the test allows";
 #else
     auto object = std::make_unique<CTessalyExtension>();

@@ -3,6 +3,7 @@
 #include "model/MenuItem.h"
 #include "model/MenuItemArray.h"
 #include "tests/platform/ArchiveBytes.h"
+#include "tests/support/AllocationMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,45 @@ TEST(MenuItemArray, RefusesACountTheDataCannotHold)
         EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
     }
     EXPECT_LE(loaded.GetSize(), 1);
+}
+
+// Every level announces as many items as the padding at the end could hold
+// on its own; the first item of each opens the next level. Each count alone
+// fits the bytes left, so only counting the bytes the siblings still need
+// keeps the levels from reserving the padding again and again.
+TEST(MenuItemArray, NestedCountsCannotClaimTheSameBytesTwice)
+{
+    constexpr int levels = 100;
+    constexpr int padding = 30000;
+    // Zero bytes read as empty items, eleven bytes each.
+    const int count = padding / 11;
+    const QByteArray level =
+        QByteArray(1, char(count & 0xFF)) + char(count >> 8) + Hex("0000000000 ff000000");
+    QByteArray bytes;
+    for (int i = 0; i < levels; ++i)
+        bytes += level;
+    bytes += Hex("0000") + QByteArray(padding, '\0');
+
+    CMenuItemArray loaded;
+    const CAllocationMeter meter;
+    try {
+        LoadObject(loaded, bytes);
+        FAIL() << "accepted";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile);
+    }
+    // Without the siblings' share: a hundred arrays of 2,727 items, some 40 MB.
+    EXPECT_LT(meter.PeakBytes(), std::size_t(64 * bytes.size() + 1024 * 1024));
+
+    // What a file really holds loads as before: the same shape with counts
+    // that the data backs.
+    QByteArray fitting;
+    for (int i = 0; i < levels; ++i)
+        fitting += Hex("0100 0000000000 ff000000");
+    fitting += Hex("0200") + QByteArray(2 * 11, '\0');
+    CMenuItemArray tree;
+    EXPECT_EQ(LoadObject(tree, fitting), 0);
+    EXPECT_EQ(Depth(tree), levels + 1);
 }
 
 TEST(MenuItemArray, NestingIsBoundedOnLoadAndStore)

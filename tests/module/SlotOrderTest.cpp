@@ -72,11 +72,11 @@ const Module& LoadedModule()
 
 struct ObjectDeleter
 {
-    void operator()(void* object) const { LoadedModule().destroy(object); }
+    RAW_ABI_ACCESS void operator()(void* object) const { LoadedModule().destroy(object); }
 };
 using Object = std::unique_ptr<void, ObjectDeleter>;
 
-Object NewObject()
+RAW_ABI_ACCESS Object NewObject()
 {
     const Module& module = LoadedModule();
     if (!module.create || !module.destroy)

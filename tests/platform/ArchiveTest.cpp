@@ -5,6 +5,8 @@
 #include "tests/platform/PipeDevice.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,41 @@ TEST(Archive, CloseHandsUnreadBytesBackToTheDevice)
         EXPECT_EQ(ar.BytesRemaining(), 16);
     }
     EXPECT_EQ(buffer.readAll(), "rest of the file");
+}
+
+// The size of a file is asked once and counted down from there: through
+// buffered reads, blocks larger than the buffer that bypass it, and bytes
+// handed back on Flush, the count stays what the file really has left.
+TEST(Archive, BytesRemainingFollowsReadsAndHandBacks)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("object")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray block(200000, 'b');
+    file.write(Hex("2a000000"));
+    file.write(block);
+    file.write("tail");
+    file.close();
+    const qint64 size = 4 + block.size() + 4;
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    CArchive ar(&file, CArchive::load);
+    EXPECT_EQ(ar.BytesRemaining(), size);
+    EXPECT_EQ(ar.ReadInt(), 42);
+    EXPECT_EQ(ar.BytesRemaining(), size - 4);
+    QByteArray read(block.size(), Qt::Uninitialized);
+    ar.Read(read.data(), read.size());
+    EXPECT_EQ(read, block);
+    EXPECT_EQ(ar.BytesRemaining(), 4);
+    EXPECT_EQ(ar.ReadByte(), 't');
+    ar.Flush();
+    EXPECT_EQ(file.pos(), size - 3);
+    EXPECT_EQ(ar.BytesRemaining(), 3);
+    char rest[3];
+    ar.Read(rest, 3);
+    EXPECT_EQ(QByteArray(rest, 3), "ail");
+    EXPECT_EQ(ar.BytesRemaining(), 0);
+    EXPECT_THROW(ar.ReadByte(), CArchiveException);
 }
 
 TEST(Archive, WrongDirectionAndFailedWritesThrow)
