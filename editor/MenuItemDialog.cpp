@@ -203,16 +203,23 @@ void CMenuItemDialog::DecodeAddress()
         auto* pageField = FindControl<QLineEdit>(this, Id::pageField);
         pageField->setText(CSelectPageDialog::noPageChosen);
         bool laidOut = false;
-        if (url.contains(u"./")) {
+        // A page is known by its address; its name need not be its file
+        // name ("About us" at ./about.html). The file name stays a way to
+        // find pages of a description without addresses.
+        CSiteNode* page = siteStructure ? FindPageByUrl(*siteStructure, url) : nullptr;
+        if (page) {
+            pageName = page->GetAttribute(u"name"_s);
+        } else if (url.contains(u"./")) {
             pageName = url.mid(url.lastIndexOf(u'/') + 1);
             if (const qsizetype dot = pageName.lastIndexOf(u'.'); dot >= 0)
                 pageName.truncate(dot);
-            if (CSiteNode* page = FindPageByName(pageName, nullptr)) {
-                ApplyLayout(Page);
-                pageField->setText(pageName);
-                FillBookmarks(page);
-                laidOut = true;
-            }
+            page = FindPageByName(pageName, nullptr);
+        }
+        if (page) {
+            ApplyLayout(Page);
+            pageField->setText(pageName);
+            FillBookmarks(page);
+            laidOut = true;
         }
         if (url.contains(u'#')) {
             const QString bookmark = url.mid(url.indexOf(u'#') + 1);

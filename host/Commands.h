@@ -23,6 +23,7 @@ const CHostCommand& EditCommand();
 const CHostCommand& PublishCommand();
 const CHostCommand& PreviewCommand();
 const CHostCommand& ScriptCommand();
+const CHostCommand& SiteCommand();
 
 // Every command, in the order --help lists them.
 QList<const CHostCommand*> HostCommands();

@@ -3,6 +3,7 @@
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "host/SiteFolder.h"
 #include "platform/ObjectBytes.h"
 
 #include <QDir>
@@ -22,17 +23,36 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         return arguments.UsageError(files.isEmpty() ? QStringLiteral("no object file given")
                                                     : QStringLiteral("one object file only"));
     const QString& path = files[0];
+    const QString siteDir = arguments.Value(QStringLiteral("site-dir"));
+    if (arguments.IsSet(QStringLiteral("page")) && siteDir.isEmpty())
+        return arguments.UsageError(QStringLiteral("--page needs --site-dir"));
     QString error;
     // Without a display the sheet would wait, unseen, for ever.
     if (!CHostApplication::RequireWindows(&error)) {
         PrintError(error);
         return 1;
     }
+    QString siteText;
+    if (!siteDir.isEmpty()) {
+        CSiteFolder site;
+        if (!site.Scan(siteDir, &error)) {
+            PrintError(error);
+            return 1;
+        }
+        for (const QString& problem : site.Problems())
+            PrintError(problem);
+        siteText = site.Description(arguments.IsSet(QStringLiteral("page"))
+                                        ? arguments.Value(QStringLiteral("page"))
+                                        : QStringLiteral("index.html"));
+    }
     auto object = OpenObject(module, path, &error);
     if (!object) {
         PrintError(error);
         return 1;
     }
+    // The folder's pages, for the item dialog's Select Page.
+    if (!siteDir.isEmpty())
+        object->SetSiteStructure(reinterpret_cast<const char16_t*>(siteText.utf16()));
 
     QByteArray before;
     try {
@@ -71,9 +91,15 @@ const CHostCommand& EditCommand()
 {
     static const CHostCommand command{
         {QStringLiteral("edit"),
-         QStringLiteral("edit FILE.orv"),
+         QStringLiteral("edit FILE.orv [--site-dir DIR [--page PAGE]]"),
          QStringLiteral("open the property sheet; OK saves the file"),
-         {}},
+         {
+             {QStringLiteral("site-dir"), QStringLiteral("DIR"),
+              QStringLiteral("a folder of pages whose pages and bookmarks items can link to")},
+             {QStringLiteral("page"), QStringLiteral("PAGE"),
+              QStringLiteral("the page being edited, from the folder's top (default "
+                             "index.html)")},
+         }},
         true,
         RunEditParsed,
     };

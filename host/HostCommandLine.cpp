@@ -42,7 +42,8 @@ QString HelpText()
 
 QList<const CHostCommand*> HostCommands()
 {
-    return {&NewCommand(), &EditCommand(), &PublishCommand(), &PreviewCommand(), &ScriptCommand()};
+    return {&NewCommand(),     &EditCommand(),   &PublishCommand(),
+            &PreviewCommand(), &ScriptCommand(), &SiteCommand()};
 }
 
 int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -78,7 +79,13 @@ QString SizeText(qint64 bytes)
     return QStringLiteral("%1 bytes").arg(bytes);
 }
 
-bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+// The write behind WriteFileWhole and CopyFileWhole: `fill` writes the
+// content into the temporary's descriptor and returns 0 or an errno value;
+// `mode` and, when given, `modified` are the new file's.
+bool WriteThroughTemporary(const QString& path, mode_t mode, const struct timespec* modified,
+                           const std::function<int(int)>& fill, QString* error)
 {
     const auto fail = [&](int code) {
         return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, Cause(code)));
@@ -98,8 +105,16 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
         return fail(errno);
 
     int code = 0;
-    if (::fchmod(fd, ModeForTarget(target)) != 0 ||
-        !WriteAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0)
+        code = errno;
+    if (code == 0)
+        code = fill(fd);
+    if (code == 0 && modified) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, *modified};
+        if (::futimens(fd, times) != 0)
+            code = errno;
+    }
+    if (code == 0 && ::fsync(fd) != 0)
         code = errno;
     // A close error is a lost write too (network file systems report there).
     if (::close(fd) != 0 && code == 0)
@@ -119,6 +134,59 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return WriteThroughTemporary(
+        path, ModeForTarget(NativePath(path)), nullptr,
+        [&bytes](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()) ? 0 : errno; },
+        error);
+}
+
+bool CopyFileWhole(const QString& source, const QString& target, QString* error)
+{
+    const int in = ::open(NativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, Cause(errno)));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{in};
+    struct stat info
+    {
+    };
+    if (::fstat(in, &info) != 0)
+        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, Cause(errno)));
+    if (!S_ISREG(info.st_mode))
+        return Fail(error, QStringLiteral("%1: not a regular file").arg(source));
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    bool readFailed = false;
+    const bool written = WriteThroughTemporary(
+        target, info.st_mode & 07777, &info.st_mtim,
+        [&](int fd) {
+            char chunk[1 << 16];
+            for (;;) {
+                const ssize_t got = ::read(in, chunk, sizeof chunk);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0) {
+                    readFailed = true;
+                    return errno;
+                }
+                if (got == 0)
+                    return 0;
+                if (!WriteAll(fd, chunk, got))
+                    return errno;
+            }
+        },
+        error);
+    if (!written && readFailed && error)
+        *error = QStringLiteral("%1: read error, not copied: %2").arg(source, *error);
+    return written;
 }
 
 bool WritePngFile(const QString& path, const QImage& image, QString* error)

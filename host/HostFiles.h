@@ -42,6 +42,10 @@ QString SizeText(qint64 bytes);
 // the file could not be written; the old file is then unchanged.
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error);
 
+// A copy of the regular file `source`, written as WriteFileWhole writes, in
+// pieces (a file of any size), with the source's mode and modification time.
+bool CopyFileWhole(const QString& source, const QString& target, QString* error);
+
 // The image as a PNG file, written as WriteFileWhole writes.
 bool WritePngFile(const QString& path, const QImage& image, QString* error);
 

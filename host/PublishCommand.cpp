@@ -7,6 +7,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "host/PublishedLinks.h"
+#include "host/SitePublisher.h"
 #include "platform/StoredPath.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,8 @@ struct PublishOptions
     QString elementId = QStringLiteral("menu1");
     QString driveRoot;
     QString jQueryFile;
+    QString siteDir;
+    QStringList pageGlobs;
 };
 
 std::optional<int> ParseInt(const QString& text)
@@ -119,6 +122,13 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
     }
     options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
     options.jQueryFile = arguments.Value(QStringLiteral("jquery"));
+    options.siteDir = arguments.Value(QStringLiteral("site-dir"));
+    options.pageGlobs = arguments.Value(QStringLiteral("pages")).split(u',', Qt::SkipEmptyParts);
+    if (!options.siteDir.isEmpty() && !options.siteFile.isEmpty())
+        return arguments.UsageError(
+            QStringLiteral("--site and --site-dir both describe the site; give one"));
+    if (arguments.IsSet(QStringLiteral("pages")) && options.siteDir.isEmpty())
+        return arguments.UsageError(QStringLiteral("--pages needs --site-dir"));
     return 0;
 }
 
@@ -245,6 +255,43 @@ QStringList HostFileNames()
     return {pageName, jQueryName};
 }
 
+// publish --site-dir: the folder's pages get the menu; the texts every page
+// shares are asked for once.
+int PublishSite(CTessalyExtension& object, const PublishOptions& options,
+                const QString& jQuerySource)
+{
+    CSitePublishRequest request;
+    request.siteDir = options.siteDir;
+    request.outDir = options.outDir;
+    request.objectFile = options.objectFile;
+    request.elementId = options.elementId;
+    request.pageGlobs = options.pageGlobs;
+    request.publishFolders = options.publishFolders;
+    request.jQuerySource = jQuerySource;
+    object.IncludeResource(request.resources);
+    request.stylesheet = WithPlaceholders(object.GetCSS(), options) +
+                         WithPlaceholders(BreakpointCss(object, options.breakpoints), options);
+    request.headerHtml = WithPlaceholders(object.GetHeaderHtml(), options);
+    request.startOfPage = WithPlaceholders(object.GetStartofPageHTML(), options);
+    request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
+    request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
+    request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
+    request.withPlaceholders = [&options](const QString& text) {
+        return WithPlaceholders(text, options);
+    };
+    const int status = CSitePublisher(object, std::move(request)).Run();
+
+    QStringList fonts;
+    object.IncludeFonts(fonts);
+    fonts.removeAll(QString());
+    if (!fonts.isEmpty())
+        PrintOutput((PrintableText(QStringLiteral("fonts used from the visitor's system: %1")
+                                       .arg(fonts.join(u", "))) +
+                     u'\n')
+                        .toUtf8());
+    return status;
+}
+
 int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
 {
     PublishOptions options;
@@ -256,6 +303,21 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     if (jQuerySource.isEmpty()) {
         PrintError(error);
         return 1;
+    }
+
+    if (!options.siteDir.isEmpty()) {
+        auto object = OpenObject(module, options.objectFile, &error);
+        if (!object) {
+            PrintError(error);
+            return 1;
+        }
+        if (!options.driveRoot.isEmpty())
+            QCoreApplication::instance()->setProperty(
+                driveRootProperty, QFileInfo(options.driveRoot).absoluteFilePath());
+        object->Move(&options.rect);
+        QStringList folders = options.publishFolders;
+        object->SetPublishFolders(folders);
+        return PublishSite(*object, options, jQuerySource);
     }
 
     const QFileInfo outInfo(options.outDir);
@@ -358,7 +420,8 @@ const CHostCommand& PublishCommand()
         {QStringLiteral("publish"),
          QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
          QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
-                        "given), the jQuery file and the linked files"),
+                        "given), the jQuery file and the linked files; with --site-dir, the "
+                        "folder's pages with the menu in them"),
          {
              {QStringLiteral("out"), QStringLiteral("DIR"),
               QStringLiteral("the folder to publish into (required)")},
@@ -377,6 +440,12 @@ const CHostCommand& PublishCommand()
              {QStringLiteral("jquery"), QStringLiteral("FILE"),
               QStringLiteral("the jQuery 1.12.4 file to copy (default: ORVALLE_JQUERY, then "
                              "the one of the source tree)")},
+             {QStringLiteral("site-dir"), QStringLiteral("DIR"),
+              QStringLiteral("a folder of pages: its whole tree goes into --out (which may be "
+                             "DIR), the menu into every page")},
+             {QStringLiteral("pages"), QStringLiteral("GLOB,..."),
+              QStringLiteral("with --site-dir, only the pages these match get the menu (a glob "
+                             "without / matches file names, one with / the path)")},
          }},
         false,
         RunPublish,

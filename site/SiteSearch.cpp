@@ -52,6 +52,23 @@ CSiteNode* FindPageByName(CSiteStructure& site, const QString& name, CSiteNode* 
     return FindByAttribute(site, start, nameAttribute, name);
 }
 
+CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url)
+{
+    static const QString urlAttribute = QStringLiteral("url");
+    const auto find = [&](const QString& address) -> CSiteNode* {
+        if (address.isEmpty())
+            return nullptr;
+        return VisitDescendants(site.root, [&](CSiteNode& node, int) {
+            return IsPage(node) && node.GetAttribute(urlAttribute) == address ? SiteVisit::Stop
+                                                                              : SiteVisit::Continue;
+        });
+    };
+    if (CSiteNode* page = find(url))
+        return page;
+    const qsizetype hash = url.indexOf(u'#');
+    return hash > 0 ? find(url.left(hash)) : nullptr;
+}
+
 QStringList BookmarkNames(const CSiteNode& page)
 {
     static const QString nameAttribute = QStringLiteral("name");

@@ -63,6 +63,12 @@ CSiteNode* FindCurrentPage(CSiteStructure& site, CSiteNode* start = nullptr);
 // nothing (it would otherwise match any element without a name).
 CSiteNode* FindPageByName(CSiteStructure& site, const QString& name, CSiteNode* start = nullptr);
 
+// The first "page" element below the root, in pre-order, whose "url"
+// attribute is `url` exactly, or, when none is, the part of `url` before its
+// first "#" (a link to a bookmark on that page). An empty address finds
+// nothing.
+CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url);
+
 // The "name" attributes of the direct "bookmark" children of `page`, in text
 // order (empty names included).
 QStringList BookmarkNames(const CSiteNode& page);

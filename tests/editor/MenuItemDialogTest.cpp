@@ -4,6 +4,7 @@
 #include "controls/HistoryComboBox.h"
 #include "platform/DialogTemplate.h"
 #include "resources/MenuItemTemplate.h"
+#include "resources/SelectPageTemplate.h"
 #include "site/SelectPageDialog.h"
 #include "site/SiteStructure.h"
 #include "tests/support/ModalDriver.h"
@@ -196,10 +197,10 @@ TEST_F(MenuItemDialogTest, DecodesTheAddressIntoALayout)
          none, false, false, false, false},
         {"fileWithPath", u"file://C:\\pics\\a b.jpg"_s, D::File, u"Filename:"_s, Id::fileField,
          u"C:\\pics\\a b.jpg"_s, none, false, true, true, false},
-        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, Id::pageField, u"intro"_s,
+        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, Id::pageField, u"Intro"_s,
          none, true, false, true, true},
         {"pageWithBookmark", u"./docs/intro.html#top"_s, D::Page, u"&Page:"_s, Id::pageField,
-         u"intro"_s, u"top"_s, true, false, true, true},
+         u"Intro"_s, u"top"_s, true, false, true, true},
         {"pageWithMissingBookmark", u"./docs/intro.html#gone"_s, D::External, u"&URL:"_s,
          Id::urlBox, u"./docs/intro.html#gone"_s, none, false, false, true, false},
         {"missingPage", u"./gone.html"_s, D::External, u"&URL:"_s, Id::urlBox, u"./gone.html"_s,
@@ -517,11 +518,11 @@ TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
         if (QTreeWidgetItem* current = select.Tree()->currentItem())
             preselected = current->text(0);
         select.Tree()->setCurrentItem(select.FindItemByText(u"Home"_s));
-        FindControl<QPushButton>(&select, 1)->click();
+        FindControl<QPushButton>(&select, SelectPageId::ok)->click();
         return select.result() == QDialog::Accepted;
     });
     Control<QPushButton>(Id::select)->click();
-    EXPECT_EQ(askedName, u"intro"_s);
+    EXPECT_EQ(askedName, u"Intro"_s);
     EXPECT_EQ(preselected, u"Intro"_s);
     EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"Home"_s);
     EXPECT_EQ(dialog->url, u"./index.html"_s);
@@ -537,6 +538,55 @@ TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
     EXPECT_EQ(dialog->url, u"./index.html"_s);
 }
 
+// A page is found by its address, so a page whose name is not its file name
+// reopens as the page it is (the file name "about" named no page, and the
+// link fell back to an external address).
+TEST_F(MenuItemDialogTest, PageLinksAreFoundByTheirAddress)
+{
+    site.Parse(uR"(<site>
+<page name="About us" url="./about.html"><bookmark name="team"/></page>
+<folder name="docs"><page name="Getting started" url="./docs/intro.html"/></folder>
+<page name="intro" url="./intro-by-name.html"/>
+</site>)"_s);
+    const struct
+    {
+        const char* name;
+        QString url;
+        QString shown;
+        QString bookmark;
+    } rows[] = {
+        {"nameIsNotTheFileName", u"./about.html"_s, u"About us"_s, QString()},
+        {"withABookmark", u"./about.html#team"_s, u"About us"_s, u"team"_s},
+        {"addressBeforeFileName", u"./docs/intro.html"_s, u"Getting started"_s, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open(row.url);
+        EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+        EXPECT_EQ(AddressInput(), int(Id::pageField));
+        EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), row.shown);
+        EXPECT_EQ(Bookmark(), row.bookmark);
+        ASSERT_TRUE(PressOk());
+        EXPECT_EQ(dialog->url, row.url);
+    }
+
+    // Picked with Select, stored by address, reopened by title.
+    Open(QString(), QString(), u"Item"_s, true);
+    dialog->SetSelectPageRunner([](CSelectPageDialog& select) {
+        select.show();
+        select.Tree()->setCurrentItem(select.FindItemByText(u"About us"_s));
+        FindControl<QPushButton>(&select, SelectPageId::ok)->click();
+        return select.result() == QDialog::Accepted;
+    });
+    Control<QPushButton>(Id::select)->click();
+    ASSERT_TRUE(PressOk());
+    const QString stored = dialog->url;
+    EXPECT_EQ(stored, u"./about.html"_s);
+    Open(stored);
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"About us"_s);
+}
+
 TEST_F(MenuItemDialogTest, SelectPageRunsModally)
 {
     Open(QString());
@@ -544,7 +594,7 @@ TEST_F(MenuItemDialogTest, SelectPageRunsModally)
         auto* select = qobject_cast<CSelectPageDialog*>(modal);
         ASSERT_NE(select, nullptr);
         select->Tree()->setCurrentItem(select->FindItemByText(u"home"_s));
-        FindControl<QPushButton>(select, 1)->click();
+        FindControl<QPushButton>(select, SelectPageId::ok)->click();
     });
     Control<QPushButton>(Id::select)->click();
     EXPECT_EQ(dialog->url, u"./index.html"_s);
@@ -563,9 +613,9 @@ TEST_F(MenuItemDialogTest, WithoutASiteEverythingFallsBackToExternal)
     dialog->SetSelectPageRunner([](CSelectPageDialog& select) {
         select.show();
         EXPECT_EQ(select.Tree()->topLevelItem(0)->childCount(), 0);
-        FindControl<QPushButton>(&select, 1)->click();
+        FindControl<QPushButton>(&select, SelectPageId::ok)->click();
         EXPECT_TRUE(select.isVisible());
-        FindControl<QPushButton>(&select, 2)->click();
+        FindControl<QPushButton>(&select, SelectPageId::cancel)->click();
         return false;
     });
     Control<QPushButton>(Id::select)->click();
@@ -591,7 +641,13 @@ TEST_F(MenuItemDialogTest, DuplicateAndDeeplyNestedPages)
     EXPECT_EQ(Bookmark(), u"deep"_s);
     ASSERT_TRUE(PressOk());
 
-    Open(u"./second/dup.html#one"_s); // the first "dup" in text order wins
+    // Pages of the same name are told apart by their addresses, however deep.
+    Open(u"./second/dup.html"_s);
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"dup"_s);
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::bookmark)), QStringList{QString()});
+    ASSERT_TRUE(PressOk());
+    Open(u"./first/dup.html#one"_s);
     EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"dup"_s);
     EXPECT_EQ(Bookmark(), u"one"_s);
     Control<QPushButton>(Id::cancel)->click();

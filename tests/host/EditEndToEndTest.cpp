@@ -7,6 +7,7 @@
 #include "host/ObjectFile.h"
 #include "resources/GeneralPageTemplate.h"
 #include "resources/MenuItemTemplate.h"
+#include "resources/SelectPageTemplate.h"
 #include "resources/StylePageTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/FullDisk.h"
@@ -101,7 +102,8 @@ protected:
         ASSERT_TRUE(SaveObjectFile(*object, file, &error)) << error.toStdString();
     }
 
-    int Edit(const QString& path, std::function<void(QWidget*)> drive)
+    int Edit(const QString& path, std::function<void(QWidget*)> drive,
+             const QStringList& options = {})
     {
         bool drove = false;
         WhenModal([&, drive = std::move(drive)](QWidget* sheet) {
@@ -111,7 +113,7 @@ protected:
             if (sheet->isVisible())
                 QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
         });
-        const int status = RunEdit(module, {path});
+        const int status = RunEdit(module, QStringList{path} + options);
         EXPECT_TRUE(drove);
         return status;
     }
@@ -187,7 +189,7 @@ TEST_F(EditCommandTest, OkOnAFullDiskKeepsTheOldFileAndNamesTheCause)
     testing::internal::CaptureStderr();
     const int status = Edit(target, [&](QWidget* sheet) {
         Tabs(sheet)->setCurrentIndex(1);
-        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
         ASSERT_NE(duration, nullptr);
         duration->setText(u"900"_s);
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
@@ -330,6 +332,97 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
                u"http://example.com/contact"_s, hex, ScreenshotPath(u"menu-edited-open.png"_s)});
     EXPECT_EQ(browser.status, 0) << browser.out.toStdString() << browser.err.toStdString();
     std::printf("%s", browser.out.toUtf8().constData());
+}
+
+// The tree of the Select Page dialog, one line per item, indented by level.
+QString TreeText(QTreeWidgetItem* item, int level = 0)
+{
+    QString text = QString(2 * level, u' ') + item->text(0) + u'\n';
+    for (int i = 0; i < item->childCount(); ++i)
+        text += TreeText(item->child(i), level + 1);
+    return text;
+}
+
+TEST_F(EditCommandTest, SiteDirPagesArePickedByTitleAndReopenAsThatPage)
+{
+    const QStringList site{u"--site-dir"_s,
+                           QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture")};
+    QString tree;
+    QString shownAfterSelect;
+    const int status = Edit(
+        file,
+        [&](QWidget* sheet) {
+            WhenModal([&](QWidget* dialog) {
+                WhenModal([&](QWidget* select) {
+                    auto* pages = Control<QTreeWidget>(select, SelectPageId::tree);
+                    ASSERT_NE(pages, nullptr);
+                    tree = TreeText(pages->topLevelItem(0));
+                    const auto found =
+                        pages->findItems(u"About us"_s, Qt::MatchExactly | Qt::MatchRecursive);
+                    ASSERT_EQ(found.size(), 1);
+                    pages->setCurrentItem(found[0]);
+                    QTest::mouseClick(Control<QPushButton>(select, SelectPageId::ok),
+                                      Qt::LeftButton);
+                });
+                QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::select), Qt::LeftButton);
+                shownAfterSelect = Control<QLineEdit>(dialog, MenuItemId::pageField)->text();
+                QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::ok), Qt::LeftButton);
+            });
+            QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), GeneralPageId::add),
+                              Qt::LeftButton);
+            QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        site);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(tree, uR"(Web Site
+  docs
+    api
+      API reference
+    Getting started
+    Windows notes
+  images
+  About us
+  contact form
+  Cut off
+  Welcome
+  Café crème
+  News
+  Say 'hi' & ‹more›
+)"_s);
+    EXPECT_EQ(shownAfterSelect, u"About us"_s);
+
+    auto edited = module.Create();
+    QString error;
+    ASSERT_TRUE(LoadObjectFile(*edited, file, &error)) << error.toStdString();
+    ASSERT_EQ(edited->GetURLCount(), 6);
+    EXPECT_EQ(edited->GetURL(5), u"./about.html"_s);
+
+    // Reopened, the item shows the page by its title.
+    int linkType = -1;
+    QString shown;
+    bool pageFieldShown = false;
+    EXPECT_EQ(Edit(
+                  file,
+                  [&](QWidget* sheet) {
+                      QWidget* general = Tabs(sheet)->widget(0);
+                      auto* items = Control<QTreeWidget>(general, GeneralPageId::tree);
+                      items->setCurrentItem(items->topLevelItem(0)->child(5));
+                      WhenModal([&](QWidget* dialog) {
+                          linkType =
+                              Control<QComboBox>(dialog, MenuItemId::linkType)->currentIndex();
+                          shown = Control<QLineEdit>(dialog, MenuItemId::pageField)->text();
+                          pageFieldShown = !Control(dialog, MenuItemId::pageField)->isHidden();
+                          QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::cancel),
+                                            Qt::LeftButton);
+                      });
+                      QTest::mouseClick(Control<QPushButton>(general, GeneralPageId::edit),
+                                        Qt::LeftButton);
+                  },
+                  site),
+              0);
+    EXPECT_EQ(linkType, 1);
+    EXPECT_EQ(shown, u"About us"_s);
+    EXPECT_TRUE(pageFieldShown);
 }
 
 } // namespace

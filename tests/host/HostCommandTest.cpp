@@ -321,19 +321,25 @@ TEST_F(HostCommand, VersionAndHelpOfEachCommand)
         QStringList options;
     } commands[] = {
         {"new", "Usage: tessaly-host [--module PATH] new FILE.orv\n", {}},
-        {"edit", "Usage: tessaly-host [--module PATH] edit FILE.orv\n", {}},
+        {"edit",
+         "Usage: tessaly-host [--module PATH] edit FILE.orv [--site-dir DIR [--page PAGE]]\n",
+         {QStringLiteral("--site-dir DIR"), QStringLiteral("--page PAGE")}},
         {"publish",
          "Usage: tessaly-host [--module PATH] publish [FILE.orv] --out DIR [OPTIONS]\n",
          {QStringLiteral("--out DIR"), QStringLiteral("--rect L,T,R,B"),
           QStringLiteral("--site FILE"), QStringLiteral("--publish-folders EXT|FOLDER,..."),
           QStringLiteral("--breakpoints N:WIDTH,..."), QStringLiteral("--id ID"),
-          QStringLiteral("--drive-root DIR"), QStringLiteral("--jquery FILE")}},
+          QStringLiteral("--drive-root DIR"), QStringLiteral("--jquery FILE"),
+          QStringLiteral("--site-dir DIR"), QStringLiteral("--pages GLOB,...")}},
         {"preview",
          "Usage: tessaly-host [--module PATH] preview FILE.orv --png OUT.png [--rect L,T,R,B]\n",
          {QStringLiteral("--png OUT.png"), QStringLiteral("--rect L,T,R,B")}},
         {"script",
          "Usage: tessaly-host [--module PATH] script [--json] [SCRIPT|-]\n",
          {QStringLiteral("--json")}},
+        {"site",
+         "Usage: tessaly-host [--module PATH] site DIR [--page PAGE]\n",
+         {QStringLiteral("--page PAGE")}},
     };
     const HostRun overview = Host({QStringLiteral("--help")});
     for (const auto& c : commands) {

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "host/PageCharset.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+struct GumboInternalOutput;
+
+// One HTML page as a browser's parser reads it (gumbo, the HTML5 parsing
+// algorithm with source positions): its character set, title and bookmarks,
+// the blocks a host inserted earlier, and where a host inserts into it. All
+// offsets are byte offsets into the page's own bytes, whatever its character
+// set; gumbo reads UTF-8 only, so a page in another set is read through a
+// UTF-8 copy whose offsets are mapped back.
+class CHtmlPage
+{
+public:
+    // What a host inserted earlier, between the markers BeginMarker(id, kind)
+    // and EndMarker(id, kind): bytes [begin, end).
+    struct Block
+    {
+        QString id;
+        QString kind;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+
+    explicit CHtmlPage(const QByteArray& bytes);
+
+    // False for a page without a body (a frameset): nothing can go into it.
+    bool HasBody() const { return hasBody; }
+    // Where the head's content ends, right after the body's start tag, and
+    // where the body's content ends, each as a browser's tree has them; never
+    // inside a comment, script, style or other element that a page cut off
+    // in the middle leaves open. HeadEnd() <= BodyStart() <= BodyEnd().
+    qsizetype HeadEnd() const { return headEnd; }
+    qsizetype BodyStart() const { return bodyStart; }
+    qsizetype BodyEnd() const { return bodyEnd; }
+
+    // The first title's text, entities decoded, white space collapsed; empty
+    // when the page has none.
+    QString Title() const { return title; }
+    // Every id attribute and every <a name>, in document order, each once.
+    QStringList Bookmarks() const { return bookmarks; }
+
+    const CPageCharset& Charset() const { return charset; }
+    // The page's first line end ("\r\n", "\n" or "\r"); "\n" without any.
+    QString LineEnd() const { return lineEnd; }
+
+    // Earlier insertions, in page order, not overlapping.
+    const QList<Block>& Blocks() const { return blocks; }
+
+    static QString BeginMarker(const QString& id, const QString& kind);
+    static QString EndMarker(const QString& id, const QString& kind);
+    // The bytes with the given blocks cut out.
+    static QByteArray WithoutBlocks(const QByteArray& bytes, const QList<Block>& blocks);
+
+private:
+    struct Source;
+    void Analyse(const Source& source, const GumboInternalOutput* parsed);
+    static bool ReadsAsMarkup(const Source& source, std::initializer_list<size_t> points);
+
+    CPageCharset charset;
+    bool hasBody = false;
+    qsizetype headEnd = 0;
+    qsizetype bodyStart = 0;
+    qsizetype bodyEnd = 0;
+    QString title;
+    QStringList bookmarks;
+    QString lineEnd = QStringLiteral("\n");
+    QList<Block> blocks;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "host/HostFiles.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CHtmlPage;
+
+// A folder of pages read as a site, the way a Tessaly host knows its project:
+// every folder, page (.html, .htm) and other file below it in the order a
+// file manager shows them (folders first, names compared as people read
+// them), with each page's title and bookmarks. Hidden entries are left out,
+// and so is everything a symbolic link leads to outside the folder (such a
+// link is kept as an entry of its own so that publishing can report it).
+class CSiteFolder
+{
+public:
+    // Far above any page people write; a bound on what one file makes the
+    // host hold.
+    static constexpr CReadLimit pageLimit{"a page", 64 * mebibyte, false};
+
+    struct Entry
+    {
+        enum class Kind
+        {
+            Folder,
+            Page,
+            File,
+            LinkOut, // a symbolic link that leads out of the folder, or nowhere
+        };
+        Kind kind = Kind::File;
+        QString path;     // relative to the folder, "/"-separated: "docs/intro.html"
+        QString absolute; // where to read it
+        int depth = 0;    // number of folders above it inside the site
+        QString name;     // a page's title (or file name without extension), a folder's name
+        QStringList bookmarks;
+        bool linked = false; // it, or a folder above it, is a symbolic link inside the site
+        // The page as it was read, so that publishing the same bytes needs
+        // no second parse.
+        std::shared_ptr<const CHtmlPage> page;
+        qsizetype pageSize = 0;
+        size_t pageHash = 0;
+        bool Parsed(const QByteArray& bytes) const;
+    };
+
+    // Reads `dir`; `exclude` (a folder inside it, such as the publish folder)
+    // is left out. False with a message when `dir` is no readable folder.
+    // Pages that cannot be read are still listed, named by their file.
+    bool Scan(const QString& dir, QString* error, const QString& exclude = QString());
+
+    QString Root() const { return root; }
+    const QList<Entry>& Entries() const { return entries; }
+    // One line each: pages that could not be read.
+    const QStringList& Problems() const { return problems; }
+    int PageCount() const { return pageCount; }
+
+    // The site description for SetSiteStructure: "folder", "page" and
+    // "bookmark" elements, the page `currentPage` (a path relative to the
+    // folder) marked current_page="true".
+    QString Description(const QString& currentPage) const;
+
+    static bool IsPageFile(const QString& fileName);
+    // A display name the description can carry: " becomes ', < and > become
+    // single angle quotation marks.
+    static QString DescriptionName(QString text);
+    // A relative path as a link from the site's top: "./" and the path, with
+    // what the description or a link cannot carry percent-encoded.
+    static QString PageUrl(const QString& path);
+
+private:
+    void ReadPages();
+    void ScanFolder(const QString& absolute, const QString& relative, int depth, bool linked,
+                    QStringList& visited);
+
+    QString root;
+    QString excluded;
+    QList<Entry> entries;
+    QStringList problems;
+    int pageCount = 0;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "host/MenuInjector.h"
+#include "host/SiteFolder.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+class CTessalyExtension;
+
+// What publishing a folder of pages needs besides the object: the texts that
+// are the same on every page, with their placeholders already replaced.
+struct CSitePublishRequest
+{
+    QString siteDir;
+    QString outDir;     // may be siteDir itself: the pages are then updated in place
+    QString objectFile; // no linked file's copy replaces it
+    QString elementId;
+    QStringList pageGlobs; // empty: every page
+    QStringList publishFolders;
+    QString jQuerySource;
+    QStringList resources; // script files the page names, from IncludeResource
+    QString stylesheet;    // base rules and breakpoint media queries
+    QString headerHtml;
+    QString startOfPage;
+    QString beginOfBody;
+    QString endOfBody;
+    QString readyScript;
+    std::function<QString(const QString&)> withPlaceholders;
+};
+
+// tessaly-host publish --site-dir: writes the whole tree of a folder into
+// OUT, every page that --pages matches with the menu in it, the links right
+// from each page's own folder, the jQuery file and the linked files at OUT's
+// top (none of which replaces a file of the site or the object file). Nothing is written outside
+// OUT or through a symbolic link; every file is replaced through a temporary file (HostFiles);
+// every problem is one line on stderr and the other files are still written.
+class CSitePublisher
+{
+public:
+    CSitePublisher(CTessalyExtension& object, CSitePublishRequest request);
+
+    // The exit status: 0 done, 1 when something could not be read or written.
+    int Run();
+
+    // The link as it reads from a page `depth` folders below the top: a page
+    // link of the site ("./about.html") and a linked file's published
+    // address climb with "../"; anything else stays.
+    static QString LinkFromFolder(const QString& link, int depth,
+                                  const QStringList& publishFolders);
+    // Whether a page's path matches one of the globs: a glob without "/"
+    // is matched against the file name, one with "/" against the whole path.
+    static bool Matches(const QString& path, const QStringList& globs);
+
+private:
+    QString MarkupForDepth(int depth);
+    CMenuInsertion InsertionForDepth(int depth);
+    bool PublishPage(const CSiteFolder::Entry& entry);
+    bool CopyEntry(const CSiteFolder::Entry& entry);
+    bool CopyJQuery();
+    bool MakeFolder(const QString& relative);
+    void Progress(int done, int total, bool last = false);
+
+    CTessalyExtension& object;
+    CSitePublishRequest request;
+    QString out; // canonical, no trailing "/"
+    bool inPlace = false;
+    std::map<int, QString> markupByDepth;
+    int failures = 0;
+};

@@ -1,0 +1,217 @@
+// Where a host inserts into a page, as a browser's parser reads the page, and
+// how what it inserts is written in the page's character set.
+#include "host/HtmlPage.h"
+#include "host/MenuInjector.h"
+#include "host/PageCharset.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable failure messages.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace {
+
+struct Points
+{
+    QByteArray page;
+    qsizetype head = -1;
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+// "{H}", "{S}" and "{E}" mark the head's end, the body's start and its end.
+Points Marked(QByteArray text)
+{
+    Points points;
+    for (const auto& [mark, field] :
+         {std::pair{"{H}", &Points::head}, std::pair{"{S}", &Points::start},
+          std::pair{"{E}", &Points::end}}) {
+        const qsizetype at = text.indexOf(mark);
+        points.*field = at;
+        if (at >= 0)
+            text.remove(at, 3);
+    }
+    // Marks are written in order, so removing one shifts only later ones.
+    points.page = text;
+    return points;
+}
+
+TEST(HtmlPage, InsertionPointsAreWhereTheBrowserPutsHeadAndBody)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray marked;
+    } rows[] = {
+        {"fullPage",
+         "<!DOCTYPE html><html><head><title>t</title>{H}</head><body class=a>{S}<p>x</p>"
+         "\n{E}</body></html>\n"},
+        {"noHeadNoBody", "<!DOCTYPE html>\n<title>t</title>\n{H}{S}<p>x\n{E}"},
+        {"onlyText", "{H}{S}Hello{E}"},
+        {"upperCase",
+         "<HTML><HEAD><TITLE>t</TITLE>{H}</HEAD><BODY BGCOLOR=red>{S}x{E}</BODY></HTML>"},
+        {"headImpliedByBody", "<!DOCTYPE html>\n<html>{H}<body>{S}x{E}</body></html>"},
+        {"bodyEndInCommentScriptAndValue",
+         "{H}<body data-x=\"</body>\">{S}<!-- </body> --><script>\"</body>\"</script>{E}</body>"},
+        {"severalBodies", "{H}<body class=a>{S}<p>1</p><body class=b><p>2</p>{E}</BODY>"},
+        {"htmlEndWithoutBodyEnd", "{H}<body>{S}<p>x</p>\n{E}</html>\n"},
+        {"cutInATag", "{H}<body>{S}<p>x {E}<a href=\"y"},
+        {"cutInAComment", "{H}<body>{S}<p>x{E}<!-- cut"},
+        {"cutInAScript", "{H}<body>{S}<p>x{E}<script>var a = \"</body>\""},
+        {"cutInTheTitle", "{H}{S}{E}<title>abc"},
+        {"commentAfterHeadCut", "<title>t</title>{H}{S}{E}<!-- cut"},
+        {"openSvgBeforeBodyEnd", "{H}<body>{S}<p>x</p>{E}<svg><g></body>"},
+        {"byteOrderMark", "\xEF\xBB\xBF<head>{H}</head><body>{S}{E}</body>"},
+        {"windows1252",
+         "<meta charset=windows-1252><title>\xE9\xE9</title>{H}<body>{S}\xE9\x80{E}</body>"},
+        {"undeclaredNotUtf8", "<title>\xE9</title>{H}<body>{S}\xE9{E}</body>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Points expected = Marked(row.marked);
+        const CHtmlPage page(expected.page);
+        ASSERT_TRUE(page.HasBody());
+        EXPECT_EQ(page.HeadEnd(), expected.head);
+        EXPECT_EQ(page.BodyStart(), expected.start);
+        EXPECT_EQ(page.BodyEnd(), expected.end);
+    }
+
+    // UTF-16: offsets count the page's own bytes.
+    const QString text = u"<title>\u00E9</title><body><p>x</p></body>"_s;
+    QByteArray utf16 =
+        "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+    const CHtmlPage page(utf16);
+    EXPECT_TRUE(page.Charset().IsUtf16());
+    EXPECT_EQ(page.Title(), u"\u00E9"_s);
+    EXPECT_EQ(page.HeadEnd(), 2 + 2 * text.indexOf(u"<body>"));
+    EXPECT_EQ(page.BodyStart(), 2 + 2 * text.indexOf(u"<p>"));
+    EXPECT_EQ(page.BodyEnd(), 2 + 2 * text.indexOf(u"</body>"));
+
+    EXPECT_FALSE(CHtmlPage("<frameset><frame src=a.html></frameset>").HasBody());
+}
+
+TEST(HtmlPage, TitleBookmarksAndCharsetAreReadAsTheBrowserReadsThem)
+{
+    const CHtmlPage latin("<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'>"
+                          "<title>\n Caf\xE9 \x80  &amp; more </title><p id=a><a name=b id=a>"
+                          "<svg><title>not this</title></svg><template><p id=hidden></template>");
+    EXPECT_EQ(latin.Title(), u"Caf\u00E9 \u20AC & more"_s);
+    EXPECT_EQ(latin.Bookmarks(), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(latin.Charset().Name(), "windows-1252");
+    EXPECT_TRUE(CHtmlPage("<meta charset=utf8><title>x</title>").Charset().IsUtf8());
+    EXPECT_FALSE(CHtmlPage("<title>x</title>").Charset().IsDeclared());
+    EXPECT_EQ(CHtmlPage("\r\n<p>\n").LineEnd(), u"\r\n"_s);
+    EXPECT_EQ(CHtmlPage("<p>").LineEnd(), u"\n"_s);
+}
+
+TEST(PageCharset, InsertedTextIsEscapedInItsOwnLanguageWhereTheSetLacksACharacter)
+{
+    using E = CPageCharset::Escape;
+    const CPageCharset windows = CPageCharset::ForLabel("latin1");
+    const struct
+    {
+        const char* name;
+        CPageCharset charset;
+        QString text;
+        E escape;
+        QByteArray bytes;
+    } rows[] = {
+        {"utf8Unchanged", CPageCharset::Utf8(), u"Caf\u00E9 \u2615"_s, E::Markup,
+         "Caf\xC3\xA9 \xE2\x98\x95"},
+        {"windowsMarkup", windows, u"Caf\u00E9 \u20AC \u2615"_s, E::Markup,
+         "Caf\xE9 \x80 &#x2615;"},
+        {"windowsCss", windows, u"\u0108u Sans"_s, E::Css, "\\108 u Sans"},
+        {"windowsScript", windows, u"a\u2615\U0001F600"_s, E::Script, "a\\u2615\\uD83D\\uDE00"},
+        {"undeclaredAsciiOnly", CPageCharset(), u"\u00E9"_s, E::Markup, "&#xE9;"},
+        {"shiftJis", CPageCharset::ForLabel("Shift_JIS"), u"\u65E5\u00E9"_s, E::Markup,
+         "\x93\xFA&#xE9;"},
+        {"unknownLabel", CPageCharset::ForLabel("no-such-set"), u"\u00E9"_s, E::Css, "\\E9 "},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.charset.Encode(row.text, row.escape), row.bytes) << row.name;
+}
+
+TEST(MenuInjector, EachMenuReplacesOnlyItsOwnBlocks)
+{
+    const QByteArray page =
+        "<html><head><title>t</title></head>\r\n<body>\r\n<p>x</p>\r\n</body></html>";
+    CMenuInsertion insertion;
+    insertion.head = {{u"<style>\r\n#m{}\r\n</style>\r\n"_s, CPageCharset::Escape::Markup}};
+    insertion.bodyStart = {{u"<div id=m></div>\r\n"_s, CPageCharset::Escape::Markup}};
+    insertion.bodyEnd = {{u"<script></script>\r\n"_s, CPageCharset::Escape::Markup}};
+    QByteArray one;
+    QByteArray two;
+    QByteArray again;
+    QString reason;
+    ASSERT_TRUE(CMenuInjector(u"m1"_s).Inject(page, insertion, one, &reason));
+    ASSERT_TRUE(CMenuInjector(u"m2"_s).Inject(one, insertion, two, &reason));
+    ASSERT_TRUE(CMenuInjector(u"m1"_s).Inject(two, insertion, again, &reason));
+    EXPECT_EQ(again, two);
+    const CHtmlPage both(two);
+    EXPECT_EQ(both.Blocks().size(), 6);
+    EXPECT_EQ(CHtmlPage::WithoutBlocks(two, both.Blocks()), page);
+    EXPECT_TRUE(one.contains("<!-- orvalle:m1 markup -->\r\n<div id=m></div>\r\n"
+                             "<!-- /orvalle:m1 markup -->\r\n<p>x</p>"));
+
+    // A marker quoted in a script or a value is no marker.
+    const QByteArray quoted = "<body><script>'<!-- orvalle:m1 markup -->'</script>"
+                              "<p title='<!-- /orvalle:m1 markup -->'></body>";
+    EXPECT_TRUE(CHtmlPage(quoted).Blocks().isEmpty());
+
+    EXPECT_FALSE(CMenuInjector(u"m1"_s).Inject("<frameset></frameset>", insertion, one, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+// A page cut off at any byte still takes the menu at ordered points, gives
+// back exactly its own bytes without the blocks, and takes it the same way
+// a second time.
+TEST(MenuInjector, EveryCutOfEveryFixturePageTakesTheMenuAndGivesItBack)
+{
+    CMenuInsertion insertion;
+    insertion.head = {
+        {u"<style>\r\n#m{font-family:\"\u0108\"}\r\n</style>\r\n"_s, CPageCharset::Escape::Css}};
+    insertion.bodyStart = {{u"<div id=m>\u2615</div>\r\n"_s, CPageCharset::Escape::Markup}};
+    insertion.bodyEnd = {
+        {u"<script>\r\nvar s = '\u2615';\r\n</script>\r\n"_s, CPageCharset::Escape::Script}};
+    const CMenuInjector injector(u"m1"_s);
+    QDirIterator pages(QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture"),
+                       {u"*.html"_s, u"*.htm"_s, u"*.HTM"_s}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int checked = 0;
+    while (pages.hasNext()) {
+        QFile file(pages.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+            const QByteArray page = whole.left(cut);
+            SCOPED_TRACE(
+                QStringLiteral("%1 cut at %2").arg(pages.fileName()).arg(cut).toStdString());
+            const CHtmlPage read(page);
+            ASSERT_LE(read.HeadEnd(), read.BodyStart());
+            ASSERT_LE(read.BodyStart(), read.BodyEnd());
+            ASSERT_LE(read.BodyEnd(), page.size());
+            QByteArray once;
+            QByteArray twice;
+            QString reason;
+            ASSERT_TRUE(injector.Inject(page, insertion, once, &reason));
+            ASSERT_TRUE(injector.Inject(once, insertion, twice, &reason));
+            ASSERT_EQ(twice, once);
+            const CHtmlPage published(once);
+            ASSERT_EQ(published.Blocks().size(), 3);
+            ASSERT_EQ(CHtmlPage::WithoutBlocks(once, published.Blocks()), page);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+// tessaly-host site and publish --site-dir on the fixture site (hard cases of
+// real pages: no head or body, upper-case tags, </body> in a comment, script
+// and value, several bodies, a page cut off, Windows-1252, CR LF with a byte
+// order mark, a title with quotes and &, a symbolic link out of the folder),
+// run as the program, and the publisher in process for what only the object
+// shows.
+#include "host/HtmlPage.h"
+#include "host/ModuleLoader.h"
+#include "host/ObjectFile.h"
+#include "host/SitePublisher.h"
+#include "tests/host/TestFiles.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable failure messages.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace {
+
+const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
+const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
+const QString fixture = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture");
+const QString golden = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/golden/site-fixture.txt");
+
+struct HostRun
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+HostRun Host(const QStringList& args)
+{
+    QProcess process;
+    process.start(hostBinary, QStringList{u"--module"_s, moduleFile} + args);
+    HostRun run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = u"timed out"_s;
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Every file below `root` by relative path, hidden ones too.
+QMap<QString, QByteArray> Tree(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
+    }
+    return files;
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& item :
+         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + item.fileName();
+        if (item.isDir() ? !CopyTree(item.filePath(), target)
+                         : !QFile::copy(item.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+bool IsPage(const QString& path)
+{
+    return path.endsWith(u".html", Qt::CaseInsensitive) ||
+           path.endsWith(u".htm", Qt::CaseInsensitive);
+}
+
+class SitePublish : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        site = dir.filePath(u"site"_s);
+        ASSERT_TRUE(CopyTree(fixture, site));
+        // Symbolic links out of the folder: to a folder and to a page.
+        outside = dir.filePath(u"outside"_s);
+        ASSERT_TRUE(QDir().mkpath(outside));
+        WriteFile(outside + u"/secret.html"_s, "<title>Secret</title><p id=secret>");
+        ASSERT_TRUE(QFile::link(outside, site + u"/elsewhere"_s));
+        ASSERT_TRUE(QFile::link(outside + u"/secret.html"_s, site + u"/docs/secret.html"_s));
+
+        QString error;
+        ASSERT_TRUE(module.Load(moduleFile, &error)) << error.toStdString();
+        object = dir.filePath(u"menu.orv"_s);
+        auto menu = module.Create();
+        const QString links[] = {u"./about.html#team"_s, u"./docs/intro.html"_s, u"#top"_s,
+                                 u"file://C:\\files\\report.pdf"_s, u"mailto:us@example.com"_s};
+        for (int i = 0; i < 5; ++i)
+            menu->SetURL(i, reinterpret_cast<const char16_t*>(links[i].utf16()));
+        ASSERT_TRUE(SaveObjectFile(*menu, object, &error)) << error.toStdString();
+        drive = dir.filePath(u"drive"_s);
+        ASSERT_TRUE(QDir().mkpath(drive + u"/files"_s));
+        WriteFile(drive + u"/files/report.pdf"_s, "%PDF-1.4 report");
+    }
+
+    HostRun Publish(const QString& from, const QString& into, const QStringList& extra = {})
+    {
+        return Host(QStringList{u"publish"_s, object, u"--site-dir"_s, from, u"--out"_s, into,
+                                u"--drive-root"_s, drive} +
+                    extra);
+    }
+
+    QTemporaryDir dir;
+    QString site;
+    QString outside;
+    QString object;
+    QString drive;
+    CModuleLoader module;
+};
+
+TEST_F(SitePublish, SiteDescribesTheFolderAsTheGoldenFileSays)
+{
+    const HostRun run = Host({u"site"_s, site});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, ReadFile(golden)) << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+
+    const HostRun other = Host({u"site"_s, site, u"--page"_s, u"docs/intro.html"_s});
+    EXPECT_TRUE(other.out.contains(
+        R"(<page name="Getting started" url="./docs/intro.html" current_page="true">)"));
+    EXPECT_FALSE(other.out.contains(R"(url="./index.html" current_page)"));
+
+    EXPECT_EQ(Host({u"site"_s, dir.filePath(u"missing"_s)}).status, 1);
+    const HostRun missing = Publish(dir.filePath(u"missing"_s), dir.filePath(u"never"_s));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(u"no such folder"_s)) << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"never"_s)));
+    EXPECT_EQ(Host({u"site"_s}).status, 2);
+}
+
+TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
+{
+    // Other files are copied with their mode and time.
+    const QString gif = site + u"/images/dot.gif"_s;
+    const QDateTime old = QDateTime::fromSecsSinceEpoch(1000000000);
+    {
+        QFile file(gif);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ExeOwner | QFileDevice::ReadGroup));
+    }
+    const QString out = dir.filePath(u"out"_s);
+    const HostRun run = Publish(site, out);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("published 10 of 10 pages into ")) << run.out.toStdString();
+    // The links out are reported, one line each, and lead to nothing in OUT;
+    // so is the linked file's copy.
+    const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(errors.size(), 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"linked file copied"_s));
+    EXPECT_TRUE(run.err.contains(u"docs/secret.html: left out: a symbolic link"_s));
+    EXPECT_TRUE(run.err.contains(u"elsewhere: left out: a symbolic link"_s));
+
+    const QMap<QString, QByteArray> before = Tree(fixture);
+    const QMap<QString, QByteArray> after = Tree(out);
+    QStringList expected;
+    for (const QString& path : before.keys()) {
+        if (!path.startsWith(u'.') && !path.contains(u"/."))
+            expected << path;
+    }
+    expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s;
+    expected.sort();
+    EXPECT_EQ(after.keys(), expected);
+    EXPECT_EQ(after.value(u"report.pdf"_s), "%PDF-1.4 report");
+    EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).lastModified(), old);
+    EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).permissions(), QFileInfo(gif).permissions());
+
+    for (const QString& path : before.keys()) {
+        if (!after.contains(path))
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        if (!IsPage(path)) {
+            EXPECT_EQ(after[path], before[path]);
+            continue;
+        }
+        const CHtmlPage page(after[path]);
+        ASSERT_EQ(page.Blocks().size(), 3);
+        EXPECT_EQ(page.Blocks()[0].kind, u"head"_s);
+        EXPECT_EQ(page.Blocks()[1].kind, u"markup"_s);
+        EXPECT_EQ(page.Blocks()[2].kind, u"scripts"_s);
+        EXPECT_EQ(CHtmlPage::WithoutBlocks(after[path], page.Blocks()), before[path]);
+        // The menu's element is part of the page as a browser builds it.
+        EXPECT_TRUE(page.Bookmarks().contains(u"menu1"_s));
+    }
+    // The byte order mark and the CR LF line ends stay, and so does what is inserted.
+    const QByteArray windows = after[u"docs/windows.htm"_s];
+    EXPECT_TRUE(windows.startsWith("\xEF\xBB\xBF<!DOCTYPE html>\r\n"));
+    EXPECT_EQ(windows.count("\n"), windows.count("\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(out + u"/elsewhere"_s));
+    EXPECT_FALSE(QFileInfo::exists(out + u"/docs/secret.html"_s));
+    EXPECT_EQ(Tree(outside).keys(), QStringList{u"secret.html"_s});
+}
+
+TEST_F(SitePublish, EachPageLinksFromItsOwnFolder)
+{
+    const QString out = dir.filePath(u"out"_s);
+    ASSERT_EQ(Publish(site, out).status, 0);
+    const struct
+    {
+        const char* page;
+        QByteArray prefix;
+    } rows[] = {
+        {"index.html", "./"}, {"docs/intro.html", "../"}, {"docs/api/reference.html", "../../"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        const QByteArray page = ReadFile(out + u'/' + QString::fromUtf8(row.page));
+        EXPECT_TRUE(page.contains("href=\"" + row.prefix + "about.html#team\""));
+        EXPECT_TRUE(page.contains("href=\"" + row.prefix + "docs/intro.html\""));
+        EXPECT_TRUE(page.contains("href=\"" + row.prefix + "report.pdf\""));
+        EXPECT_TRUE(page.contains("href=\"#top\""));
+        EXPECT_TRUE(page.contains("href=\"mailto:us@example.com\""));
+        const QByteArray climb = row.prefix == "./" ? QByteArray() : row.prefix;
+        EXPECT_TRUE(page.contains("<script src=\"" + climb + "jquery-1.12.4.min.js\">"));
+    }
+}
+
+TEST_F(SitePublish, TwiceAndInPlaceGiveTheSameBytes)
+{
+    const QString out = dir.filePath(u"out"_s);
+    ASSERT_EQ(Publish(site, out).status, 0);
+    const QMap<QString, QByteArray> first = Tree(out);
+
+    // Again, from the site and from the published folder onto itself:
+    // nothing changes, not even a page's time.
+    const QDateTime written = QFileInfo(out + u"/docs/intro.html"_s).lastModified();
+    ASSERT_EQ(Publish(site, out).status, 0);
+    EXPECT_EQ(Tree(out), first);
+    const HostRun again = Publish(out, out);
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(Tree(out), first);
+    EXPECT_EQ(QFileInfo(out + u"/docs/intro.html"_s).lastModified(), written);
+
+    // In place in the site folder gives what publishing into OUT gave.
+    ASSERT_EQ(Publish(site, site).status, 0);
+    QMap<QString, QByteArray> inPlace = Tree(site);
+    for (const QString& path : inPlace.keys()) {
+        if (path.startsWith(u'.') || path.contains(u"/."))
+            inPlace.remove(path);
+    }
+    EXPECT_EQ(inPlace, first);
+
+    // An OUT inside the site folder is no part of the site.
+    const QString inside = site + u"/public"_s;
+    ASSERT_EQ(Publish(site, inside).status, 0);
+    const HostRun rerun = Publish(site, inside);
+    EXPECT_TRUE(rerun.out.startsWith("published 10 of 10 pages")) << rerun.out.toStdString();
+}
+
+TEST_F(SitePublish, OnlyThePagesThatMatchGetTheMenu)
+{
+    const QString out = dir.filePath(u"out"_s);
+    const HostRun run = Publish(site, out, {u"--pages"_s, u"docs/*,index.html"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("published 3 of 10 pages")) << run.out.toStdString();
+    EXPECT_TRUE(ReadFile(out + u"/index.html"_s).contains("orvalle:menu1"));
+    EXPECT_TRUE(ReadFile(out + u"/docs/intro.html"_s).contains("orvalle:menu1"));
+    EXPECT_EQ(ReadFile(out + u"/about.html"_s), ReadFile(site + u"/about.html"_s));
+    EXPECT_EQ(ReadFile(out + u"/docs/api/reference.html"_s),
+              ReadFile(site + u"/docs/api/reference.html"_s));
+
+    const struct
+    {
+        const char* name;
+        QString path;
+        QStringList globs;
+        bool matches;
+    } rows[] = {
+        {"noGlobsMatchAll", u"a/b.html"_s, {}, true},
+        {"nameAtAnyDepth", u"a/b/index.html"_s, {u"index.html"_s}, true},
+        {"pathGlobIsAnchored", u"x/docs/a.html"_s, {u"docs/*"_s}, false},
+        {"starStopsAtFolders", u"docs/api/a.html"_s, {u"docs/*"_s}, false},
+        {"oneOfSeveral", u"b.htm"_s, {u"*.html"_s, u"*.htm"_s}, true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CSitePublisher::Matches(row.path, row.globs), row.matches) << row.name;
+}
+
+TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
+{
+    // A folder of OUT that is a link out: the pages in it are refused.
+    const QString out = dir.filePath(u"out"_s);
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(QFile::link(outside, out + u"/docs"_s));
+    const HostRun run = Publish(site, out);
+    EXPECT_EQ(run.status, 1);
+    for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.contains(u"left out"_s) && !line.contains(u"linked file copied"_s)) {
+            EXPECT_TRUE(line.contains(u"it is a symbolic link"_s)) << line.toStdString();
+        }
+    }
+    EXPECT_EQ(Tree(outside).keys(), QStringList{u"secret.html"_s});
+    EXPECT_TRUE(ReadFile(out + u"/about.html"_s).contains("orvalle:menu1"));
+    EXPECT_TRUE(ReadFile(out + u"/docs/api/reference.html"_s).isEmpty());
+
+    // A page at a symbolic link in OUT is replaced, never written through.
+    const QString target = dir.filePath(u"target.html"_s);
+    WriteFile(target, "kept");
+    const QString out2 = dir.filePath(u"out2"_s);
+    ASSERT_TRUE(QDir().mkpath(out2));
+    ASSERT_TRUE(QFile::link(target, out2 + u"/about.html"_s));
+    EXPECT_EQ(Publish(site, out2).status, 0);
+    EXPECT_EQ(ReadFile(target), "kept");
+    EXPECT_FALSE(QFileInfo(out2 + u"/about.html"_s).isSymLink());
+    EXPECT_TRUE(ReadFile(out2 + u"/about.html"_s).contains("orvalle:menu1"));
+    // No temporary file is left anywhere.
+    for (const QString& path : Tree(out2).keys())
+        EXPECT_FALSE(QFileInfo(path).fileName().startsWith(u'.')) << path.toStdString();
+}
+
+TEST_F(SitePublish, ALargeSiteShowsProgress)
+{
+    const QString big = dir.filePath(u"big"_s);
+    ASSERT_TRUE(QDir().mkpath(big));
+    for (int i = 0; i < 320; ++i)
+        WriteFile(big + QStringLiteral("/p%1.html").arg(i), "<title>p</title><p>x");
+    const HostRun run = Publish(big, dir.filePath(u"bigout"_s));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.contains(u"tessaly-host: 320 of 320 pages"_s)) << run.err.toStdString();
+    EXPECT_TRUE(Publish(site, dir.filePath(u"small"_s)).err.count(u"pages"_s) == 0);
+}
+
+TEST_F(SitePublish, ALinkedFileNeverReplacesAFileOfTheSite)
+{
+    WriteFile(site + u"/report.pdf"_s, "the site's own report");
+    const QString out = dir.filePath(u"out"_s);
+    const HostRun run = Publish(site, out);
+    EXPECT_FALSE(run.err.contains(u"linked file copied"_s)) << run.err.toStdString();
+    EXPECT_EQ(ReadFile(out + u"/report.pdf"_s), "the site's own report");
+    // In place too.
+    EXPECT_FALSE(Publish(site, site).err.contains(u"linked file copied"_s));
+    EXPECT_EQ(ReadFile(site + u"/report.pdf"_s), "the site's own report");
+}
+
+// In process: the object's links are rewritten per folder and given back.
+TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
+{
+    auto menu = module.Create();
+    QString error;
+    ASSERT_TRUE(LoadObjectFile(*menu, object, &error)) << error.toStdString();
+    QByteArray before;
+    {
+        QBuffer buffer(&before);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive ar(&buffer, CArchive::store);
+        menu->Serialize(ar);
+        ar.Close();
+    }
+    CSitePublishRequest request;
+    request.siteDir = site;
+    request.outDir = dir.filePath(u"out"_s);
+    request.elementId = u"menu1"_s;
+    request.withPlaceholders = [](const QString& text) { return text; };
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CSitePublisher(*menu, request).Run(), 0);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    QByteArray after;
+    {
+        QBuffer buffer(&after);
+        buffer.open(QIODevice::WriteOnly);
+        CArchive ar(&buffer, CArchive::store);
+        menu->Serialize(ar);
+        ar.Close();
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(ReadFile(request.outDir + u"/docs/intro.html"_s).contains("../about.html#team"));
+}
+
+} // namespace
