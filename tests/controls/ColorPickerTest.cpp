@@ -2,6 +2,7 @@
 #include "ControlTestSupport.h"
 #include "FakeThemeLibrary.h"
 #include "platform/DialogTemplate.h"
+#include "resources/StylePageTemplate.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace {
+
+// The id the control has on its real page.
+constexpr int pickerId = StylePageId::icon;
 
 using Notification = std::tuple<int, COLORREF, int>;
 
@@ -42,7 +46,7 @@ TEST(ColorPickerGeometry, HeightFitsTheArrowWidthOnlyGrows)
     }
 }
 
-// A dialog page whose template button 152 the builder makes a picker.
+// A dialog page whose template button the builder makes a picker.
 class CPickerPage : public QWidget, public CDataExchangeHost
 {
 public:
@@ -64,7 +68,7 @@ public:
     std::vector<Notification> notifications;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_ColorPicker(pDX, 152, color); }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_ColorPicker(pDX, pickerId, color); }
 
 private:
     CColorPicker& Build(CThemeLibrary* library, QRect templateUnits)
@@ -75,14 +79,14 @@ private:
                                   u"MS Shell Dlg"_s,
                                   8,
                                   0,
-                                  {{152, ControlKind::PushButton, u"Icon"_s, templateUnits}}};
+                                  {{pickerId, ControlKind::PushButton, u"Icon"_s, templateUnits}}};
         units = CDialogBuilder()
-                    .SetFactory(152,
+                    .SetFactory(pickerId,
                                 [library](const DialogControl&, QWidget* parent) {
                                     return new CColorPicker(parent, library);
                                 })
                     .Build(page, this);
-        return *FindControl<CColorPicker>(this, 152);
+        return *FindControl<CColorPicker>(this, pickerId);
     }
 };
 
@@ -105,7 +109,7 @@ TEST_F(ColorPickerTest, TheBuilderMakesItAtItsPlaceFittedToTheArrow)
     const CColorPicker::Geometry expected =
         CColorPicker::ComputeGeometry(place.size(), CColorPicker::StyleMetrics(qApp->style()));
     EXPECT_EQ(page.picker.parentWidget(), &page);
-    EXPECT_EQ(page.picker.ControlId(), 152);
+    EXPECT_EQ(page.picker.ControlId(), pickerId);
     EXPECT_EQ(page.picker.text(), u"Icon"_s);
     EXPECT_EQ(page.picker.geometry(), QRect(place.topLeft(), expected.size));
     EXPECT_EQ(page.picker.ArrowRect(), expected.arrowRect);
@@ -252,18 +256,18 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
         {"Enter on Black",
          {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
          0x00000000,
-         {{COLORN_DROPDOWN, initial, 152},
-          {COLORN_SELCHANGE, initial, 152},
-          {COLORN_SELCHANGE, 0x00000000, 152},
-          {COLORN_CLOSEUP, 0x00000000, 152},
-          {COLORN_SELENDOK, 0x00000000, 152}}},
+         {{COLORN_DROPDOWN, initial, pickerId},
+          {COLORN_SELCHANGE, initial, pickerId},
+          {COLORN_SELCHANGE, 0x00000000, pickerId},
+          {COLORN_CLOSEUP, 0x00000000, pickerId},
+          {COLORN_SELENDOK, 0x00000000, pickerId}}},
         {"Escape restores",
          {Qt::Key_Up, Qt::Key_Escape},
          initial,
-         {{COLORN_DROPDOWN, initial, 152},
-          {COLORN_SELCHANGE, initial, 152},
-          {COLORN_CLOSEUP, initial, 152},
-          {COLORN_SELENDCANCEL, initial, 152}}},
+         {{COLORN_DROPDOWN, initial, pickerId},
+          {COLORN_SELCHANGE, initial, pickerId},
+          {COLORN_CLOSEUP, initial, pickerId},
+          {COLORN_SELENDCANCEL, initial, pickerId}}},
     };
     for (const Row& row : rows) {
         CPickerPage page;

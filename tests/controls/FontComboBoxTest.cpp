@@ -1,6 +1,7 @@
 #include "controls/FontComboBox.h"
 #include "ControlTestSupport.h"
 #include "platform/DialogTemplate.h"
+#include "resources/StylePageTemplate.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
@@ -11,6 +12,9 @@
 
 namespace {
 
+// The id the control has on its real page.
+constexpr int faceId = StylePageId::face;
+
 QStringList Entries(const QComboBox& combo)
 {
     QStringList names;
@@ -19,7 +23,7 @@ QStringList Entries(const QComboBox& combo)
     return names;
 }
 
-// A page whose sorted template list 5043 the builder makes a font box, as on
+// A page whose sorted template list the builder makes a font box, as on
 // the style page.
 class CFontPage : public QWidget
 {
@@ -38,16 +42,16 @@ private:
             u"MS Shell Dlg"_s,
             8,
             0,
-            {{5043, ControlKind::ComboDropList, {}, {7, 7, 85, 99}, ControlStyle::Sorted}}};
+            {{faceId, ControlKind::ComboDropList, {}, {7, 7, 85, 99}, ControlStyle::Sorted}}};
         CDialogBuilder()
-            .SetFactory(5043,
+            .SetFactory(faceId,
                         [&source](const DialogControl&, QWidget* parent) {
                             auto* box = new CFontComboBox(parent);
                             box->SetFontSource(source);
                             return box;
                         })
             .Build(page, this);
-        return *FindControl<CFontComboBox>(this, 5043);
+        return *FindControl<CFontComboBox>(this, faceId);
     }
 };
 

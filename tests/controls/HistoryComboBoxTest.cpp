@@ -2,6 +2,7 @@
 #include "ControlTestSupport.h"
 #include "platform/DataExchange.h"
 #include "platform/DialogTemplate.h"
+#include "resources/MenuItemTemplate.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,9 @@
 #include <map>
 
 namespace {
+
+// The id the control has on its real page.
+constexpr int urlBoxId = MenuItemId::urlBox;
 
 const QString section = QStringLiteral("URL_History");
 
@@ -249,17 +253,17 @@ TEST_F(HistoryTest, MadeFromATemplateBoxEnterAddsNothingByItself)
                                       u"MS Shell Dlg"_s,
                                       8,
                                       0,
-                                      {{5040,
+                                      {{urlBoxId,
                                         ControlKind::ComboDropDown,
                                         {},
                                         {7, 7, 120, 100},
                                         ControlStyle::AutoHScroll}}};
             CDialogBuilder()
-                .SetFactory(5040, CDialogBuilder::Create<CHistoryComboBox>())
+                .SetFactory(urlBoxId, CDialogBuilder::Create<CHistoryComboBox>())
                 .Build(page, this);
-            urlBox = FindControl<CHistoryComboBox>(this, 5040);
+            urlBox = FindControl<CHistoryComboBox>(this, urlBoxId);
         }
-        void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 5040, url); }
+        void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, urlBoxId, url); }
     } page;
     ASSERT_NE(page.urlBox, nullptr);
     EXPECT_EQ(page.urlBox->completer(), nullptr) << "the builder's set-up adds no completer";
