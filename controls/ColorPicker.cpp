@@ -173,6 +173,11 @@ void CColorPicker::paintEvent(QPaintEvent*)
 
 void CColorPicker::OnClicked()
 {
+    // A click can still arrive while the palette is open (a label's shortcut
+    // clicks its button a moment later, after a Space may have opened it); a
+    // second palette would stay behind the first, holding the input.
+    if (dropped)
+        return;
     dropped = true;
     update();
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));

@@ -337,7 +337,7 @@ void CMenuItemDialog::OnTargetChanged()
 void CMenuItemDialog::OnSelectPage()
 {
     Exchange(true);
-    CSelectPageDialog dialog;
+    CSelectPageDialog dialog(this);
     dialog.siteStructure = siteStructure;
     dialog.currentPageName = pageName;
     if (!selectPageRunner(dialog))

@@ -69,9 +69,10 @@ public:
     CMenuItem item;
 };
 
-bool RunMenuItemDialog(CMenuItemDialogValues& values)
+// Over the sheet, not centered on the screen: the page's window is its parent.
+bool RunMenuItemDialog(CMenuItemDialogValues& values, QWidget* parent)
 {
-    CMenuItemDialog dialog;
+    CMenuItemDialog dialog(parent);
     dialog.addMode = values.addMode;
     dialog.siteStructure = values.siteStructure;
     dialog.text = values.text;
@@ -321,7 +322,7 @@ void CMenuItemsPage::UpdatePasteButton()
 bool CMenuItemsPage::RunItemDialog(CMenuItemDialogValues& values)
 {
     values.siteStructure = siteStructure;
-    return itemDialogRunner ? itemDialogRunner(values) : RunMenuItemDialog(values);
+    return itemDialogRunner ? itemDialogRunner(values) : RunMenuItemDialog(values, this);
 }
 
 void CMenuItemsPage::OnAdd()

@@ -5,6 +5,7 @@
 #include "module/MenuSettings.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,7 +26,13 @@ CPropertiesSheet::CPropertiesSheet(QWidget* parent)
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this)),
       generalPage(new CMenuItemsPage(tabs)), stylePage(new CStylePage(tabs))
 {
-    setWindowTitle(QStringLiteral("Orvalle"));
+    // A host that edits a document names it in its window's file path
+    // (QWidget::windowFilePath); the sheet then says which file it edits.
+    const QString document = parent ? parent->window()->windowFilePath() : QString();
+    if (document.isEmpty())
+        setWindowTitle(QStringLiteral("Orvalle"));
+    else
+        setWindowTitle(QStringLiteral("%1 - Orvalle").arg(QFileInfo(document).fileName()));
     setModal(true);
     tabs->addTab(generalPage, QStringLiteral("General"));
     tabs->addTab(stylePage, QStringLiteral("Style"));

@@ -8,7 +8,8 @@ class CStylePage;
 class QDialogButtonBox;
 class QTabWidget;
 
-// The modal property sheet "Orvalle": the General page (menu items) and the
+// The modal property sheet "Orvalle" ("menu.orv - Orvalle" over a window
+// whose file path names a document): the General page (menu items) and the
 // Style page, OK / Cancel / Help, no Apply. The pages work on copies; the
 // settings change only in Store, after the sheet ended with OK.
 class CPropertiesSheet : public QDialog

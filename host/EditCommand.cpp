@@ -1,17 +1,52 @@
 #include "host/Commands.h"
 #include "host/HostApplication.h"
 #include "host/HostOutput.h"
+#include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "host/SiteFolder.h"
 #include "platform/ObjectBytes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 
 namespace {
+
+// The desktop matches the windows to the installed entry and its icon; a
+// tree that is not installed in the icon theme's search path still shows
+// its own icon.
+void UseDesktopIdentity()
+{
+    const QString appId = QStringLiteral(ORVALLE_APP_ID);
+    QGuiApplication::setDesktopFileName(appId);
+    const QIcon fallback(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../share/icons/hicolor/256x256/apps/%1.png").arg(appId));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(appId, fallback));
+}
+
+// The file the user picked or named in the file dialog; a new name gets a
+// new object's bytes first, so that the sheet edits a file that exists.
+// Empty when the user cancelled or the file could not be made.
+QString ChooseFile(CModuleLoader& module, int* status)
+{
+    const QString path = AskForMenuFile();
+    *status = 0;
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    QString error;
+    auto object = OpenObject(module, QString(), &error);
+    if (!object || !SaveObjectFile(*object, path, &error)) {
+        PrintError(error);
+        *status = 1;
+        return QString();
+    }
+    return path;
+}
 
 // Properties reports nothing, so OK and Cancel look alike through the
 // interface. A Cancel changes nothing, and an OK that changed nothing needs no
@@ -19,10 +54,8 @@ namespace {
 int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
 {
     const QStringList files = arguments.Positional();
-    if (files.size() != 1)
-        return arguments.UsageError(files.isEmpty() ? QStringLiteral("no object file given")
-                                                    : QStringLiteral("one object file only"));
-    const QString& path = files[0];
+    if (files.size() > 1)
+        return arguments.UsageError(QStringLiteral("one object file only"));
     const QString siteDir = arguments.Value(QStringLiteral("site-dir"));
     if (arguments.IsSet(QStringLiteral("page")) && siteDir.isEmpty())
         return arguments.UsageError(QStringLiteral("--page needs --site-dir"));
@@ -45,6 +78,14 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
                                         ? arguments.Value(QStringLiteral("page"))
                                         : QStringLiteral("index.html"));
     }
+    UseDesktopIdentity();
+    QString path = files.value(0);
+    if (path.isEmpty()) {
+        int status = 0;
+        path = ChooseFile(module, &status);
+        if (path.isEmpty())
+            return status;
+    }
     auto object = OpenObject(module, path, &error);
     if (!object) {
         PrintError(error);
@@ -64,6 +105,8 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("%1 - tessaly-host").arg(QFileInfo(path).fileName()));
+    // The sheet names the file it edits from this.
+    window.setWindowFilePath(QFileInfo(path).absoluteFilePath());
     auto* label = new QLabel(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), &window);
     label->setMargin(12);
     window.setCentralWidget(label);
@@ -91,8 +134,9 @@ const CHostCommand& EditCommand()
 {
     static const CHostCommand command{
         {QStringLiteral("edit"),
-         QStringLiteral("edit FILE.orv [--site-dir DIR [--page PAGE]]"),
-         QStringLiteral("open the property sheet; OK saves the file"),
+         QStringLiteral("edit [FILE.orv] [--site-dir DIR [--page PAGE]]"),
+         QStringLiteral("open the property sheet; OK saves the file (no file: choose or name "
+                        "one in a dialog)"),
          {
              {QStringLiteral("site-dir"), QStringLiteral("DIR"),
               QStringLiteral("a folder of pages whose pages and bookmarks items can link to")},

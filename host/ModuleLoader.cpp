@@ -87,8 +87,15 @@ CModuleLoader::ExtensionPtr CModuleLoader::Create() const
     return ExtensionPtr(createExtensionObject(), Deleter{deleteExtensionObject});
 }
 
+// A build keeps the module beside the host (build/bin/); an install keeps it,
+// with its help document, in PREFIX/lib/orvalle/ while the host is in
+// PREFIX/bin/.
 QString CModuleLoader::DefaultModulePath()
 {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral(ORVALLE_MODULE_NAME));
+    const QDir hostDir(QCoreApplication::applicationDirPath());
+    const QString beside = hostDir.filePath(QStringLiteral(ORVALLE_MODULE_NAME));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(
+        hostDir.filePath(QStringLiteral("../" ORVALLE_MODULE_DIR "/" ORVALLE_MODULE_NAME)));
 }

@@ -53,7 +53,7 @@ public:
     // module), or null when the module could not make one.
     ExtensionPtr Create() const;
 
-    // The module built beside the host binary.
+    // The module beside the host binary, else the installed one.
     static QString DefaultModulePath();
 
     GetToolbarBitmapFn getToolbarBitmap = nullptr;

@@ -2,6 +2,7 @@
 // script needs and the files its items link to.
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
+#include "host/HostData.h"
 #include "host/HostFiles.h"
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
@@ -132,34 +133,20 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
     return 0;
 }
 
-// The jQuery file: the option, then ORVALLE_JQUERY, then the browser test
-// packages of a source tree, beside the build or named at build time.
+// The jQuery file: the option, then ORVALLE_JQUERY, then the host's own copy
+// among its data files.
 QString FindJQuery(const PublishOptions& options, QString* error)
 {
-    const QString relative = QStringLiteral("tests/e2e/node_modules/jquery/dist/jquery.min.js");
-    QStringList candidates;
-    if (!options.jQueryFile.isEmpty()) {
-        candidates << options.jQueryFile;
-    } else if (const QString fromEnvironment = qEnvironmentVariable("ORVALLE_JQUERY");
-               !fromEnvironment.isEmpty()) {
-        candidates << fromEnvironment;
-    } else {
-#ifdef ORVALLE_SOURCE_DIR
-        candidates << QDir(QStringLiteral(ORVALLE_SOURCE_DIR)).filePath(relative);
-#endif
-        for (QDir dir(QCoreApplication::applicationDirPath());;) {
-            candidates << dir.filePath(relative);
-            if (!dir.cdUp())
-                break;
-        }
-    }
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    *error = QStringLiteral("cannot find the jQuery 1.12.4 file (looked for %1); run "
-                            "scripts/bootstrap, or name it with --jquery FILE or ORVALLE_JQUERY")
-                 .arg(candidates.value(0));
+    QString candidate = options.jQueryFile;
+    if (candidate.isEmpty())
+        candidate = qEnvironmentVariable("ORVALLE_JQUERY");
+    if (candidate.isEmpty())
+        candidate = HostDataPath(jQueryName);
+    if (QFileInfo(candidate).isFile())
+        return candidate;
+    *error = QStringLiteral("cannot find the jQuery 1.12.4 file %1; name it with --jquery FILE "
+                            "or ORVALLE_JQUERY (a build gets it from scripts/bootstrap)")
+                 .arg(candidate);
     return QString();
 }
 
@@ -439,7 +426,7 @@ const CHostCommand& PublishCommand()
               QStringLiteral("the folder that stands for a drive in linked file paths")},
              {QStringLiteral("jquery"), QStringLiteral("FILE"),
               QStringLiteral("the jQuery 1.12.4 file to copy (default: ORVALLE_JQUERY, then "
-                             "the one of the source tree)")},
+                             "the one among the host's data files, ../share/orvalle/)")},
              {QStringLiteral("site-dir"), QStringLiteral("DIR"),
               QStringLiteral("a folder of pages: its whole tree goes into --out (which may be "
                              "DIR), the menu into every page")},

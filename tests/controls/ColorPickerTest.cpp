@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -294,6 +295,27 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
         FlushDeferredDeletes();
         EXPECT_EQ(page.picker.findChild<CColorPopup*>(), nullptr) << "the popup is gone";
     }
+}
+
+// A click while the palette is open opens no second one, which would stay
+// behind the first holding the input after the first closes.
+TEST_F(ColorPickerTest, AClickWhileDroppedOpensNoSecondPalette)
+{
+    CPickerPage page;
+    page.show();
+    ASSERT_TRUE(page.UpdateData(false));
+    CColorPopup* popup = OpenPopup(page.picker);
+    ASSERT_NE(popup, nullptr);
+    page.picker.click();
+    EXPECT_EQ(page.picker.findChildren<CColorPopup*>().size(), 1);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(page.picker.IsDropped());
+    FlushDeferredDeletes();
+    EXPECT_TRUE(page.picker.findChildren<CColorPopup*>().isEmpty());
+    EXPECT_EQ(
+        std::count_if(page.notifications.begin(), page.notifications.end(),
+                      [](const Notification& n) { return std::get<0>(n) == COLORN_DROPDOWN; }),
+        1);
 }
 
 TEST_F(ColorPickerTest, DestroyedWhilePickingTakesThePopupAlong)

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -590,9 +591,12 @@ TEST_F(MenuItemDialogTest, PageLinksAreFoundByTheirAddress)
 TEST_F(MenuItemDialogTest, SelectPageRunsModally)
 {
     Open(QString());
-    WhenModal([](QWidget* modal) {
+    WhenModal([this](QWidget* modal) {
         auto* select = qobject_cast<CSelectPageDialog*>(modal);
         ASSERT_NE(select, nullptr);
+        // Over the item dialog it came from, which is itself over the sheet.
+        ASSERT_NE(select->windowHandle(), nullptr);
+        EXPECT_EQ(select->windowHandle()->transientParent(), dialog->windowHandle());
         select->Tree()->setCurrentItem(select->FindItemByText(u"home"_s));
         FindControl<QPushButton>(select, SelectPageId::ok)->click();
     });

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ namespace {
 
 // Runs `drive` on the sheet once Properties has opened it modally. The sheet
 // is closed by `drive`, or by Cancel when it leaves it open.
-void WithSheet(CTessalyExtension& object, const std::function<void(CPropertiesSheet&)>& drive)
+void WithSheet(CTessalyExtension& object, QWidget* owner,
+               const std::function<void(CPropertiesSheet&)>& drive)
 {
     bool ran = false;
     WhenModal([&](QWidget* modal) {
@@ -41,8 +43,13 @@ void WithSheet(CTessalyExtension& object, const std::function<void(CPropertiesSh
         if (sheet->isVisible())
             sheet->reject();
     });
-    object.Properties(nullptr);
+    object.Properties(owner);
     EXPECT_TRUE(ran);
+}
+
+void WithSheet(CTessalyExtension& object, const std::function<void(CPropertiesSheet&)>& drive)
+{
+    WithSheet(object, nullptr, drive);
 }
 
 QPushButton* Button(CPropertiesSheet& sheet, QDialogButtonBox::StandardButton which)
@@ -95,6 +102,34 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
     });
     SetHelpDocumentOpener(previous);
     EXPECT_EQ(opened, (QStringList{HelpDocumentPath(), HelpDocumentPath()}));
+}
+
+// Over a host window that names its document, the sheet says which file it
+// edits, and it and the item dialog stack over the window they came from
+// (their transient parents) instead of floating free on the screen.
+TEST(PropertiesSheet, OverADocumentWindowTheSheetNamesTheFileAndItsDialogsStackOverIt)
+{
+    CTessalyExtension object;
+    QWidget host;
+    host.setWindowTitle(u"menu.orv - tessaly-host"_s);
+    host.setWindowFilePath(u"/projects/site/menu.orv"_s);
+    host.show();
+    bool itemDialogSeen = false;
+    WithSheet(object, &host, [&](CPropertiesSheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), u"menu.orv - Orvalle"_s);
+        ASSERT_NE(sheet.windowHandle(), nullptr);
+        EXPECT_EQ(sheet.windowHandle()->transientParent(), host.windowHandle());
+        WhenModal([&](QWidget* item) {
+            itemDialogSeen = true;
+            EXPECT_EQ(item->windowTitle(), u"Add Menu Item"_s);
+            ASSERT_NE(item->windowHandle(), nullptr);
+            EXPECT_EQ(item->windowHandle()->transientParent(), sheet.windowHandle());
+            qobject_cast<QDialog*>(item)->reject();
+        });
+        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), GeneralPageId::add),
+                          Qt::LeftButton);
+    });
+    EXPECT_TRUE(itemDialogSeen);
 }
 
 TEST(PropertiesSheet, CancelUndoesEverything)

@@ -3,6 +3,7 @@
 // (found by control id). Then the saved file is published with the real
 // program and the page is checked, in the markup and in Chromium.
 #include "host/Commands.h"
+#include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "resources/GeneralPageTemplate.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -108,7 +110,8 @@ protected:
         bool drove = false;
         WhenModal([&, drive = std::move(drive)](QWidget* sheet) {
             drove = true;
-            EXPECT_EQ(sheet->windowTitle(), u"Orvalle"_s);
+            // The sheet names the file it edits.
+            EXPECT_EQ(sheet->windowTitle(), QFileInfo(path).fileName() + u" - Orvalle"_s);
             drive(sheet);
             if (sheet->isVisible())
                 QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -146,6 +149,66 @@ TEST_F(EditCommandTest, CancelAndAnUnchangedOkLeaveTheFileAlone)
               0);
     EXPECT_EQ(ReadAll(file), before);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
+}
+
+// Started without a file, as the desktop entry starts it: the file dialog
+// picks an existing menu or names a new one, which gets a new object's bytes
+// before its sheet opens; a cancelled dialog ends the command with nothing
+// written.
+TEST_F(EditCommandTest, WithoutAFileTheFileDialogOpensOrCreatesTheMenu)
+{
+    const QString created = dir.filePath(u"created.orv"_s);
+    bool shown = false;
+    WhenModal([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->objectName(), QString::fromUtf16(menuFileDialogName));
+        WhenModal([&](QWidget* sheet) {
+            shown = true;
+            EXPECT_EQ(sheet->windowTitle(), u"created.orv - Orvalle"_s);
+            QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        files->selectFile(created);
+        static_cast<QDialog*>(files)->accept();
+    });
+    EXPECT_EQ(RunEdit(module, {}), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ReadAll(created), ReadAll(file)) << "a new object's bytes";
+
+    // An existing file opens as it is.
+    auto object = module.Create();
+    object->menuItems.RemoveAll();
+    QString error;
+    ASSERT_TRUE(SaveObjectFile(*object, file, &error));
+    const QByteArray emptied = ReadAll(file);
+    shown = false;
+    WhenModal([&](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        WhenModal([&](QWidget* sheet) {
+            shown = true;
+            EXPECT_EQ(sheet->windowTitle(), u"menu.orv - Orvalle"_s);
+            auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+            QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        files->selectFile(file);
+        static_cast<QDialog*>(files)->accept();
+    });
+    EXPECT_EQ(RunEdit(module, {}), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ReadAll(file), emptied);
+
+    // Cancel: no sheet, no file.
+    WhenModal([](QWidget* modal) {
+        auto* files = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(files, nullptr);
+        files->reject();
+    });
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_EQ(RunEdit(module, {}), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 }
 
 TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)

@@ -224,10 +224,10 @@ TEST_F(HostCommand, EditRefusesBadInputWithoutOpeningTheSheet)
         int status;
         QString message;
     } cases[] = {
-        {"no file",
-         {QStringLiteral("edit")},
+        {"two files",
+         {QStringLiteral("edit"), Path("a.orv"), Path("b.orv")},
          2,
-         QStringLiteral("tessaly-host: usage: tessaly-host edit FILE.orv")},
+         QStringLiteral("tessaly-host: usage: tessaly-host edit [FILE.orv]")},
         {"missing file",
          {QStringLiteral("edit"), Path("missing.orv")},
          1,
@@ -322,7 +322,7 @@ TEST_F(HostCommand, VersionAndHelpOfEachCommand)
     } commands[] = {
         {"new", "Usage: tessaly-host [--module PATH] new FILE.orv\n", {}},
         {"edit",
-         "Usage: tessaly-host [--module PATH] edit FILE.orv [--site-dir DIR [--page PAGE]]\n",
+         "Usage: tessaly-host [--module PATH] edit [FILE.orv] [--site-dir DIR [--page PAGE]]\n",
          {QStringLiteral("--site-dir DIR"), QStringLiteral("--page PAGE")}},
         {"publish",
          "Usage: tessaly-host [--module PATH] publish [FILE.orv] --out DIR [OPTIONS]\n",

@@ -102,7 +102,11 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     EXPECT_FALSE(page.contains(u'$' + u"ID$"_qs));
     EXPECT_FALSE(page.contains(u"@media"_qs)) << "no breakpoints asked for";
 
+    // The host's own copy among its data files, which the build took from
+    // the browser test packages.
     const QByteArray jquery = ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs));
+    EXPECT_EQ(jquery,
+              ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js")));
     EXPECT_EQ(jquery, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR
                                              "/tests/e2e/node_modules/jquery/dist/jquery.min.js")));
     EXPECT_TRUE(jquery.left(200).contains("v1.12.4"));

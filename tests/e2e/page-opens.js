@@ -1,0 +1,80 @@
+'use strict';
+// Checks that a published page works in Chromium: jQuery 1.12.4 loads, the
+// trigger opens the menu (every ring shown) and closes it again, and no
+// script fails.
+//   node page-opens.js SITE_DIR SCREENSHOT
+// Exits 1 with the reason on a mismatch.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { serve } = require('./server.js');
+
+const [siteDir, screenshot] = process.argv.slice(2);
+
+function chromiumOnPath() {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // keep looking
+    }
+  }
+  throw new Error('chromium is not on PATH');
+}
+
+async function main() {
+  const root = path.resolve(siteDir, '..');
+  const server = await serve(root);
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(`${server.url}/${path.basename(siteDir)}/index.html`);
+    await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4');
+
+    const read = () => page.evaluate(() => {
+      const container = document.querySelector('div[id]');
+      return {
+        open: container.classList.contains('open'),
+        rings: [...container.querySelectorAll('a.circle:not(.circle-trigger)')].map((a) => getComputedStyle(a).opacity),
+      };
+    });
+    const settle = async () => {
+      await page.waitForTimeout(1500);
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+    };
+
+    const closed = await read();
+    assert.equal(closed.open, false, 'the menu starts closed');
+    assert.ok(closed.rings.length > 0, 'the menu has rings');
+    assert.ok(closed.rings.every((o) => o === '0'), `closed rings are hidden: ${closed.rings}`);
+    await page.click('.circle-trigger');
+    await settle();
+    const opened = await read();
+    assert.equal(opened.open, true, 'the trigger opens the menu');
+    assert.ok(opened.rings.every((o) => o === '1'), `open rings are shown: ${opened.rings}`);
+    await page.screenshot({ path: screenshot });
+    await page.click('.circle-trigger');
+    await settle();
+    const reclosed = await read();
+    assert.equal(reclosed.open, false, 'a second click closes it');
+    assert.ok(reclosed.rings.every((o) => o === '0'), `closed again: ${reclosed.rings}`);
+    assert.deepEqual(errors, []);
+    console.log(`browser: the page opens and closes its ${opened.rings.length} rings`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e.message);
+  process.exit(1);
+});
