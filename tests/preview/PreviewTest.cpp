@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,7 +178,8 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     painter.setPen(pen);
     painter.setBrush(brush);
     const RECT bounds{0, 0, 64, 64};
-    for (int shape : {0, 1}) {
+    for (const auto& [name, shape] : {std::pair{"circle", 0}, std::pair{"square", 1}}) {
+        SCOPED_TRACE(name);
         menu.shape = shape;
         menu.Draw(&painter, &bounds);
         EXPECT_EQ(painter.pen(), pen);
@@ -187,13 +189,12 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     menu.Draw(&painter, nullptr);
 }
 
-TEST(Preview, ScreenshotOfTheDefaultObject)
+TEST(Preview, DefaultObjectIsTheGreyButtonWithWhiteBars)
 {
     CTessalyExtension menu;
     const QImage image = Render(menu, RECT{0, 0, 64, 64}, QSize(64, 64));
     EXPECT_EQ(image.pixelColor(32, 2), QColor(0x42, 0x42, 0x42));
     EXPECT_EQ(image.pixelColor(32, 18), QColor(0xFF, 0xFF, 0xFF));
-    EXPECT_TRUE(image.save(ScreenshotPath(u"preview-default.png"_qs)));
 }
 
 } // namespace
