@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/ColorPicker.h"
-#include "controls/FontComboBox.h"
 #include "model/MenuSettings.h"
 #include "platform/ColorRef.h"
 #include "platform/DataExchange.h"
@@ -11,6 +9,7 @@
 
 #include <functional>
 
+class CFontComboBox;
 class CUpDownControl;
 class QComboBox;
 
@@ -23,7 +22,6 @@ class CStylePage : public QWidget, public CDataExchangeHost
 
 public:
     explicit CStylePage(QWidget* parent = nullptr);
-    ~CStylePage() override;
 
     // Builds the controls and shows the members; run when the tab is first opened.
     bool OnInitDialog();
@@ -45,14 +43,8 @@ private:
     void OnSizeSelected(int index);
 
     bool initialized = false;
-    CColorPicker iconPicker;
-    CColorPicker backgroundPicker;
-    CColorPicker iconHoverPicker;
-    CColorPicker backgroundHoverPicker;
-    CColorPicker textPicker;
-    CColorPicker textHoverPicker;
-    CFontComboBox faceList;
-    // Template widgets, children of the page.
+    // Template controls, children of the page.
+    CFontComboBox* faceList = nullptr;
     QComboBox* sizeList = nullptr;
     CUpDownControl* iconSizeSpin = nullptr;
     CUpDownControl* startAngleSpin = nullptr;

@@ -6,6 +6,8 @@
 #include "editor/MenuItemsPage.h"
 #include "module/MenuExtension.h"
 #include "platform/DialogTemplate.h"
+#include "resources/GeneralPageTemplate.h"
+#include "resources/StylePageTemplate.h"
 #include "tests/platform/ArchiveBytes.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
@@ -26,16 +28,6 @@
 #include <functional>
 
 namespace {
-
-enum
-{
-    idAdd = 5027,
-    idDelete = 5029,
-    idPaste = 1182,
-    idAlignment = 5084,
-    idDuration = 320,
-    idSize = 5042
-};
 
 // Runs `drive` on the sheet once Properties has opened it modally. The sheet
 // is closed by `drive`, or by Cancel when it leaves it open.
@@ -76,7 +68,7 @@ void DeleteAllItems(CPropertiesSheet& sheet)
     QTreeWidgetItem* root = page.RootItem();
     while (root->childCount() > 0) {
         page.Tree()->setCurrentItem(root->child(0));
-        QTest::mouseClick(FindControl<QPushButton>(&page, idDelete), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&page, GeneralPageId::remove), Qt::LeftButton);
     }
 }
 
@@ -101,6 +93,7 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
         EXPECT_EQ(sheet.Buttons().standardButtons(),
                   QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
         for (int tab : {0, 1}) {
+            SCOPED_TRACE(sheet.Tabs().tabText(tab).toStdString());
             sheet.Tabs().setCurrentIndex(tab);
             QPushButton* help = Button(sheet, QDialogButtonBox::Help);
             EXPECT_TRUE(help->isEnabled());
@@ -133,7 +126,8 @@ TEST(PropertiesSheet, OverADocumentWindowTheSheetNamesTheFileAndItsDialogsStackO
             EXPECT_EQ(item->windowHandle()->transientParent(), sheet.windowHandle());
             qobject_cast<QDialog*>(item)->reject();
         });
-        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), idAdd), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), GeneralPageId::add),
+                          Qt::LeftButton);
     });
     EXPECT_TRUE(itemDialogSeen);
 }
@@ -153,13 +147,14 @@ TEST(PropertiesSheet, CancelUndoesEverything)
     CopyToClipboard(records);
 
     WithSheet(object, [&](CPropertiesSheet& sheet) {
-        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), idPaste), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), GeneralPageId::paste),
+                          Qt::LeftButton);
         ASSERT_EQ(sheet.GeneralPage().RootItem()->childCount(), 1);
         OpenStyle(sheet);
-        FindControl<QComboBox>(&sheet.StylePage(), idAlignment)->setCurrentIndex(0);
-        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), idDuration);
+        FindControl<QComboBox>(&sheet.StylePage(), StylePageId::alignment)->setCurrentIndex(0);
+        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), StylePageId::duration);
         duration->setText(u"42"_s);
-        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), idSize);
+        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), StylePageId::size);
         sizes->setFocus();
         QTest::keyClicks(sizes, u"14"_s);
         sheet.Tabs().setCurrentIndex(0);
@@ -229,7 +224,7 @@ TEST(PropertiesSheet, FontSizePickedIsRecordedForTheCurrentBreakpoint)
     object.LoadBreakpointData(2, 0);
     WithSheet(object, [](CPropertiesSheet& sheet) {
         OpenStyle(sheet);
-        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), idSize);
+        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), StylePageId::size);
         sizes->setFocus();
         QTest::keyClicks(sizes, u"14"_s);
         ClickOk(sheet);
@@ -252,7 +247,7 @@ TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
         SetDataExchangeMessageHandler([&](QWidget*, const QString& text) { messages << text; });
     WithSheet(object, [&](CPropertiesSheet& sheet) {
         OpenStyle(sheet);
-        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), idDuration);
+        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), StylePageId::duration);
         duration->setText(u"fast"_s);
         ClickOk(sheet);
         EXPECT_TRUE(sheet.isVisible());

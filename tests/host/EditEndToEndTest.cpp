@@ -7,6 +7,10 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "module/MenuExtension.h"
+#include "resources/GeneralPageTemplate.h"
+#include "resources/MenuItemTemplate.h"
+#include "resources/SelectPageTemplate.h"
+#include "resources/StylePageTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ModalDriver.h"
@@ -127,16 +131,17 @@ TEST_F(EditCommandTest, CancelAndAnUnchangedOkLeaveTheFileAlone)
 {
     const QByteArray before = ReadAll(file);
     const QDateTime written = QFileInfo(file).lastModified();
-    EXPECT_EQ(Edit(file,
-                   [](QWidget* sheet) {
-                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
-                       tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-                       QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5029),
-                                         Qt::LeftButton);
-                       QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel),
-                                         Qt::LeftButton);
-                   }),
-              0);
+    EXPECT_EQ(
+        Edit(file,
+             [](QWidget* sheet) {
+                 auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
+                 tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                 QTest::mouseClick(
+                     Control<QPushButton>(Tabs(sheet)->widget(0), GeneralPageId::remove),
+                     Qt::LeftButton);
+                 QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+             }),
+        0);
     EXPECT_EQ(Edit(file,
                    [](QWidget* sheet) {
                        Tabs(sheet)->setCurrentIndex(1);
@@ -184,7 +189,7 @@ TEST_F(EditCommandTest, WithoutAFileTheFileDialogOpensOrCreatesTheMenu)
         WhenModal([&](QWidget* sheet) {
             shown = true;
             EXPECT_EQ(sheet->windowTitle(), u"menu.orv - Orvalle"_s);
-            auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+            auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
             ASSERT_NE(tree, nullptr);
             EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
             QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -218,7 +223,7 @@ TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     testing::internal::CaptureStderr();
     const int status = Edit(target, [&](QWidget* sheet) {
         Tabs(sheet)->setCurrentIndex(1);
-        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
         ASSERT_NE(duration, nullptr);
         duration->setText(u"900"_s);
         // The folder goes away while the sheet is open (a drive unplugged, a
@@ -248,7 +253,7 @@ TEST_F(EditCommandTest, OkOnAFullDiskKeepsTheOldFileAndNamesTheCause)
     testing::internal::CaptureStderr();
     const int status = Edit(target, [&](QWidget* sheet) {
         Tabs(sheet)->setCurrentIndex(1);
-        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
         ASSERT_NE(duration, nullptr);
         duration->setText(u"900"_s);
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
@@ -287,7 +292,8 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
     EXPECT_EQ(Edit(file,
                    [&](QWidget* sheet) {
                        openedMs = timer.elapsed();
-                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                       auto* tree =
+                           Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
                        ASSERT_NE(tree, nullptr);
                        EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5000);
                        Tabs(sheet)->setCurrentIndex(1);
@@ -315,26 +321,25 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         // Add an item through the real item dialog.
         WhenModal([](QWidget* dialog) {
             EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
-            QLineEdit* text = Control<QLineEdit>(dialog, 142);
+            QLineEdit* text = Control<QLineEdit>(dialog, MenuItemId::text);
             ASSERT_NE(text, nullptr);
             text->selectAll();
             QTest::keyClicks(text, u"Contact"_s);
-            auto* url = Control<QComboBox>(dialog, 5040);
+            auto* url = Control<QComboBox>(dialog, MenuItemId::urlBox);
             ASSERT_NE(url, nullptr);
             url->lineEdit()->selectAll();
             QTest::keyClicks(url->lineEdit(), u"http://example.com/contact"_s);
-            QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::ok), Qt::LeftButton);
         });
-        QTest::mouseClick(Control<QPushButton>(general, 5027), Qt::LeftButton);
-        auto* tree = Control<QTreeWidget>(general, 345);
+        QTest::mouseClick(Control<QPushButton>(general, GeneralPageId::add), Qt::LeftButton);
+        auto* tree = Control<QTreeWidget>(general, GeneralPageId::tree);
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->topLevelItem(0)->childCount(), 6);
         EXPECT_EQ(tree->topLevelItem(0)->child(5)->text(0), u"Contact"_s);
-        SaveScreenshot(sheet, u"properties-general.png"_s);
 
         Tabs(sheet)->setCurrentIndex(1);
         QWidget* style = Tabs(sheet)->widget(1);
-        auto* alignment = Control<QComboBox>(style, 5084);
+        auto* alignment = Control<QComboBox>(style, StylePageId::alignment);
         ASSERT_NE(alignment, nullptr);
         alignment->setFocus();
         QTest::keyClicks(alignment, u"left"_s);
@@ -343,7 +348,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         // The trigger's background from the palette. The stored gray is not
         // one of its cells, so the first arrow reaches "More Colors..." and
         // the second the first cell.
-        auto* background = Control<QPushButton>(style, 154);
+        auto* background = Control<QPushButton>(style, StylePageId::background);
         ASSERT_NE(background, nullptr);
         QTest::mouseClick(background, Qt::LeftButton);
         QWidget* popup = QApplication::activePopupWidget();
@@ -353,7 +358,6 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         QTest::keyClick(popup, Qt::Key_Return);
         QTest::qWait(0);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        SaveScreenshot(sheet, u"properties-style.png"_s);
 
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
     });
@@ -414,20 +418,22 @@ TEST_F(EditCommandTest, SiteDirPagesArePickedByTitleAndReopenAsThatPage)
         [&](QWidget* sheet) {
             WhenModal([&](QWidget* dialog) {
                 WhenModal([&](QWidget* select) {
-                    auto* pages = Control<QTreeWidget>(select, 1006);
+                    auto* pages = Control<QTreeWidget>(select, SelectPageId::tree);
                     ASSERT_NE(pages, nullptr);
                     tree = TreeText(pages->topLevelItem(0));
                     const auto found =
                         pages->findItems(u"About us"_s, Qt::MatchExactly | Qt::MatchRecursive);
                     ASSERT_EQ(found.size(), 1);
                     pages->setCurrentItem(found[0]);
-                    QTest::mouseClick(Control<QPushButton>(select, 1), Qt::LeftButton);
+                    QTest::mouseClick(Control<QPushButton>(select, SelectPageId::ok),
+                                      Qt::LeftButton);
                 });
-                QTest::mouseClick(Control<QPushButton>(dialog, 192), Qt::LeftButton);
-                shownAfterSelect = Control<QLineEdit>(dialog, 434)->text();
-                QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::select), Qt::LeftButton);
+                shownAfterSelect = Control<QLineEdit>(dialog, MenuItemId::pageField)->text();
+                QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::ok), Qt::LeftButton);
             });
-            QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5027), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), GeneralPageId::add),
+                              Qt::LeftButton);
             QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
         },
         site);
@@ -463,15 +469,18 @@ TEST_F(EditCommandTest, SiteDirPagesArePickedByTitleAndReopenAsThatPage)
                   file,
                   [&](QWidget* sheet) {
                       QWidget* general = Tabs(sheet)->widget(0);
-                      auto* items = Control<QTreeWidget>(general, 345);
+                      auto* items = Control<QTreeWidget>(general, GeneralPageId::tree);
                       items->setCurrentItem(items->topLevelItem(0)->child(5));
                       WhenModal([&](QWidget* dialog) {
-                          linkType = Control<QComboBox>(dialog, 148)->currentIndex();
-                          shown = Control<QLineEdit>(dialog, 434)->text();
-                          pageFieldShown = !Control(dialog, 434)->isHidden();
-                          QTest::mouseClick(Control<QPushButton>(dialog, 2), Qt::LeftButton);
+                          linkType =
+                              Control<QComboBox>(dialog, MenuItemId::linkType)->currentIndex();
+                          shown = Control<QLineEdit>(dialog, MenuItemId::pageField)->text();
+                          pageFieldShown = !Control(dialog, MenuItemId::pageField)->isHidden();
+                          QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::cancel),
+                                            Qt::LeftButton);
                       });
-                      QTest::mouseClick(Control<QPushButton>(general, 5028), Qt::LeftButton);
+                      QTest::mouseClick(Control<QPushButton>(general, GeneralPageId::edit),
+                                        Qt::LeftButton);
                   },
                   site),
               0);

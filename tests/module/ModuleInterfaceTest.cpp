@@ -164,20 +164,38 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     CTessalyExtension& o = *object;
 
     EXPECT_EQ(o.GetVersion(), 10);
-    for (int (CTessalyExtension::*op)() :
-         {&CTessalyExtension::GetAssetCount, &CTessalyExtension::GetDisplayMode,
-          &CTessalyExtension::UseDIV, &CTessalyExtension::IncludePngFix})
-        EXPECT_EQ((o.*op)(), 0);
+    const struct
+    {
+        const char* name;
+        int (CTessalyExtension::*op)();
+    } zeros[] = {
+        {"GetAssetCount", &CTessalyExtension::GetAssetCount},
+        {"GetDisplayMode", &CTessalyExtension::GetDisplayMode},
+        {"UseDIV", &CTessalyExtension::UseDIV},
+        {"IncludePngFix", &CTessalyExtension::IncludePngFix},
+    };
+    for (const auto& zero : zeros)
+        EXPECT_EQ((o.*zero.op)(), 0) << zero.name;
 
-    for (QString (CTessalyExtension::*op)() :
-         {&CTessalyExtension::GetBkColor, &CTessalyExtension::GetStartofPageHTML,
-          &CTessalyExtension::GetBkImage, &CTessalyExtension::GetBeginOfBodyHTML,
-          &CTessalyExtension::GetEndOfBodyHTML, &CTessalyExtension::GetUniqueName,
-          &CTessalyExtension::GetTheme}) {
-        QString first = (o.*op)();
+    const struct
+    {
+        const char* name;
+        QString (CTessalyExtension::*op)();
+    } empties[] = {
+        {"GetBkColor", &CTessalyExtension::GetBkColor},
+        {"GetStartofPageHTML", &CTessalyExtension::GetStartofPageHTML},
+        {"GetBkImage", &CTessalyExtension::GetBkImage},
+        {"GetBeginOfBodyHTML", &CTessalyExtension::GetBeginOfBodyHTML},
+        {"GetEndOfBodyHTML", &CTessalyExtension::GetEndOfBodyHTML},
+        {"GetUniqueName", &CTessalyExtension::GetUniqueName},
+        {"GetTheme", &CTessalyExtension::GetTheme},
+    };
+    for (const auto& empty : empties) {
+        SCOPED_TRACE(empty.name);
+        QString first = (o.*empty.op)();
         EXPECT_TRUE(first.isEmpty());
         first += u"changed";
-        EXPECT_TRUE((o.*op)().isEmpty());
+        EXPECT_TRUE((o.*empty.op)().isEmpty()) << "a result is a copy";
     }
     EXPECT_TRUE(o.GetAssetFileName(0).isEmpty());
     EXPECT_TRUE(o.GetAssetFileName(-7).isEmpty());

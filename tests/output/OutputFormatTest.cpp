@@ -4,6 +4,8 @@
 
 #include "StylesheetFixture.h"
 
+#include <QFile>
+
 #include <climits>
 
 namespace {
@@ -111,27 +113,16 @@ TEST(OutputFormat, TriggerSymbolsAreExactSingleCharacters)
     EXPECT_FALSE(IsGroupedTriggerSymbol(u"X"));
 }
 
+// golden/easing.txt: the timing function the stylesheet writes for each
+// easing index, one a line in index order.
 TEST(Easing, TimingFunctionPerIndex)
 {
-    const char16_t* const expected[] = {
-        u"linear",
-        u"ease",
-        u"ease-in",
-        u"ease-out",
-        u"ease-in-out",
-        u"cubic-bezier(0.680, -0.550, 0.265, 1.550)",
-        u"cubic-bezier(0.3, 1.4, 0.5, 0.9)",
-        u"cubic-bezier(0, 0, 0.2, 1)",
-        u"cubic-bezier(0.17, 0.67, 0.05, 1.29)",
-        u"cubic-bezier(0.2, 1, 0.3, 1)",
-        u"cubic-bezier(0.22, 0.61, 0.36, 1)",
-        u"cubic-bezier(0.4, 0, 0.2, 1)",
-        u"cubic-bezier(0.44, 0.05, 0.55, 0.95)",
-        u"cubic-bezier(1, 0.01, 0, 1)",
-        u"cubic-bezier(1, 0.68, 0.16, 0.9)",
-    };
-    for (int i = 0; i < 15; ++i)
-        EXPECT_EQ(GetEasing(i), QString::fromUtf16(expected[i])) << i;
+    QFile file(QStringLiteral(ORVALLE_SOURCE_DIR "/tests/output/golden/easing.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList golden = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(golden.size(), 15);
+    for (int i = 0; i < golden.size(); ++i)
+        EXPECT_EQ(GetEasing(i), golden[i]) << "easing " << i;
     for (int outside : {-1, 15, INT_MIN, INT_MAX})
         EXPECT_TRUE(GetEasing(outside).isEmpty()) << outside;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,7 +179,8 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     painter.setPen(pen);
     painter.setBrush(brush);
     const RECT bounds{0, 0, 64, 64};
-    for (int shape : {0, 1}) {
+    for (const auto& [name, shape] : {std::pair{"circle", 0}, std::pair{"square", 1}}) {
+        SCOPED_TRACE(name);
         menu.style.shape = shape;
         DrawPreview(painter, bounds, menu);
         EXPECT_EQ(painter.pen(), pen);
@@ -186,13 +188,12 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     }
 }
 
-TEST(Preview, ScreenshotOfTheDefaultObject)
+TEST(Preview, DefaultObjectIsTheGreyButtonWithWhiteBars)
 {
     CMenuSettings menu = NewMenuSettings();
     const QImage image = Render(menu, RECT{0, 0, 64, 64}, QSize(64, 64));
     EXPECT_EQ(image.pixelColor(32, 2), QColor(0x42, 0x42, 0x42));
     EXPECT_EQ(image.pixelColor(32, 18), QColor(0xFF, 0xFF, 0xFF));
-    EXPECT_TRUE(image.save(ScreenshotPath(u"preview-default.png"_qs)));
 }
 
 } // namespace
