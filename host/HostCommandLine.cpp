@@ -25,8 +25,8 @@ QString HelpText()
 {
     QString commands;
     for (const CHostCommand* command : HostCommands())
-        commands +=
-            QStringLiteral("  %1\n      %2\n").arg(command->syntax.synopsis, command->syntax.summary);
+        commands += QStringLiteral("  %1\n      %2\n")
+                        .arg(command->syntax.synopsis, command->syntax.summary);
     QList<CCommandOption> options = CommonOptions();
     for (CCommandOption& option : options) {
         if (option.name == u"help")
