@@ -5,50 +5,19 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
-const orv = require('./orv.js');
+const { screenshotsDir, host, launchChromium, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
-const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
-const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
-const moduleFile = process.env.ORVALLE_MODULE || path.join(buildDir, 'bin/Orvalle.uqvx');
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'a11y');
-const screenshotsDir = process.env.ORVALLE_SCREENSHOTS || path.join(buildDir, 'screenshots');
 const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const viewport = { width: 1024, height: 768 };
 const settleMs = 500 + 5 * 83 + 150; // the default menu's transitions and the last delay
 
-function host(args) {
-  const run = spawnSync(hostBinary, ['--module', moduleFile, ...args], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`tessaly-host ${args.join(' ')}: ${run.stderr}`);
-  return run;
-}
-
-function chromiumOnPath() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // keep looking
-    }
-  }
-  throw new Error('chromium is not on PATH (scripts/bootstrap installs it)');
-}
-
-function writeObject(name, change) {
-  const settings = orv.defaults();
-  change(settings);
-  const file = path.join(sitesDir, `${name}.orv`);
-  fs.writeFileSync(file, orv.encode(settings));
-  return file;
-}
+const writeObject = (name, change) => writeObjectIn(sitesDir, name, change);
 
 // The warnings publish printed for each site, by name.
 const warnings = {};
@@ -95,10 +64,7 @@ before(async () => {
   writeTwoMenuPage();
 
   server = await serve(sitesDir);
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'];
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  browser = await launchChromium(['--disable-component-update', '--disable-sync']);
 });
 
 after(async () => {

@@ -5,26 +5,12 @@
 // wears the picked background. Exits 1 with the reason on a mismatch.
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { launchChromium } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const [siteDir, itemText, itemUrl, triggerColor, screenshot] = process.argv.slice(2);
 const viewport = { width: 1024, height: 768 };
-
-function chromiumOnPath() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // keep looking
-    }
-  }
-  throw new Error('chromium is not on PATH');
-}
 
 function rgb(hex) {
   const n = parseInt(hex.slice(1), 16);
@@ -34,9 +20,7 @@ function rgb(hex) {
 async function main() {
   const root = path.resolve(siteDir, '..');
   const server = await serve(root);
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport });
     const errors = [];

@@ -9,19 +9,14 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 const orv = require('./orv.js');
+const { screenshotsDir, host, launchChromium, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
-const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
-const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
-const moduleFile = process.env.ORVALLE_MODULE || path.join(buildDir, 'bin/Orvalle.uqvx');
 const sitesDir = process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-'));
-const screenshotsDir = process.env.ORVALLE_SCREENSHOTS || path.join(buildDir, 'screenshots');
 
 const viewport = { width: 1024, height: 768 };
 // Default measures of a 64 × 64 object with five items.
@@ -31,33 +26,7 @@ const R = r * (N + 1);
 const step = Math.trunc(500 / (N + 1));
 const settleMs = 500 + N * step + 150; // transition length, last delay, slack
 
-function host(args) {
-  return execFileSync(hostBinary, ['--module', moduleFile, ...args], {
-    encoding: 'utf8',
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-}
-
-function chromiumOnPath() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // keep looking
-    }
-  }
-  throw new Error('chromium is not on PATH (scripts/bootstrap installs it)');
-}
-
-function writeObject(name, change) {
-  const settings = orv.defaults();
-  change(settings);
-  const file = path.join(sitesDir, `${name}.orv`);
-  fs.writeFileSync(file, orv.encode(settings));
-  return file;
-}
+const writeObject = (name, change) => writeObjectIn(sitesDir, name, change);
 
 // Every published site by name, with the object file it came from.
 const sites = {};
@@ -99,10 +68,7 @@ before(async () => {
   }), ['--drive-root', drive, '--publish-folders', 'pdf|docs']);
 
   server = await serve(sitesDir);
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'];
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  browser = await launchChromium(['--disable-component-update', '--disable-sync']);
 });
 
 after(async () => {

@@ -7,17 +7,13 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL, fileURLToPath } = require('node:url');
-const { chromium } = require('playwright-core');
 const orv = require('./orv.js');
+const { host, launchChromium } = require('./harness.js');
 
-const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
-const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
-const moduleFile = process.env.ORVALLE_MODULE || path.join(buildDir, 'bin/Orvalle.uqvx');
 // One folder, made anew each run and kept afterwards for a look.
 const work = process.env.ORVALLE_E2E_OUT
   ? path.join(process.env.ORVALLE_E2E_OUT, 'site-dir')
@@ -31,19 +27,6 @@ const caption = 'Caf\u00e9 \u2615'; // é is in Windows-1252, the cup is not
 const font = '\u0108u Sans'; // neither is Ĉ
 let out;
 let browser;
-
-function chromiumOnPath() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // keep looking
-    }
-  }
-  throw new Error('chromium is not on PATH (scripts/bootstrap installs it)');
-}
 
 function pages(dir, relative = '') {
   const found = [];
@@ -80,15 +63,11 @@ before(async () => {
   fs.writeFileSync(file, orv.encode(settings));
 
   out = path.join(work, 'out');
-  const report = execFileSync(hostBinary, ['--module', moduleFile, 'publish', file, '--site-dir', site,
-    '--out', out, '--drive-root', drive, '--publish-folders', 'pdf|docs'],
-  { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  const report = host(['publish', file, '--site-dir', site, '--out', out, '--drive-root', drive,
+    '--publish-folders', 'pdf|docs']).stdout;
   assert.match(report, /^published 10 of 10 pages into /);
 
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--allow-file-access-from-files'];
-  if (process.getuid() === 0) args.push('--no-sandbox');
-  browser = await chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+  browser = await launchChromium(['--disable-component-update', '--disable-sync', '--allow-file-access-from-files']);
 });
 
 after(async () => {

@@ -1,0 +1,61 @@
+'use strict';
+// What every browser check shares: where the build put the host and the
+// module, running the host, writing object files and starting Chromium.
+// Loading this file creates nothing; each check picks its own folders.
+
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const orv = require('./orv.js');
+
+const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
+const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
+const moduleFile = process.env.ORVALLE_MODULE || path.join(buildDir, 'bin/Orvalle.uqvx');
+const screenshotsDir = process.env.ORVALLE_SCREENSHOTS || path.join(buildDir, 'screenshots');
+
+// Runs tessaly-host with the module and returns { stdout, stderr }; a run
+// that fails throws with what the host printed on stderr.
+function host(args) {
+  const run = spawnSync(hostBinary, ['--module', moduleFile, ...args], {
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  if (run.error) throw run.error;
+  if (run.status !== 0) throw new Error(`tessaly-host ${args.join(' ')}: ${run.stderr}`);
+  return { stdout: run.stdout, stderr: run.stderr };
+}
+
+function chromiumOnPath() {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // keep looking
+    }
+  }
+  throw new Error('chromium is not on PATH (scripts/bootstrap installs it)');
+}
+
+// Headless Debian Chromium; the sandbox only goes when running as root,
+// where Chromium refuses to start with it.
+function launchChromium(extraArgs = []) {
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', ...extraArgs];
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
+}
+
+// The default object with `change` applied, stored as DIR/NAME.orv.
+function writeObject(dir, name, change) {
+  const settings = orv.defaults();
+  change(settings);
+  const file = path.join(dir, `${name}.orv`);
+  fs.writeFileSync(file, orv.encode(settings));
+  return file;
+}
+
+module.exports = {
+  buildDir, hostBinary, moduleFile, screenshotsDir, host, chromiumOnPath, launchChromium, writeObject,
+};
