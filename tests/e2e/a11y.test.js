@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { screenshotsDir, host, launchChromium, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'a11y');
@@ -103,10 +103,7 @@ async function open(name, options = {}) {
   return page;
 }
 
-async function settle(page) {
-  await page.waitForTimeout(settleMs);
-  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
-}
+const settle = (page) => settleFor(page, settleMs);
 
 function focused(page) {
   return page.evaluate(() => {

@@ -6,7 +6,7 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { launchChromium } = require('./harness.js');
+const { launchChromium, settle } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const [siteDir, itemText, itemUrl, triggerColor, screenshot] = process.argv.slice(2);
@@ -52,8 +52,7 @@ async function main() {
     assert.equal(added.href, itemUrl);
 
     await page.click('.circle-trigger');
-    await page.waitForTimeout(1500);
-    await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+    await settle(page, 1500);
     const opened = await read();
     assert.equal(opened.open, true, 'the trigger opens the menu');
     for (const ring of opened.rings) assert.equal(ring.opacity, '1', `ring ${ring.text} shown`);

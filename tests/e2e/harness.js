@@ -47,6 +47,12 @@ function launchChromium(extraArgs = []) {
   return chromium.launch({ executablePath: chromiumOnPath(), headless: true, args });
 }
 
+// Waits `ms`, then until every transition the last click started has ended.
+async function settle(page, ms) {
+  await page.waitForTimeout(ms);
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+}
+
 // The default object with `change` applied, stored as DIR/NAME.orv.
 function writeObject(dir, name, change) {
   const settings = orv.defaults();
@@ -57,5 +63,5 @@ function writeObject(dir, name, change) {
 }
 
 module.exports = {
-  buildDir, hostBinary, moduleFile, screenshotsDir, host, chromiumOnPath, launchChromium, writeObject,
+  buildDir, hostBinary, moduleFile, screenshotsDir, host, chromiumOnPath, launchChromium, settle, writeObject,
 };

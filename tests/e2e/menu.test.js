@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const orv = require('./orv.js');
-const { screenshotsDir, host, launchChromium, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-'));
@@ -86,11 +86,7 @@ async function open(name) {
   return page;
 }
 
-// Waits until every transition the last click started has ended.
-async function settle(page) {
-  await page.waitForTimeout(settleMs);
-  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
-}
+const settle = (page) => settleFor(page, settleMs);
 
 // Computed state of the rings, the trigger and the bars. Transforms come back
 // as matrices; scale and angle are read from their first column.

@@ -7,7 +7,7 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { launchChromium } = require('./harness.js');
+const { launchChromium, settle } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const [siteDir, screenshot] = process.argv.slice(2);
@@ -30,23 +30,19 @@ async function main() {
         rings: [...container.querySelectorAll('a.circle:not(.circle-trigger)')].map((a) => getComputedStyle(a).opacity),
       };
     });
-    const settle = async () => {
-      await page.waitForTimeout(1500);
-      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
-    };
 
     const closed = await read();
     assert.equal(closed.open, false, 'the menu starts closed');
     assert.ok(closed.rings.length > 0, 'the menu has rings');
     assert.ok(closed.rings.every((o) => o === '0'), `closed rings are hidden: ${closed.rings}`);
     await page.click('.circle-trigger');
-    await settle();
+    await settle(page, 1500);
     const opened = await read();
     assert.equal(opened.open, true, 'the trigger opens the menu');
     assert.ok(opened.rings.every((o) => o === '1'), `open rings are shown: ${opened.rings}`);
     await page.screenshot({ path: screenshot });
     await page.click('.circle-trigger');
-    await settle();
+    await settle(page, 1500);
     const reclosed = await read();
     assert.equal(reclosed.open, false, 'a second click closes it');
     assert.ok(reclosed.rings.every((o) => o === '0'), `closed again: ${reclosed.rings}`);
