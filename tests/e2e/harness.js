@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const orv = require('./orv.js');
+const { serve } = require('./server.js');
 
 const buildDir = process.env.ORVALLE_BUILD_DIR || path.resolve(__dirname, '../../build');
 const hostBinary = process.env.TESSALY_HOST || path.join(buildDir, 'bin/tessaly-host');
@@ -53,6 +54,32 @@ async function settle(page, ms) {
   await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
 }
 
+// For the checks run as a program: serves the folder above siteDir, opens
+// siteDir/index.html once jQuery 1.12.4 runs and hands the page and its
+// script errors to `check`. A failure ends the process with status 1 and the
+// reason.
+function checkPublishedPage(siteDir, viewport, check) {
+  const run = async () => {
+    const server = await serve(path.resolve(siteDir, '..'));
+    const browser = await launchChromium();
+    try {
+      const page = await browser.newPage({ viewport });
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(`${server.url}/${path.basename(siteDir)}/index.html`);
+      await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4');
+      await check(page, errors);
+    } finally {
+      await browser.close();
+      await server.close();
+    }
+  };
+  return run().catch((e) => {
+    console.error(e.message);
+    process.exit(1);
+  });
+}
+
 // The default object with `change` applied, stored as DIR/NAME.orv.
 function writeObject(dir, name, change) {
   const settings = orv.defaults();
@@ -63,5 +90,6 @@ function writeObject(dir, name, change) {
 }
 
 module.exports = {
-  buildDir, hostBinary, moduleFile, screenshotsDir, host, chromiumOnPath, launchChromium, settle, writeObject,
+  buildDir, hostBinary, moduleFile, screenshotsDir, host, chromiumOnPath, launchChromium, settle, checkPublishedPage,
+  writeObject,
 };

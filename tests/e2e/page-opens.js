@@ -6,55 +6,34 @@
 // Exits 1 with the reason on a mismatch.
 
 const assert = require('node:assert/strict');
-const path = require('node:path');
-const { launchChromium, settle } = require('./harness.js');
-const { serve } = require('./server.js');
+const { settle, checkPublishedPage } = require('./harness.js');
 
 const [siteDir, screenshot] = process.argv.slice(2);
 
-async function main() {
-  const root = path.resolve(siteDir, '..');
-  const server = await serve(root);
-  const browser = await launchChromium();
-  try {
-    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(`${server.url}/${path.basename(siteDir)}/index.html`);
-    await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4');
+checkPublishedPage(siteDir, { width: 1024, height: 768 }, async (page, errors) => {
+  const read = () => page.evaluate(() => {
+    const container = document.querySelector('div[id]');
+    return {
+      open: container.classList.contains('open'),
+      rings: [...container.querySelectorAll('a.circle:not(.circle-trigger)')].map((a) => getComputedStyle(a).opacity),
+    };
+  });
 
-    const read = () => page.evaluate(() => {
-      const container = document.querySelector('div[id]');
-      return {
-        open: container.classList.contains('open'),
-        rings: [...container.querySelectorAll('a.circle:not(.circle-trigger)')].map((a) => getComputedStyle(a).opacity),
-      };
-    });
-
-    const closed = await read();
-    assert.equal(closed.open, false, 'the menu starts closed');
-    assert.ok(closed.rings.length > 0, 'the menu has rings');
-    assert.ok(closed.rings.every((o) => o === '0'), `closed rings are hidden: ${closed.rings}`);
-    await page.click('.circle-trigger');
-    await settle(page, 1500);
-    const opened = await read();
-    assert.equal(opened.open, true, 'the trigger opens the menu');
-    assert.ok(opened.rings.every((o) => o === '1'), `open rings are shown: ${opened.rings}`);
-    await page.screenshot({ path: screenshot });
-    await page.click('.circle-trigger');
-    await settle(page, 1500);
-    const reclosed = await read();
-    assert.equal(reclosed.open, false, 'a second click closes it');
-    assert.ok(reclosed.rings.every((o) => o === '0'), `closed again: ${reclosed.rings}`);
-    assert.deepEqual(errors, []);
-    console.log(`browser: the page opens and closes its ${opened.rings.length} rings`);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-}
-
-main().catch((e) => {
-  console.error(e.message);
-  process.exit(1);
+  const closed = await read();
+  assert.equal(closed.open, false, 'the menu starts closed');
+  assert.ok(closed.rings.length > 0, 'the menu has rings');
+  assert.ok(closed.rings.every((o) => o === '0'), `closed rings are hidden: ${closed.rings}`);
+  await page.click('.circle-trigger');
+  await settle(page, 1500);
+  const opened = await read();
+  assert.equal(opened.open, true, 'the trigger opens the menu');
+  assert.ok(opened.rings.every((o) => o === '1'), `open rings are shown: ${opened.rings}`);
+  await page.screenshot({ path: screenshot });
+  await page.click('.circle-trigger');
+  await settle(page, 1500);
+  const reclosed = await read();
+  assert.equal(reclosed.open, false, 'a second click closes it');
+  assert.ok(reclosed.rings.every((o) => o === '0'), `closed again: ${reclosed.rings}`);
+  assert.deepEqual(errors, []);
+  console.log(`browser: the page opens and closes its ${opened.rings.length} rings`);
 });
