@@ -180,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
             160 * 1024}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A run the host must refuse with one line that carries `message`.
+struct RefusedRun
+{
+    const char* name;
+    QStringList args;
+    QByteArray input;
+    QString message;
+};
+
 class SafeFiles : public testing::Test
 {
 protected:
@@ -236,13 +245,7 @@ TEST_F(SafeFiles, ReadsTakeOnlyRegularFilesUpToALimit)
         ASSERT_TRUE(huge.resize(64 * 1024 * 1024 + 1)); // sparse: no disk used
     }
     const QString out = Path("out");
-    const struct
-    {
-        const char* name;
-        QStringList args;
-        QByteArray input;
-        QString message;
-    } cases[] = {
+    const RefusedRun cases[] = {
         {"siteFromADevice",
          {QStringLiteral("publish"), QStringLiteral("--out"), out, QStringLiteral("--site"),
           QStringLiteral("/dev/zero")},
@@ -381,13 +384,7 @@ TEST_F(SafeFiles, MemoryExhaustionIsOneLineNotACrash)
             ::setrlimit(RLIMIT_AS, &limit);
         });
     };
-    const struct
-    {
-        const char* name;
-        QStringList args;
-        QByteArray input;
-        QString message;
-    } cases[] = {
+    const RefusedRun cases[] = {
         {"publish",
          {QStringLiteral("publish"), Path("huge.orv"), QStringLiteral("--out"), Path("out")},
          {},
