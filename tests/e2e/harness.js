@@ -90,6 +90,6 @@ function writeObject(dir, name, change) {
 }
 
 module.exports = {
-  buildDir, hostBinary, moduleFile, screenshotsDir, host, chromiumOnPath, launchChromium, settle, checkPublishedPage,
-  writeObject,
+  buildDir, hostBinary, moduleFile, screenshotsDir,
+  host, writeObject, chromiumOnPath, launchChromium, settle, checkPublishedPage,
 };
