@@ -35,23 +35,6 @@ QString SystemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// The published address the module gives a file link from the top folder
-// (the same folder lookup as its markup): "./", the type's folder, the name.
-QString PublishedFileAddress(const QString& link, const QStringList& publishFolders)
-{
-    const qsizetype at = link.indexOf(fileLinkScheme);
-    if (at < 0)
-        return link;
-    const qsizetype slash = link.lastIndexOf(u'\\');
-    if (slash < at)
-        return link;
-    const QString local = link.mid(at, slash - at + 1);
-    const QString sub = PublishSubFolderFor(link, publishFolders);
-    QString result = link;
-    result.replace(local, sub.isEmpty() ? QStringLiteral("./") : QStringLiteral("./%1/").arg(sub));
-    return result;
-}
-
 } // namespace
 
 CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, CSitePublishRequest requestValue)

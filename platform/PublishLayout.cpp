@@ -1,5 +1,7 @@
 #include "platform/PublishLayout.h"
 
+#include "platform/StoredPath.h"
+
 #include <algorithm>
 
 namespace {
@@ -43,5 +45,24 @@ QString PublishSubFolderFor(const QString& path, const QStringList& publishFolde
         const qsizetype secondBar = lower.indexOf(u'|', bar + 1);
         result = lower.mid(bar + 1, secondBar < 0 ? -1 : secondBar - bar - 1);
     }
+    return result;
+}
+
+QString PublishedFileAddress(const QString& link, const QStringList& publishFolders)
+{
+    const qsizetype schemeAt = link.indexOf(fileLinkScheme);
+    if (schemeAt < 0)
+        return link;
+    const qsizetype lastBackslash = link.lastIndexOf(u'\\');
+    if (lastBackslash < schemeAt)
+        return link;
+
+    const QString folderPart = link.mid(schemeAt, lastBackslash - schemeAt + 1);
+    QString replacement = QStringLiteral("./");
+    const QString subFolder = PublishSubFolderFor(link, publishFolders);
+    if (!subFolder.isEmpty())
+        replacement += subFolder + u'/';
+    QString result = link;
+    result.replace(folderPart, replacement);
     return result;
 }

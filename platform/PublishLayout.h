@@ -12,3 +12,8 @@
 // the name has no extension. Backslashes and slashes both separate; a drive
 // prefix is no part of the name.
 QString PublishSubFolderFor(const QString& path, const QStringList& publishFolders);
+
+// The address a "file://" link has in the published site, from its top
+// folder: the stored folder part becomes "./" and the type's folder. Other
+// links come back unchanged.
+QString PublishedFileAddress(const QString& link, const QStringList& publishFolders);

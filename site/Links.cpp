@@ -35,21 +35,7 @@ QString GetPublishSubFolder(const CMenuSettings& settings, const QString& path)
 
 QString GetRealURL(const CMenuSettings& settings, const QString& url)
 {
-    QString copy = url;
-    const qsizetype schemeAt = copy.indexOf(fileLinkScheme);
-    if (schemeAt < 0)
-        return copy;
-    const qsizetype lastBackslash = copy.lastIndexOf(u'\\');
-    if (lastBackslash < schemeAt)
-        return copy;
-
-    const QString folderPart = copy.mid(schemeAt, lastBackslash - schemeAt + 1);
-    QString replacement = QStringLiteral("./");
-    const QString subFolder = GetPublishSubFolder(settings, url);
-    if (!subFolder.isEmpty())
-        replacement += subFolder + u'/';
-    copy.replace(folderPart, replacement);
-    return copy;
+    return PublishedFileAddress(url, settings.publishFolders);
 }
 
 int GetURLCount(const CMenuSettings& settings)
