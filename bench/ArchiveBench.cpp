@@ -8,7 +8,8 @@
 #include "host/ObjectFile.h"
 #include "model/MenuItem.h"
 #include "model/MenuItemArray.h"
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
+#include "model/SettingsArchive.h"
 #include "platform/Archive.h"
 #include "platform/ObjectBytes.h"
 
@@ -194,7 +195,7 @@ const QByteArray& MenuObjectBytes()
     static const QByteArray bytes = [] {
         CMenuSettings settings;
         settings.menuItems = Menu();
-        return StoreToBytes([&settings](CArchive& ar) { settings.SerializeSettings(ar); });
+        return StoreToBytes([&settings](CArchive& ar) { SerializeSettings(ar, settings); });
     }();
     return bytes;
 }
@@ -277,7 +278,7 @@ void RunRefusal(benchmark::State& state, const QByteArray& bytes)
         CArchive ar(&buffer, CArchive::load);
         CMenuSettings settings;
         try {
-            settings.SerializeSettings(ar);
+            SerializeSettings(ar, settings);
             state.SkipWithError("hostile archive was accepted");
             return;
         } catch (const CArchiveException&) {

@@ -3,7 +3,7 @@
 // memcpy of the same number of output bytes, so the "per_memcpy" counter says
 // how many copies of the text one generation costs; the complexity fit shows
 // whether the work per item stays constant.
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,17 +15,17 @@
 
 namespace {
 
-std::unique_ptr<CTessalyExtension> MakeMenu(int items)
+std::unique_ptr<CMenuExtension> MakeMenu(int items)
 {
-    auto menu = std::make_unique<CTessalyExtension>();
+    auto menu = std::make_unique<CMenuExtension>();
     const RECT bounds{0, 0, 64, 64};
     menu->Move(&bounds);
     // The default object keeps its five items; larger menus get captions and
     // links of the usual length.
-    if (items != menu->menuItems.GetSize()) {
-        menu->menuItems.SetSize(items);
+    if (items != menu->Settings().menuItems.GetSize()) {
+        menu->Settings().menuItems.SetSize(items);
         for (int i = 0; i < items; ++i) {
-            CMenuItem& item = menu->menuItems[i];
+            CMenuItem& item = menu->Settings().menuItems[i];
             item.text = QStringLiteral("Item %1").arg(i + 1);
             item.url = QStringLiteral("https://www.example.com/section/page-%1.html").arg(i + 1);
             item.target = i % 3 == 0 ? QStringLiteral("_blank") : QString();

@@ -7,7 +7,7 @@
 // The copies go to /dev/shm when there is one, so that the disk's sync time
 // does not hide the work that grows with the items.
 #include "host/PublishedLinks.h"
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 #include "platform/StoredPath.h"
 
 #include <QDir>
@@ -24,10 +24,10 @@ namespace {
 // Top-level items with nine sub-items each, one of them with a sub-item of
 // its own: links at three depths, numbered in pre-order. Every hundredth
 // item links one of ten local files under `files`; the rest link pages.
-std::unique_ptr<CTessalyExtension> MakeMenu(int items, const QString& files = QString())
+std::unique_ptr<CMenuExtension> MakeMenu(int items, const QString& files = QString())
 {
-    auto menu = std::make_unique<CTessalyExtension>();
-    menu->menuItems.RemoveAll();
+    auto menu = std::make_unique<CMenuExtension>();
+    menu->Settings().menuItems.RemoveAll();
     int number = 0;
     auto link = [&]() {
         const int n = number++;
@@ -50,7 +50,7 @@ std::unique_ptr<CTessalyExtension> MakeMenu(int items, const QString& files = QS
             }
             top.subItems.Add(sub);
         }
-        menu->menuItems.Add(top);
+        menu->Settings().menuItems.Add(top);
     }
     return menu;
 }

@@ -80,7 +80,7 @@ void CColorPicker::SetColor(COLORREF color)
         update();
 }
 
-void CColorPicker::PreSubclassWindow()
+void CColorPicker::TemplateApplied()
 {
     AdjustSize();
 }
@@ -224,17 +224,5 @@ void DDX_ColorPicker(CDataExchange* pDX, int controlId, COLORREF& value)
 
 void DDX_ColorPicker(CDataExchange* pDX, QWidget* control, COLORREF& value)
 {
-    if (!control)
-        return;
-    pDX->PrepareCtrl(control);
-    auto* picker = qobject_cast<CColorPicker*>(control);
-    if (!picker) {
-        qWarning("data exchange: control %s is not a color picker",
-                 qPrintable(control->objectName()));
-        return;
-    }
-    if (pDX->IsSaving())
-        value = picker->GetColor();
-    else
-        picker->SetColor(value);
+    DDX_Value(pDX, control, value, "color picker");
 }

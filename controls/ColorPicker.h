@@ -4,6 +4,7 @@
 #include "controls/ThemeBinding.h"
 #include "platform/ColorRef.h"
 #include "platform/DataExchange.h"
+#include "platform/DialogTemplate.h"
 #include "platform/Rect.h"
 
 #include <QPushButton>
@@ -12,11 +13,12 @@
 // the palette popup under it. The picker reports to whoever connects to colorNotify
 // (its parent, as a dialog's message map would): COLORN_DROPDOWN when the popup
 // opens, COLORN_SELCHANGE while the user moves over the palette, then COLORN_CLOSEUP
-// followed by COLORN_SELENDOK or COLORN_SELENDCANCEL. Bind it to a COLORREF member with
-// DDX_Control and DDX_ColorPicker.
-class CColorPicker : public QPushButton, public CAttachableControl
+// followed by COLORN_SELENDOK or COLORN_SELENDCANCEL. Its value (the USER property) is
+// the color, which DDX_ColorPicker exchanges with a COLORREF member.
+class CColorPicker : public QPushButton, public CTemplateControl
 {
     Q_OBJECT
+    Q_PROPERTY(uint color READ GetColor WRITE SetColor USER true)
 
 public:
     // Drawn as the button face; GetColor still returns it.
@@ -41,7 +43,7 @@ public:
     explicit CColorPicker(QWidget* parent = nullptr, CThemeLibrary* library = ThemeLibrary());
     ~CColorPicker() override;
 
-    // A picker made at run time rather than taken over from a template.
+    // A picker made at run time rather than by a template builder.
     void Create(const QRect& rect, QWidget* parent, int controlId);
 
     COLORREF GetColor() const { return selectedColor; }
@@ -53,7 +55,8 @@ public:
     int ControlId() const;
 
     void AdjustSize();
-    void PreSubclassWindow() override;
+    // Fits the template button's height to the arrow box.
+    void TemplateApplied() override;
 
 signals:
     void colorNotify(int code, uint color, int controlId);
@@ -80,7 +83,6 @@ private:
     QString customText;
 };
 
-// Saving: value = the picker's color; loading: the picker shows value. The picker must
-// have been attached (DDX_Control) earlier in the same exchange.
+// Saving: value = the picker's color; loading: the picker shows value.
 void DDX_ColorPicker(CDataExchange* pDX, int controlId, COLORREF& value);
 void DDX_ColorPicker(CDataExchange* pDX, QWidget* control, COLORREF& value);

@@ -37,7 +37,7 @@ FontSource CFontComboBox::SetDefaultFontSource(FontSource source)
     return previous;
 }
 
-void CFontComboBox::PreSubclassWindow()
+void CFontComboBox::TemplateApplied()
 {
     Fill();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DataExchange.h"
+#include "platform/DialogTemplate.h"
 
 #include <QComboBox>
 #include <QList>
@@ -15,10 +15,10 @@ struct FontFace
 // Reports one entry per installed typeface.
 using FontSource = std::function<QList<FontFace>()>;
 
-// The list of installed faces. It fills itself when it takes over its template
-// control: symbol faces and vertical ("@") faces are left out, and the names stay in
+// The list of installed faces. It fills itself once a template builder made it:
+// symbol faces and vertical ("@") faces are left out, and the names stay in
 // alphabetical order, ignoring case.
-class CFontComboBox : public QComboBox, public CAttachableControl
+class CFontComboBox : public QComboBox, public CTemplateControl
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     static FontSource SetDefaultFontSource(FontSource source);
     void SetFontSource(FontSource source) { fontSource = std::move(source); }
 
-    void PreSubclassWindow() override;
+    void TemplateApplied() override;
     void Fill();
     // Inserts a face at its sorted place; returns its index.
     int AddString(const QString& face);

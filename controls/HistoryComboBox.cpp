@@ -1,17 +1,10 @@
 #include "controls/HistoryComboBox.h"
 
+#include "platform/DataExchange.h"
+
 #include <QCoreApplication>
 
 CHistoryComboBox::CHistoryComboBox(QWidget* parent) : QComboBox(parent)
-{
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // Offer the old addresses in the list only: the default completer would
-    // rewrite a typed address into a remembered one.
-    setCompleter(nullptr);
-}
-
-void CHistoryComboBox::PreSubclassWindow()
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

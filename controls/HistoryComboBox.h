@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/RegistryKey.h"
-#include "platform/DataExchange.h"
 
 #include <QComboBox>
 
@@ -9,17 +8,15 @@
 // first. The list lives in the per-user settings of the host application
 // (organization and application name of the QCoreApplication), in the group of the
 // section, as values "<section>0", "<section>1", ... holding "text|data".
-class CHistoryComboBox : public QComboBox, public CAttachableControl
+class CHistoryComboBox : public QComboBox
 {
     Q_OBJECT
 
 public:
     static constexpr int bufferLength = 260; // a stored value holds at most 259 characters
 
+    // Editable; entries come only from the history, so Enter in the field adds none.
     explicit CHistoryComboBox(QWidget* parent = nullptr);
-
-    // Entries come only from the history: Enter in the field must not add one.
-    void PreSubclassWindow() override;
 
     // Opens the history key and appends the stored entries, stopping at the first
     // missing, empty or over-long value.

@@ -1,5 +1,7 @@
 #include "controls/StylePage.h"
 
+#include "controls/ColorPicker.h"
+#include "controls/FontComboBox.h"
 #include "platform/DialogTemplate.h"
 #include "platform/ModuleInstance.h"
 #include "platform/UpDownControl.h"
@@ -11,34 +13,11 @@
 
 namespace {
 
-enum ControlId
-{
-    idIconSize = 5078,
-    idIconSizeSpin = 5079,
-    idStartAngle = 5072,
-    idStartAngleSpin = 5073,
-    idAlignment = 5084,
-    idStartScale = 5074,
-    idExtraOffset = 5075,
-    idExtraOffsetSpin = 5076,
-    idEndScale = 5077,
-    idBackground = 154,
-    idBackgroundHover = 156,
-    idIcon = 152,
-    idIconHover = 157,
-    idTriggerText = 5085,
-    idShape = 5086,
-    idFace = 5043,
-    idSize = 5042,
-    idFontStyle = 276,
-    idText = 149,
-    idTextHover = 151,
-    idEasing = 1129,
-    idDuration = 320,
-    idDurationSpin = 324,
-};
-
 constexpr int autoSizeIndex = 26;
+
+constexpr int pickerIds[] = {StylePageId::icon,      StylePageId::background,
+                             StylePageId::iconHover, StylePageId::backgroundHover,
+                             StylePageId::text,      StylePageId::textHover};
 
 // A drop-down list's selected index. A stored index outside the list shows
 // no selection; saving that unchanged keeps the stored value instead of
@@ -72,23 +51,25 @@ CStylePage::CStylePage(QWidget* parent) : QWidget(parent)
     setMinimumSize(CDialogUnits(font()).MapSize(page.size));
 }
 
-CStylePage::~CStylePage()
-{
-    // The spins watch their buddy edits; they go first so that no spin sees
-    // an edit half destroyed.
-    for (CUpDownControl* spin : {iconSizeSpin, startAngleSpin, extraOffsetSpin, durationSpin})
-        delete spin;
-}
-
 bool CStylePage::OnInitDialog()
 {
     if (initialized)
         return true;
     initialized = true;
-    CDialogBuilder().Build(StylePageTemplate(), this);
+    CDialogBuilder builder;
+    for (int picker : pickerIds)
+        builder.SetFactory(picker, CDialogBuilder::Create<CColorPicker>());
+    builder.SetFactory(StylePageId::face, CDialogBuilder::Create<CFontComboBox>());
+    builder.Build(StylePageTemplate(), this);
+    faceList = FindControl<CFontComboBox>(this, StylePageId::face);
+    sizeList = FindControl<QComboBox>(this, StylePageId::size);
+    iconSizeSpin = FindControl<CUpDownControl>(this, StylePageId::iconSizeSpin);
+    startAngleSpin = FindControl<CUpDownControl>(this, StylePageId::startAngleSpin);
+    extraOffsetSpin = FindControl<CUpDownControl>(this, StylePageId::extraOffsetSpin);
+    durationSpin = FindControl<CUpDownControl>(this, StylePageId::durationSpin);
     // Typed trigger text is stored as typed: the default completer would
     // turn "X" into the list's "x" when the field loses focus.
-    if (auto* trigger = FindControl<QComboBox>(this, idTriggerText))
+    if (auto* trigger = FindControl<QComboBox>(this, StylePageId::triggerText))
         trigger->setCompleter(nullptr);
     UpdateData(false);
     // The page is built when its tab opens, i.e. while it is showing, and
@@ -97,22 +78,22 @@ bool CStylePage::OnInitDialog()
         control->show();
 
     // Face: the first entry beginning with the stored name (the list is
-    // sorted, so "Arial" wins over "Arial Black"); else an Arial. fontName
+    // sorted, so "Arial" wins over "Arial Black"); else an Arial. style.fontName
     // itself changes only when the user picks a face.
-    faceList.setCurrentIndex(-1);
-    if (ComboSelectString(&faceList, -1, fontName) < 0)
-        ComboSelectString(&faceList, 0, QStringLiteral("Arial"));
+    faceList->setCurrentIndex(-1);
+    if (ComboSelectString(faceList, -1, style.fontName) < 0)
+        ComboSelectString(faceList, 0, QStringLiteral("Arial"));
 
     sizeList->clear();
     for (int size : fontSizes)
         sizeList->addItem(QString::asprintf("%d", size));
     sizeList->addItem(QStringLiteral("auto"));
     int sizeIndex = -1;
-    if (fontSize == -1) {
+    if (style.fontSize == -1) {
         sizeIndex = autoSizeIndex;
     } else {
         for (int i = 0; i < autoSizeIndex; ++i) {
-            if (fontSizes[i] == fontSize) {
+            if (fontSizes[i] == style.fontSize) {
                 sizeIndex = i;
                 break;
             }
@@ -133,47 +114,36 @@ void CStylePage::ConnectControls()
 {
     // activated, not currentIndexChanged: only the user's picks change the
     // members, never the selections made while the page opens.
-    connect(&faceList, &QComboBox::activated, this, &CStylePage::OnFaceSelected);
+    connect(faceList, &QComboBox::activated, this, &CStylePage::OnFaceSelected);
     connect(sizeList, &QComboBox::activated, this, &CStylePage::OnSizeSelected);
 }
 
 void CStylePage::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, idExtraOffsetSpin, extraOffsetSpin);
-    DDX_Control(pDX, idIconSizeSpin, iconSizeSpin);
-    DDX_Control(pDX, idStartAngleSpin, startAngleSpin);
-    DDX_Control(pDX, idIcon, iconPicker);
-    DDX_Control(pDX, idBackground, backgroundPicker);
-    DDX_Control(pDX, idIconHover, iconHoverPicker);
-    DDX_Control(pDX, idBackgroundHover, backgroundHoverPicker);
-    DDX_Control(pDX, idDurationSpin, durationSpin);
-    DDX_Control(pDX, idText, textPicker);
-    DDX_Control(pDX, idTextHover, textHoverPicker);
-    DDX_Text(pDX, idDuration, duration);
-    ExchangeListIndex(pDX, idEasing, easing);
-    DDX_Text(pDX, idStartAngle, startAngle);
-    DDX_Control(pDX, idSize, sizeList);
-    DDX_Control(pDX, idFace, faceList);
-    ExchangeListIndex(pDX, idFontStyle, fontStyle);
-    DDX_Text(pDX, idIconSize, iconSize);
-    ExchangeListIndex(pDX, idAlignment, alignment);
-    DDX_CBString(pDX, idTriggerText, triggerText);
-    DDX_Text(pDX, idStartScale, startScale);
-    DDX_Text(pDX, idExtraOffset, extraOffset);
-    DDX_Text(pDX, idEndScale, endScale);
-    ExchangeListIndex(pDX, idShape, shape);
-    DDX_ColorPicker(pDX, idTextHover, textHoverColor);
-    DDX_ColorPicker(pDX, idText, textColor);
-    DDX_ColorPicker(pDX, idIcon, iconColor);
-    DDX_ColorPicker(pDX, idBackground, backgroundColor);
-    DDX_ColorPicker(pDX, idIconHover, iconHoverColor);
-    DDX_ColorPicker(pDX, idBackgroundHover, backgroundHoverColor);
+    using Id = StylePageId::Id;
+    DDX_Text(pDX, Id::duration, style.duration);
+    ExchangeListIndex(pDX, Id::easing, style.easing);
+    DDX_Text(pDX, Id::startAngle, style.startAngle);
+    ExchangeListIndex(pDX, Id::fontStyle, style.fontStyle);
+    DDX_Text(pDX, Id::iconSize, style.iconSize);
+    ExchangeListIndex(pDX, Id::alignment, style.alignment);
+    DDX_CBString(pDX, Id::triggerText, style.triggerText);
+    DDX_Text(pDX, Id::startScale, style.startScale);
+    DDX_Text(pDX, Id::extraOffset, style.extraOffset);
+    DDX_Text(pDX, Id::endScale, style.endScale);
+    ExchangeListIndex(pDX, Id::shape, style.shape);
+    DDX_ColorPicker(pDX, Id::textHover, style.textHoverColor);
+    DDX_ColorPicker(pDX, Id::text, style.textColor);
+    DDX_ColorPicker(pDX, Id::icon, style.iconColor);
+    DDX_ColorPicker(pDX, Id::background, style.backgroundColor);
+    DDX_ColorPicker(pDX, Id::iconHover, style.iconHoverColor);
+    DDX_ColorPicker(pDX, Id::backgroundHover, style.backgroundHoverColor);
 }
 
 void CStylePage::OnFaceSelected(int index)
 {
     if (index >= 0)
-        fontName = faceList.itemText(index);
+        style.fontName = faceList->itemText(index);
 }
 
 void CStylePage::OnSizeSelected(int index)
@@ -181,7 +151,7 @@ void CStylePage::OnSizeSelected(int index)
     if (index < 0)
         return;
     const QString text = sizeList->itemText(index);
-    fontSize = text == QStringLiteral("auto") ? -1 : text.toInt();
+    style.fontSize = text == QStringLiteral("auto") ? -1 : text.toInt();
 }
 
 void CStylePage::OnHelp()

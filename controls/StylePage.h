@@ -1,7 +1,6 @@
 #pragma once
 
-#include "controls/ColorPicker.h"
-#include "controls/FontComboBox.h"
+#include "model/MenuSettings.h"
 #include "platform/ColorRef.h"
 #include "platform/DataExchange.h"
 
@@ -10,46 +9,27 @@
 
 #include <functional>
 
+class CFontComboBox;
 class CUpDownControl;
 class QComboBox;
 
 // The "Style" page of the property sheet: the look and animation of the menu.
-// It holds its own copy of the settings it edits; the sheet fills the members
-// before it opens and reads them back after OK.
+// It holds its own copy of the style it edits; the sheet fills it before the
+// page opens and reads it back after OK.
 class CStylePage : public QWidget, public CDataExchangeHost
 {
     Q_OBJECT
 
 public:
     explicit CStylePage(QWidget* parent = nullptr);
-    ~CStylePage() override;
 
     // Builds the controls and shows the members; run when the tab is first opened.
     bool OnInitDialog();
     bool IsInitialized() const { return initialized; }
     void OnHelp();
 
-    QString fontName;
-    int fontSize = -1;
-    COLORREF textColor = 0;
-    COLORREF textHoverColor = 0;
-    COLORREF reservedColor1 = 0;
-    COLORREF reservedColor2 = 0;
-    COLORREF iconColor = 0;
-    COLORREF backgroundColor = 0;
-    COLORREF iconHoverColor = 0;
-    COLORREF backgroundHoverColor = 0;
-    int duration = 0;
-    int easing = -1;
-    int startAngle = 0;
-    int fontStyle = -1;
-    int iconSize = 0;
-    int alignment = -1;
-    QString triggerText;
-    QString startScale;
-    int extraOffset = 0;
-    QString endScale;
-    int shape = -1;
+    // The settings the page edits.
+    CMenuStyle style;
 
     // The 26 sizes of the size list; "auto" follows them.
     static const int fontSizes[26];
@@ -63,47 +43,14 @@ private:
     void OnSizeSelected(int index);
 
     bool initialized = false;
-    CColorPicker iconPicker;
-    CColorPicker backgroundPicker;
-    CColorPicker iconHoverPicker;
-    CColorPicker backgroundHoverPicker;
-    CColorPicker textPicker;
-    CColorPicker textHoverPicker;
-    CFontComboBox faceList;
-    // Template widgets, children of the page.
+    // Template controls, children of the page.
+    CFontComboBox* faceList = nullptr;
     QComboBox* sizeList = nullptr;
     CUpDownControl* iconSizeSpin = nullptr;
     CUpDownControl* startAngleSpin = nullptr;
     CUpDownControl* extraOffsetSpin = nullptr;
     CUpDownControl* durationSpin = nullptr;
 };
-
-// The 21 settings the page edits, between the settings record and the page,
-// in one list for both directions.
-template<class From, class To> void CopyStyleSettings(const From& from, To& to)
-{
-    to.fontName = from.fontName;
-    to.fontSize = from.fontSize;
-    to.fontStyle = from.fontStyle;
-    to.textColor = from.textColor;
-    to.textHoverColor = from.textHoverColor;
-    to.reservedColor1 = from.reservedColor1;
-    to.reservedColor2 = from.reservedColor2;
-    to.duration = from.duration;
-    to.easing = from.easing;
-    to.iconSize = from.iconSize;
-    to.alignment = from.alignment;
-    to.iconColor = from.iconColor;
-    to.iconHoverColor = from.iconHoverColor;
-    to.backgroundColor = from.backgroundColor;
-    to.backgroundHoverColor = from.backgroundHoverColor;
-    to.startAngle = from.startAngle;
-    to.startScale = from.startScale;
-    to.triggerText = from.triggerText;
-    to.extraOffset = from.extraOffset;
-    to.endScale = from.endScale;
-    to.shape = from.shape;
-}
 
 // The manual beside a module file: its extension (".qvx64", ".qvx", ".uqvx")
 // made ".pdf", wherever it occurs in the path.

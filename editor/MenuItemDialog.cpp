@@ -1,5 +1,7 @@
 #include "editor/MenuItemDialog.h"
 
+#include "controls/ColorPicker.h"
+#include "controls/HistoryComboBox.h"
 #include "model/MenuItem.h"
 #include "platform/DialogTemplate.h"
 #include "platform/StoredPath.h"
@@ -16,24 +18,7 @@
 
 namespace {
 
-enum ControlId
-{
-    textId = 142,
-    colorId = 5074,
-    linkTypeId = 148,
-    addressLabelId = 5051,
-    urlBoxId = 5040,
-    pageFieldId = 434,
-    fileFieldId = 127,
-    smartLinkId = 692,
-    bookmarkId = 265,
-    selectId = 192,
-    browseId = 128,
-    targetId = 689,
-    valueId = 5018,
-    okId = 1,
-    cancelId = 2,
-};
+using Id = MenuItemId::Id;
 
 // What each link type shows at the shared address and button places.
 struct LinkLayoutRow
@@ -49,16 +34,16 @@ struct LinkLayoutRow
 const LinkLayoutRow& LayoutRow(int layout)
 {
     static const LinkLayoutRow rows[] = {
-        {u"&URL:"_s, urlBoxId, false, false, true, false},       // External
-        {u"&Page:"_s, pageFieldId, true, false, true, true},     // Page
-        {u"T&o:"_s, urlBoxId, false, false, false, false},       // Email
-        {u"Filename:"_s, fileFieldId, false, true, true, false}, // File
-        {u"Type:"_s, smartLinkId, false, false, true, false},    // Smart
+        {u"&URL:"_s, Id::urlBox, false, false, true, false},       // External
+        {u"&Page:"_s, Id::pageField, true, false, true, true},     // Page
+        {u"T&o:"_s, Id::urlBox, false, false, false, false},       // Email
+        {u"Filename:"_s, Id::fileField, false, true, true, false}, // File
+        {u"Type:"_s, Id::smartLink, false, false, true, false},    // Smart
     };
     return rows[qBound(0, layout, int(std::size(rows)) - 1)];
 }
 
-constexpr int addressInputs[] = {urlBoxId, pageFieldId, fileFieldId, smartLinkId};
+constexpr int addressInputs[] = {Id::urlBox, Id::pageField, Id::fileField, Id::smartLink};
 
 QString BeforeFirst(const QString& s, QChar c)
 {
@@ -89,15 +74,18 @@ const QStringList CMenuItemDialog::smartLinkAddresses = {
 
 CMenuItemDialog::CMenuItemDialog(QWidget* parent) : CDialog(parent), color(CMenuItem().color)
 {
-    CDialogBuilder().Build(MenuItemTemplate(), this);
+    CDialogBuilder()
+        .SetFactory(Id::color, CDialogBuilder::Create<CColorPicker>())
+        .SetFactory(Id::urlBox, CDialogBuilder::Create<CHistoryComboBox>())
+        .Build(MenuItemTemplate(), this);
+    colorButton = FindControl<CColorPicker>(this, Id::color);
+    urlBox = FindControl<CHistoryComboBox>(this, Id::urlBox);
+    targetList = FindControl<QComboBox>(this, Id::target);
+    bookmarkList = FindControl<QComboBox>(this, Id::bookmark);
     fileChooser = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), u"All Files (*)"_s);
     };
     selectPageRunner = [](CSelectPageDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-    // Adopt the color button and the address box now, so that they exist
-    // (and can be connected) before the dialog opens.
-    Exchange(false);
-    RelinkLabelBuddies(this);
     ConnectSignals();
 }
 
@@ -105,7 +93,7 @@ CMenuItemDialog::~CMenuItemDialog() = default;
 
 void CMenuItemDialog::ConnectSignals()
 {
-    if (auto* caption = FindControl<QLineEdit>(this, textId))
+    if (auto* caption = FindControl<QLineEdit>(this, Id::text))
         connect(caption, &QLineEdit::textChanged, this, &CMenuItemDialog::UpdateOkButton);
     // Picking the entry a list already shows changes nothing: it would
     // otherwise reset the address or the frame name just typed.
@@ -115,10 +103,10 @@ void CMenuItemDialog::ConnectSignals()
         void (CMenuItemDialog::*handler)();
         std::function<int()> shown;
     } lists[] = {
-        {linkTypeId, &CMenuItemDialog::OnLinkTypeChanged, [this] { return appliedLayout; }},
-        {targetId, &CMenuItemDialog::OnTargetChanged, [this] { return targetMode; }},
-        {bookmarkId, &CMenuItemDialog::OnBookmarkChanged, {}},
-        {smartLinkId, &CMenuItemDialog::OnSmartLinkChanged, {}},
+        {Id::linkType, &CMenuItemDialog::OnLinkTypeChanged, [this] { return appliedLayout; }},
+        {Id::target, &CMenuItemDialog::OnTargetChanged, [this] { return targetMode; }},
+        {Id::bookmark, &CMenuItemDialog::OnBookmarkChanged, {}},
+        {Id::smartLink, &CMenuItemDialog::OnSmartLinkChanged, {}},
     };
     for (const auto& list : lists) {
         auto* combo = FindControl<QComboBox>(this, list.id);
@@ -135,10 +123,10 @@ void CMenuItemDialog::ConnectSignals()
         int id;
         void (CMenuItemDialog::*handler)();
     } buttons[] = {
-        {selectId, &CMenuItemDialog::OnSelectPage},
-        {browseId, &CMenuItemDialog::OnBrowse},
-        {okId, &CMenuItemDialog::accept},
-        {cancelId, &CMenuItemDialog::reject},
+        {Id::select, &CMenuItemDialog::OnSelectPage},
+        {Id::browse, &CMenuItemDialog::OnBrowse},
+        {Id::ok, &CMenuItemDialog::accept},
+        {Id::cancel, &CMenuItemDialog::reject},
     };
     for (const auto& button : buttons) {
         if (auto* push = FindControl<QPushButton>(this, button.id))
@@ -148,19 +136,15 @@ void CMenuItemDialog::ConnectSignals()
 
 void CMenuItemDialog::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_Control(pDX, colorId, colorButton);
-    DDX_Text(pDX, textId, text);
-    DDX_Control(pDX, urlBoxId, urlBox);
-    DDX_Text(pDX, urlBoxId, url);
-    DDX_Text(pDX, pageFieldId, pageName);
-    DDX_CBIndex(pDX, linkTypeId, linkType);
-    ExchangeValueBox(pDX, valueId, target);
-    DDX_Text(pDX, fileFieldId, fileName);
-    DDX_CBIndex(pDX, targetId, targetMode);
-    DDX_Control(pDX, targetId, targetList);
-    DDX_Control(pDX, bookmarkId, bookmarkList);
-    DDX_CBIndex(pDX, smartLinkId, smartLinkIndex);
-    DDX_ColorPicker(pDX, colorId, color);
+    DDX_Text(pDX, Id::text, text);
+    DDX_Text(pDX, Id::urlBox, url);
+    DDX_Text(pDX, Id::pageField, pageName);
+    DDX_CBIndex(pDX, Id::linkType, linkType);
+    ExchangeValueBox(pDX, Id::value, target);
+    DDX_Text(pDX, Id::fileField, fileName);
+    DDX_CBIndex(pDX, Id::target, targetMode);
+    DDX_CBIndex(pDX, Id::smartLink, smartLinkIndex);
+    DDX_ColorPicker(pDX, Id::color, color);
 }
 
 bool CMenuItemDialog::Exchange(bool saveAndValidate)
@@ -178,10 +162,10 @@ void CMenuItemDialog::OnInitDialog()
     Exchange(false);
 
     // Loading the history must not replace the address the item has.
-    const QString address = urlBox.currentText();
-    urlBox.LoadFromRegistry(u"URL_History"_s);
-    urlBox.setCurrentIndex(-1);
-    urlBox.setEditText(address);
+    const QString address = urlBox->currentText();
+    urlBox->LoadFromRegistry(u"URL_History"_s);
+    urlBox->setCurrentIndex(-1);
+    urlBox->setEditText(address);
 
     currentPage = FindCurrentPage(nullptr);
     FillBookmarks(nullptr);
@@ -194,13 +178,13 @@ void CMenuItemDialog::OnInitDialog()
         targetMode = 2;
     targetList->setCurrentIndex(targetMode);
 
-    FindControl(this, browseId)->hide();
-    FindControl(this, fileFieldId)->hide();
+    FindControl(this, Id::browse)->hide();
+    FindControl(this, Id::fileField)->hide();
 
     DecodeAddress();
 
     if (url.isEmpty()) {
-        FindControl<QComboBox>(this, linkTypeId)->setCurrentIndex(Page);
+        FindControl<QComboBox>(this, Id::linkType)->setCurrentIndex(Page);
         OnLinkTypeChanged();
     }
     UpdateValueBox();
@@ -208,7 +192,7 @@ void CMenuItemDialog::OnInitDialog()
         setWindowTitle(u"Edit Menu Item"_s);
     UpdateOkButton();
     // The dialog opens on the caption, whatever the layout steps focused.
-    if (auto* caption = FindControl<QLineEdit>(this, textId))
+    if (auto* caption = FindControl<QLineEdit>(this, Id::text))
         caption->setFocus(Qt::OtherFocusReason);
 }
 
@@ -216,7 +200,7 @@ void CMenuItemDialog::DecodeAddress()
 {
     const qsizetype colon = url.indexOf(u':');
     if (colon < 0) {
-        auto* pageField = FindControl<QLineEdit>(this, pageFieldId);
+        auto* pageField = FindControl<QLineEdit>(this, Id::pageField);
         pageField->setText(CSelectPageDialog::noPageChosen);
         bool laidOut = false;
         // A page is known by its address; its name need not be its file
@@ -260,12 +244,12 @@ void CMenuItemDialog::DecodeAddress()
         ApplyLayout(File);
         if (const qsizetype at = url.indexOf(u"file://"); at >= 0)
             fileName = url.mid(at + 7);
-        FindControl<QLineEdit>(this, fileFieldId)->setText(fileName);
+        FindControl<QLineEdit>(this, Id::fileField)->setText(fileName);
     } else if (scheme == u"smartlink") {
         ApplyLayout(Smart);
         // An address outside the vocabulary shows no entry and is kept as it is.
         smartLinkIndex = int(smartLinkAddresses.indexOf(url));
-        FindControl<QComboBox>(this, smartLinkId)->setCurrentIndex(smartLinkIndex);
+        FindControl<QComboBox>(this, Id::smartLink)->setCurrentIndex(smartLinkIndex);
     } else {
         ApplyLayout(External);
     }
@@ -275,8 +259,8 @@ void CMenuItemDialog::ApplyLayout(int layout)
 {
     const LinkLayoutRow& row = LayoutRow(layout);
     appliedLayout = layout;
-    FindControl<QComboBox>(this, linkTypeId)->setCurrentIndex(layout);
-    auto* label = FindControl<QLabel>(this, addressLabelId);
+    FindControl<QComboBox>(this, Id::linkType)->setCurrentIndex(layout);
+    auto* label = FindControl<QLabel>(this, Id::addressLabel);
     label->setText(row.label);
     for (int input : addressInputs) {
         QWidget* widget = FindControl(this, input);
@@ -284,15 +268,15 @@ void CMenuItemDialog::ApplyLayout(int layout)
         if (input == row.input)
             label->setBuddy(widget);
     }
-    FindControl(this, selectId)->setVisible(row.select);
-    FindControl(this, browseId)->setVisible(row.browse);
+    FindControl(this, Id::select)->setVisible(row.select);
+    FindControl(this, Id::browse)->setVisible(row.browse);
     targetList->setEnabled(row.targetEnabled);
     bookmarkList->setEnabled(row.bookmarkEnabled);
 }
 
 void CMenuItemDialog::UpdateValueBox()
 {
-    FindControl(this, valueId)->setEnabled(targetMode == 2);
+    FindControl(this, Id::value)->setEnabled(targetMode == 2);
 }
 
 void CMenuItemDialog::SelectFirstBookmark()
@@ -334,7 +318,7 @@ void CMenuItemDialog::OnLinkTypeChanged()
         return;
     }
     SelectFirstBookmark();
-    const int focus = linkType == Page ? selectId : LayoutRow(linkType).input;
+    const int focus = linkType == Page ? Id::select : LayoutRow(linkType).input;
     FindControl(this, focus)->setFocus(Qt::OtherFocusReason);
     Exchange(false);
     UpdateValueBox();
@@ -405,7 +389,7 @@ void CMenuItemDialog::accept()
 {
     if (!Exchange(true))
         return;
-    urlBox.AddCurrentText();
+    urlBox->AddCurrentText();
     if (linkType == File)
         url = u"file://"_s + fileName;
     Exchange(false);
@@ -415,12 +399,12 @@ void CMenuItemDialog::accept()
 
 void CMenuItemDialog::UpdateOkButton()
 {
-    auto* caption = FindControl<QLineEdit>(this, textId);
+    auto* caption = FindControl<QLineEdit>(this, Id::text);
     // During an exchange the caption field is being written: look at it alone.
     if (!exchanging)
         Exchange(true);
     const bool hasText = exchanging ? !caption->text().isEmpty() : !text.isEmpty();
-    FindControl(this, okId)->setEnabled(hasText);
+    FindControl(this, Id::ok)->setEnabled(hasText);
 }
 
 CSiteNode* CMenuItemDialog::FindCurrentPage(CSiteNode* start)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "controls/ColorPicker.h"
-#include "controls/HistoryComboBox.h"
 #include "platform/ColorRef.h"
 #include "platform/DataExchange.h"
 #include "platform/Dialog.h"
@@ -11,6 +9,8 @@
 
 #include <functional>
 
+class CColorPicker;
+class CHistoryComboBox;
 class CSelectPageDialog;
 class CSiteNode;
 class CSiteStructure;
@@ -66,9 +66,9 @@ public:
     CSiteNode* currentPage = nullptr;
     // A new item starts with the item model's own default color.
     COLORREF color;
-    CColorPicker colorButton;
+    CColorPicker* colorButton = nullptr;
     QString text;
-    CHistoryComboBox urlBox;
+    CHistoryComboBox* urlBox = nullptr;
     QString url;
     QString pageName;
     int linkType = 0;

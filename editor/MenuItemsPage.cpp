@@ -19,17 +19,7 @@
 
 namespace {
 
-enum ControlId
-{
-    idTree = 345,
-    idAdd = 5027,
-    idEdit = 5028,
-    idDelete = 5029,
-    idCopy = 606,
-    idPaste = 1182,
-    idMoveUp = 5037,
-    idMoveDown = 5038,
-};
+using Id = GeneralPageId::Id;
 
 // An item node owns the copy of its item, so removing the node in any way
 // (Delete, Paste, the tree's destruction) frees it. The copy's subItems stay
@@ -46,8 +36,28 @@ public:
         item.url = source.url;
         item.target = source.target;
         item.color = source.color;
-        setText(0, item.text);
-        setIcon(0, ItemIcon());
+    }
+
+    // The caption is the item's own and the icon the one all items share,
+    // rather than copies in the node's role table: a node then costs one
+    // allocation, which is what fills a large menu quickly.
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return item.text;
+        if (column == 0 && role == Qt::DecorationRole)
+            return ItemIcon();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            item.text = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
     }
 
     static const QIcon& ItemIcon()
@@ -94,10 +104,10 @@ void TakeDialogValues(const CMenuItemDialogValues& values, CMenuItem& item)
 CMenuItemsPage::CMenuItemsPage(QWidget* parent) : QWidget(parent)
 {
     CDialogBuilder().Build(GeneralPageTemplate(), this);
-    tree = FindControl<QTreeWidget>(this, idTree);
-    moveUpButton = FindControl<QPushButton>(this, idMoveUp);
-    moveDownButton = FindControl<QPushButton>(this, idMoveDown);
-    pasteButton = FindControl<QPushButton>(this, idPaste);
+    tree = FindControl<QTreeWidget>(this, Id::tree);
+    moveUpButton = FindControl<QPushButton>(this, Id::moveUp);
+    moveDownButton = FindControl<QPushButton>(this, Id::moveDown);
+    pasteButton = FindControl<QPushButton>(this, Id::paste);
     Q_ASSERT(tree && moveUpButton && moveDownButton && pasteButton);
 
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -115,10 +125,10 @@ void CMenuItemsPage::ConnectControls()
         int id;
         void (CMenuItemsPage::*handler)();
     } clicks[] = {
-        {idAdd, &CMenuItemsPage::OnAdd},           {idEdit, &CMenuItemsPage::OnEdit},
-        {idDelete, &CMenuItemsPage::OnDelete},     {idMoveUp, &CMenuItemsPage::OnMoveUp},
-        {idMoveDown, &CMenuItemsPage::OnMoveDown}, {idCopy, &CMenuItemsPage::OnCopy},
-        {idPaste, &CMenuItemsPage::OnPaste},
+        {Id::add, &CMenuItemsPage::OnAdd},           {Id::edit, &CMenuItemsPage::OnEdit},
+        {Id::remove, &CMenuItemsPage::OnDelete},     {Id::moveUp, &CMenuItemsPage::OnMoveUp},
+        {Id::moveDown, &CMenuItemsPage::OnMoveDown}, {Id::copy, &CMenuItemsPage::OnCopy},
+        {Id::paste, &CMenuItemsPage::OnPaste},
     };
     for (const auto& click : clicks) {
         auto* button = FindControl<QPushButton>(this, click.id);
@@ -137,21 +147,22 @@ void CMenuItemsPage::ConnectControls()
 
 bool CMenuItemsPage::OnInitDialog()
 {
-    InsertRoot();
-    for (const CMenuItem& item : items)
-        AddItemToTree(rootItem, item);
-    rootItem->setExpanded(true);
+    FillTree();
     UpdateButtons();
     UpdatePasteButton();
     return true;
 }
 
-void CMenuItemsPage::InsertRoot()
+void CMenuItemsPage::FillTree()
 {
     static const QIcon rootIcon(QStringLiteral(":/orvalle/icons/235.png"));
     rootItem = new QTreeWidgetItem(QStringList{QStringLiteral("Menu")});
     rootItem->setIcon(0, rootIcon);
+    // The nodes are built under a root the tree does not hold yet and handed
+    // over at once: each node added to a shown root would update the view.
+    AddItemsToTree(rootItem, items);
     tree->addTopLevelItem(rootItem);
+    rootItem->setExpanded(true);
 }
 
 void CMenuItemsPage::OnOK()
@@ -178,17 +189,24 @@ const CMenuItem* CMenuItemsPage::NodeItem(const QTreeWidgetItem* node)
     return NodeItem(const_cast<QTreeWidgetItem*>(node));
 }
 
-void CMenuItemsPage::AddItemToTree(QTreeWidgetItem* parent, const CMenuItem& item)
+void CMenuItemsPage::AddItemsToTree(QTreeWidgetItem* parent, const CMenuItemArray& source)
 {
-    // Iterative, so a deeply nested menu cannot exhaust the stack.
-    std::vector<std::pair<QTreeWidgetItem*, const CMenuItem*>> pending{{parent, &item}};
+    // Each level goes in as one list. Iterative, so a deeply nested menu
+    // cannot exhaust the stack.
+    std::vector<std::pair<QTreeWidgetItem*, const CMenuItemArray*>> pending{{parent, &source}};
+    QList<QTreeWidgetItem*> nodes;
     while (!pending.empty()) {
-        auto [under, source] = pending.back();
+        auto [under, level] = pending.back();
         pending.pop_back();
-        auto* node = new CMenuItemNode(*source);
-        under->addChild(node);
-        for (int i = source->subItems.GetSize() - 1; i >= 0; --i)
-            pending.emplace_back(node, &source->subItems[i]);
+        nodes.clear();
+        nodes.reserve(level->GetSize());
+        for (const CMenuItem& item : *level) {
+            auto* node = new CMenuItemNode(item);
+            nodes.append(node);
+            if (!item.subItems.IsEmpty())
+                pending.emplace_back(node, &item.subItems);
+        }
+        under->insertChildren(under->childCount(), nodes);
     }
 }
 
@@ -418,13 +436,11 @@ void CMenuItemsPage::OnPaste()
     }
     tree->clear();
     items.RemoveAll();
-    InsertRoot();
     for (const CMenuBarItem& record : records) {
         CMenuItem item; // the default color, no sub-items
         CopyMenuTexts(record, item);
         items.Add(item);
-        AddItemToTree(rootItem, item);
     }
-    rootItem->setExpanded(true);
+    FillTree();
     UpdateButtons();
 }

@@ -65,7 +65,8 @@ public:
     void OnOK();
     void OnHelp();
 
-    void AddItemToTree(QTreeWidgetItem* parent, const CMenuItem& item);
+    // Nodes for the items and their sub-items, appended to parent's children.
+    void AddItemsToTree(QTreeWidgetItem* parent, const CMenuItemArray& source);
     void BuildItemsFromTree(QTreeWidgetItem* node, CMenuItemArray& top, CMenuItem& parentItem,
                             bool topLevel);
     QString GetNewItemName() const;
@@ -89,7 +90,8 @@ private:
     void ConnectControls();
     QTreeWidgetItem* SelectedNode() const;
     void SelectNode(QTreeWidgetItem* node);
-    void InsertRoot();
+    // A new root "Menu" with a node per entry of `items`, open.
+    void FillTree();
 
     void OnAdd();
     void OnEdit();

@@ -2,7 +2,8 @@
 
 #include "controls/StylePage.h"
 #include "editor/MenuItemsPage.h"
-#include "module/MenuSettings.h"
+#include "model/BreakpointStore.h"
+#include "model/MenuSettings.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -54,18 +55,18 @@ void CPropertiesSheet::ConnectControls()
     connect(tabs, &QTabWidget::currentChanged, this, &CPropertiesSheet::OnPageChanged);
 }
 
-void CPropertiesSheet::Load(CMenuSettings& settings)
+void CPropertiesSheet::Load(const CMenuSettings& settings, CSiteStructure& site)
 {
     generalPage->items = settings.menuItems;
-    generalPage->siteStructure = &settings.siteStructure;
-    CopyStyleSettings(settings, *stylePage);
+    generalPage->siteStructure = &site;
+    stylePage->style = settings.style;
 }
 
 void CPropertiesSheet::Store(CMenuSettings& settings) const
 {
     settings.menuItems = generalPage->items;
-    CopyStyleSettings(*stylePage, settings);
-    settings.StoreBreakpointData();
+    settings.style = stylePage->style;
+    StoreBreakpointData(settings);
 }
 
 void CPropertiesSheet::InitGeneralPage()
@@ -123,10 +124,10 @@ void CPropertiesSheet::OnHelp()
         generalPage->OnHelp();
 }
 
-bool RunPropertiesSheet(CMenuSettings& settings, QWidget* parent)
+bool RunPropertiesSheet(CMenuSettings& settings, CSiteStructure& site, QWidget* parent)
 {
     CPropertiesSheet sheet(parent);
-    sheet.Load(settings);
+    sheet.Load(settings, site);
     if (sheet.exec() != QDialog::Accepted)
         return false;
     sheet.Store(settings);

@@ -3,7 +3,8 @@
 #include <QDialog>
 
 class CMenuItemsPage;
-class CMenuSettings;
+struct CMenuSettings;
+class CSiteStructure;
 class CStylePage;
 class QDialogButtonBox;
 class QTabWidget;
@@ -20,8 +21,9 @@ public:
     explicit CPropertiesSheet(QWidget* parent = nullptr);
     ~CPropertiesSheet() override;
 
-    // Deep copies of the menu and the 21 style settings into the pages.
-    void Load(CMenuSettings& settings);
+    // Copies of the menu and the style into the pages; the item dialogs pick
+    // pages from `site`, which must outlive the sheet.
+    void Load(const CMenuSettings& settings, CSiteStructure& site);
     // The pages' values back into the settings, then the font size recorded
     // for the current breakpoint.
     void Store(CMenuSettings& settings) const;
@@ -53,6 +55,6 @@ private:
     bool switchingBack = false;
 };
 
-// Edits the settings in the sheet over `parent`; true when it ended with OK
-// (the settings were then written back).
-bool RunPropertiesSheet(CMenuSettings& settings, QWidget* parent);
+// Edits the settings in the sheet over `parent`, with the pages of `site` to
+// link to; true when it ended with OK (the settings were then written back).
+bool RunPropertiesSheet(CMenuSettings& settings, CSiteStructure& site, QWidget* parent);

@@ -1,7 +1,8 @@
 // Loads arbitrary bytes into a new object's settings. Whatever loads must
 // store and load again to the same bytes, and a device that cannot tell its
 // size (a pipe) must reach the same outcome as one that can.
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
+#include "model/SettingsArchive.h"
 #include "platform/Archive.h"
 #include "tests/platform/PipeDevice.h"
 
@@ -14,20 +15,11 @@
 
 namespace {
 
-struct NewObject : CMenuSettings
-{
-    NewObject()
-    {
-        currentBreakpoint = -1;
-        SetDefaults();
-    }
-};
-
 bool Load(CMenuSettings& object, QIODevice& device)
 {
     try {
         CArchive ar(&device, CArchive::load);
-        object.SerializeSettings(ar);
+        SerializeSettings(ar, object);
         return true;
     } catch (const CArchiveException&) {
         return false;
@@ -48,7 +40,7 @@ QByteArray Store(CMenuSettings& object)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(&buffer, CArchive::store);
-    object.SerializeSettings(ar);
+    SerializeSettings(ar, object);
     ar.Close();
     return bytes;
 }
@@ -65,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    NewObject fromFile;
+    CMenuSettings fromFile = NewMenuSettings();
     const bool loaded = LoadBytes(fromFile, input);
 
-    NewObject fromPipe;
+    CMenuSettings fromPipe = NewMenuSettings();
     CPipeDevice pipe(input);
     if (Load(fromPipe, pipe) != loaded)
         Fail("a pipe and a file disagree on whether the bytes load");
@@ -79,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Store(fromPipe) != first)
         Fail("a pipe and a file load different settings");
 
-    NewObject again;
+    CMenuSettings again = NewMenuSettings();
     if (!LoadBytes(again, first))
         Fail("stored bytes do not load");
     if (Store(again) != first)

@@ -2,7 +2,7 @@
 // asks it for every text a page is built from. Whatever the settings, each
 // text is generated the same way twice, keeps the shape a page relies on,
 // and stays within a size linear in the items and the texts stored.
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 #include "platform/ObjectBytes.h"
 
 #include <cstdint>
@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What was read before the fault stays: pages get built from
         // half-loaded objects too.
     }
-    CTessalyExtension& o = *object;
-    const qsizetype items = o.menuItems.GetSize();
+    // The export made the object, so it is the module's implementation; its
+    // settings bound what the texts may hold.
+    CMenuExtension& o = static_cast<CMenuExtension&>(*object);
+    const CMenuSettings& settings = o.Settings();
+    const qsizetype items = settings.menuItems.GetSize();
 
     const QString css = o.GetCSS();
     Expect(css == o.GetCSS(), "the stylesheet differs from one call to the next");
@@ -57,12 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "the last item has no rule");
     // The fixed text, the stored texts a few times each, and per item its
     // three rules with the end scale three times.
-    const qsizetype cssBound = 16384 + 6 * (o.startScale.size() + o.endScale.size()) +
-                               2 * o.fontName.size() + items * (1024 + 3 * o.endScale.size()) +
-                               4 * o.triggerText.size();
+    const qsizetype cssBound =
+        16384 + 6 * (settings.style.startScale.size() + settings.style.endScale.size()) +
+        2 * settings.style.fontName.size() + items * (1024 + 3 * settings.style.endScale.size()) +
+        4 * settings.style.triggerText.size();
     Expect(css.size() <= cssBound, "the stylesheet grew beyond the settings");
 
-    for (int breakpoint : {-1, 0, 1, 2, 3, o.currentBreakpoint}) {
+    for (int breakpoint : {-1, 0, 1, 2, 3, settings.currentBreakpoint}) {
         o.LoadBreakpointData(breakpoint, 0);
         const QString rule = o.GetBreakPointCSS(0, 0, breakpoint, 0);
         Expect(rule.isEmpty() || (rule.startsWith(u"#$ID$ .circle\r\n{\r\n   font-size: ") &&

@@ -10,9 +10,11 @@
 //   no relative path is ever accepted;
 // - publishing it changes nothing outside the publish folder, and a drive
 //   path never brings in a file from outside the drive root.
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 #include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
+#include "site/Links.h"
+#include "site/Publishing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -183,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString stored = scheme < 0 ? QString() : url.mid(scheme + fileLinkScheme.size());
 
     LinkedFile file;
-    const bool accepted = ResolveLinkedFile(url, menu.GetPublishSubFolder(stored), file);
+    const bool accepted = ResolveLinkedFile(url, GetPublishSubFolder(menu, stored), file);
     if (accepted) {
         if (!file.root.isEmpty()) {
             if (file.root != sandbox->drive || !LexicallyInside(file.source, file.root))
@@ -209,9 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMenuItem item;
     item.url = url;
     if (inSandbox || !accepted)
-        menu.CopyLinkedFiles(sandbox->out, item);
+        CopyLinkedFiles(menu, sandbox->out, item);
     else
-        menu.PrepareImagesFolder(sandbox->out, stored);
+        PrepareImagesFolder(menu, sandbox->out, stored);
     const QMap<QString, QByteArray> after = Snapshot(sandbox->base, sandbox->out);
     if (after != before) {
         for (auto it = after.cbegin(); it != after.cend(); ++it) {

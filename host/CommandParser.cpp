@@ -15,8 +15,8 @@ const QList<CCommandOption>& CommonOptions()
     return options;
 }
 
-CCommandParser::CCommandParser(const CCommandSpec& commandSpec)
-    : spec(commandSpec), options(commandSpec.options + CommonOptions())
+CCommandParser::CCommandParser(const CCommandSyntax& commandSyntax)
+    : syntax(commandSyntax), options(commandSyntax.options + CommonOptions())
 {
     // "-x" is an unknown option, never a bundle of one-letter ones.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -62,20 +62,20 @@ std::optional<int> CCommandParser::Parse(const QStringList& arguments)
 
 int CCommandParser::UsageError(const QString& problem) const
 {
-    PrintError(QStringLiteral("usage: tessaly-host %1 (%2)").arg(spec.synopsis, problem));
+    PrintError(QStringLiteral("usage: tessaly-host %1 (%2)").arg(syntax.synopsis, problem));
     return 2;
 }
 
 int CCommandParser::ValueError(const QString& problem) const
 {
-    PrintError(QStringLiteral("%1 (see tessaly-host %2 --help)").arg(problem, spec.name));
+    PrintError(QStringLiteral("%1 (see tessaly-host %2 --help)").arg(problem, syntax.name));
     return 2;
 }
 
 QString CCommandParser::HelpText() const
 {
     return QStringLiteral("Usage: tessaly-host [--module PATH] %1\n\n%2\n\nOptions:\n%3")
-        .arg(spec.synopsis, spec.summary, OptionRows(options));
+        .arg(syntax.synopsis, syntax.summary, OptionRows(options));
 }
 
 QString OptionRows(const QList<CCommandOption>& options)

@@ -20,7 +20,7 @@ struct CCommandOption
 };
 
 // What a command is for its command line: its name, its form, its options.
-struct CCommandSpec
+struct CCommandSyntax
 {
     QString name;     // "publish"
     QString synopsis; // "publish [FILE.orv] --out DIR [OPTIONS]"
@@ -38,7 +38,7 @@ const QList<CCommandOption>& CommonOptions();
 class CCommandParser
 {
 public:
-    explicit CCommandParser(const CCommandSpec& spec);
+    explicit CCommandParser(const CCommandSyntax& syntax);
 
     // Parses the command's arguments (without the command word). Returns the
     // exit status when the run ends here: 0 after --help, 2 after a usage
@@ -58,7 +58,7 @@ public:
     QString HelpText() const;
 
 private:
-    const CCommandSpec& spec;
+    const CCommandSyntax& syntax;
     QList<CCommandOption> options;
     QCommandLineParser parser;
 };

@@ -11,7 +11,7 @@ class CModuleLoader;
 // writes problems to stderr as one line each.
 struct CHostCommand
 {
-    CCommandSpec spec;
+    CCommandSyntax syntax;
     // edit shows a window from the start; every other command starts a plain
     // application (a script's Properties asks for windows when it gets there).
     bool showsWindows = false;

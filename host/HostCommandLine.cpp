@@ -25,8 +25,8 @@ QString HelpText()
 {
     QString commands;
     for (const CHostCommand* command : HostCommands())
-        commands +=
-            QStringLiteral("  %1\n      %2\n").arg(command->spec.synopsis, command->spec.summary);
+        commands += QStringLiteral("  %1\n      %2\n")
+                        .arg(command->syntax.synopsis, command->syntax.summary);
     QList<CCommandOption> options = CommonOptions();
     for (CCommandOption& option : options) {
         if (option.name == u"help")
@@ -56,19 +56,19 @@ int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,
     } catch (const std::bad_alloc&) {
         PrintError(QStringLiteral("%1: out of memory: the input asks for more than this "
                                   "machine can give")
-                       .arg(command.spec.name));
+                       .arg(command.syntax.name));
     } catch (const CArchiveException& e) {
-        PrintError(QStringLiteral("%1: %2").arg(command.spec.name, e.Message()));
+        PrintError(QStringLiteral("%1: %2").arg(command.syntax.name, e.Message()));
     } catch (const std::exception& e) {
         PrintError(QStringLiteral("%1: unexpected exception: %2")
-                       .arg(command.spec.name, QString::fromLocal8Bit(e.what())));
+                       .arg(command.syntax.name, QString::fromLocal8Bit(e.what())));
     }
     return 1;
 }
 
 int RunCommand(const CHostCommand& command, CModuleLoader& module, const QStringList& args)
 {
-    CCommandParser arguments(command.spec);
+    CCommandParser arguments(command.syntax);
     if (const std::optional<int> status = arguments.Parse(args))
         return *status;
     return RunParsedCommand(command, module, arguments);
@@ -113,13 +113,13 @@ int RunHostCommandLine(CHostApplication& application, const QStringList& argumen
     const QString name = words.takeFirst();
     const CHostCommand* command = nullptr;
     for (const CHostCommand* c : HostCommands()) {
-        if (c->spec.name == name)
+        if (c->syntax.name == name)
             command = c;
     }
     if (!command)
         return UsageError(QStringLiteral("unknown command \"%1\"").arg(name));
 
-    CCommandParser commandArguments(command->spec);
+    CCommandParser commandArguments(command->syntax);
     if (const std::optional<int> status = commandArguments.Parse(words))
         return *status;
 

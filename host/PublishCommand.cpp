@@ -1,12 +1,14 @@
 // tessaly-host publish: one page holding one menu, with the jQuery file the
-// script needs and the files its items link to.
+// script needs, the host's page enhancement and the files its items link to.
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostData.h"
 #include "host/HostFiles.h"
 #include "host/HostOutput.h"
+#include "host/MenuContrast.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "host/PageEnhancement.h"
 #include "host/PublishedLinks.h"
 #include "host/SitePublisher.h"
 #include "platform/StoredPath.h"
@@ -50,6 +52,9 @@ struct PublishOptions
     QString elementId = QStringLiteral("menu1");
     QString driveRoot;
     QString jQueryFile;
+    // Only what the module's operations return, as a Tessaly host writes it.
+    bool plain = false;
+    QString menuLabel = DefaultMenuLabel();
     QString siteDir;
     QStringList pageGlobs;
 };
@@ -123,6 +128,14 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
     }
     options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
     options.jQueryFile = arguments.Value(QStringLiteral("jquery"));
+    options.plain = arguments.IsSet(QStringLiteral("plain"));
+    if (arguments.IsSet(QStringLiteral("menu-label"))) {
+        const QString value = arguments.Value(QStringLiteral("menu-label"));
+        if (value.trimmed().isEmpty())
+            return arguments.ValueError(
+                QStringLiteral("--menu-label wants a text to name the menu"));
+        options.menuLabel = value;
+    }
     options.siteDir = arguments.Value(QStringLiteral("site-dir"));
     options.pageGlobs = arguments.Value(QStringLiteral("pages")).split(u',', Qt::SkipEmptyParts);
     if (!options.siteDir.isEmpty() && !options.siteFile.isEmpty())
@@ -225,9 +238,17 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         add(WithPlaceholders(object.GetHtml(u""), options)) &&
         add(QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n")) &&
         add(WithPlaceholders(object.GetDocumentReadyScript(), options)) &&
-        add(QStringLiteral("});\r\n</script>\r\n</body>\r\n</html>\r\n"));
+        add(QStringLiteral("});\r\n</script>\r\n")) &&
+        // The page's own landmark and heading, so that it passes as a page
+        // too; the menu is its navigation.
+        (options.plain ||
+         add(QStringLiteral("<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n"
+                            "</main>\r\n"))) &&
+        add(QStringLiteral("</body>\r\n</html>\r\n"));
     if (!complete)
         return std::nullopt;
+    if (!options.plain)
+        page = InsertPageEnhancement(page, QString(), options.menuLabel);
     QByteArray bytes = page.toUtf8();
     if (bytes.size() > maxPageBytes)
         return std::nullopt;
@@ -237,15 +258,18 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
 // Every file the host writes into the publish folder itself: the page and
 // the scripts beside it. No linked file may replace one of them, so a file
 // the host comes to write belongs in this list.
-QStringList HostFileNames()
+QStringList HostFileNames(const PublishOptions& options)
 {
-    return {pageName, jQueryName};
+    QStringList names{pageName, jQueryName};
+    if (!options.plain)
+        names += PageEnhancementFiles();
+    return names;
 }
 
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
-                const QString& jQuerySource)
+                const QString& jQuerySource, const QList<CPageFile>& enhancement)
 {
     CSitePublishRequest request;
     request.siteDir = options.siteDir;
@@ -263,6 +287,8 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
     request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
     request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
+    request.enhancement = enhancement;
+    request.menuLabel = options.menuLabel;
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
@@ -291,6 +317,11 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(error);
         return 1;
     }
+    QList<CPageFile> enhancement;
+    if (!options.plain && !ReadPageEnhancement(enhancement, &error)) {
+        PrintError(error);
+        return 1;
+    }
 
     if (!options.siteDir.isEmpty()) {
         auto object = OpenObject(module, options.objectFile, &error);
@@ -304,7 +335,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         object->Move(&options.rect);
         QStringList folders = options.publishFolders;
         object->SetPublishFolders(folders);
-        return PublishSite(*object, options, jQuerySource);
+        return PublishSite(*object, options, jQuerySource, enhancement);
     }
 
     const QFileInfo outInfo(options.outDir);
@@ -351,6 +382,12 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
         }
     }
+    for (const CPageFile& file : enhancement) {
+        if (!WriteFileWhole(QDir(options.outDir).filePath(file.name), file.bytes, &error)) {
+            PrintError(error);
+            return 1;
+        }
+    }
 
     if (!options.driveRoot.isEmpty())
         QCoreApplication::instance()->setProperty(driveRootProperty,
@@ -363,7 +400,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     object->SetPublishFolders(folders);
 
     QStringList hostFiles;
-    for (const QString& name : HostFileNames())
+    for (const QString& name : HostFileNames(options))
         hostFiles << QDir(options.outDir).filePath(name);
     if (!options.objectFile.isEmpty())
         hostFiles << options.objectFile;
@@ -383,6 +420,9 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(error);
         return 1;
     }
+    for (const CCaptionContrast& caption :
+         LowContrastCaptions(object->GetCSS(), object->GetHtml(u"")))
+        PrintError(PrintableText(CaptionContrastWarning(caption)));
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
@@ -407,8 +447,8 @@ const CHostCommand& PublishCommand()
         {QStringLiteral("publish"),
          QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
          QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
-                        "given), the jQuery file and the linked files; with --site-dir, the "
-                        "folder's pages with the menu in them"),
+                        "given), the jQuery file, the page enhancement and the linked files; "
+                        "with --site-dir, the folder's pages with the menu in them"),
          {
              {QStringLiteral("out"), QStringLiteral("DIR"),
               QStringLiteral("the folder to publish into (required)")},
@@ -433,6 +473,12 @@ const CHostCommand& PublishCommand()
              {QStringLiteral("pages"), QStringLiteral("GLOB,..."),
               QStringLiteral("with --site-dir, only the pages these match get the menu (a glob "
                              "without / matches file names, one with / the path)")},
+             // The page enhancement's options.
+             {QStringLiteral("plain"), QString(),
+              QStringLiteral("leave the host's page enhancement out: only what the module's "
+                             "operations return")},
+             {QStringLiteral("menu-label"), QStringLiteral("TEXT"),
+              QStringLiteral("the menu's name for assistive technology (default Menu)")},
          }},
         false,
         RunPublish,

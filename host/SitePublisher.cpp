@@ -129,6 +129,11 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
         {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
     insertion.bodyEnd.append({request.readyScript, Escape::Script});
     insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
+    if (!request.enhancement.isEmpty()) {
+        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
+        insertion.bodyEnd.append(
+            {PageEnhancementBodyTags(Climb(depth), request.menuLabel), Escape::Markup});
+    }
     insertion.bodyEnd.append({request.endOfBody, Escape::Markup});
     return insertion;
 }
@@ -328,6 +333,13 @@ int CSitePublisher::Run()
     }
     // The linked files go to OUT's top, never over a file of the site.
     QStringList hostFiles{out + u'/' + jQueryName};
+    for (const CPageFile& file : request.enhancement) {
+        hostFiles << out + u'/' + file.name;
+        if (!WriteFileWhole(out + u'/' + file.name, file.bytes, &error)) {
+            PrintError(error);
+            ++failures;
+        }
+    }
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||
             entry.kind == CSiteFolder::Entry::Kind::File)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/MenuInjector.h"
+#include "host/PageEnhancement.h"
 #include "host/SiteFolder.h"
 
 #include <QString>
@@ -30,6 +31,10 @@ struct CSitePublishRequest
     QString endOfBody;
     QString readyScript;
     std::function<QString(const QString&)> withPlaceholders;
+    // The host's page enhancement, copied to OUT's top and named on every
+    // page; none with publish --plain.
+    QList<CPageFile> enhancement;
+    QString menuLabel;
 };
 
 // tessaly-host publish --site-dir: writes the whole tree of a folder into

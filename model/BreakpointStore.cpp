@@ -1,7 +1,11 @@
 // Per-breakpoint font size: breakpointData maps "%d" of the breakpoint to
 // "size[|more fields]". Only the first field is ever read or written.
-#include "module/MenuSettings.h"
-#include "output/OutputFormat.h"
+#include "model/BreakpointStore.h"
+
+#include "model/MenuSettings.h"
+
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -10,25 +14,59 @@ QString BreakpointKey(int breakpoint)
     return QString::number(breakpoint);
 }
 
-} // namespace
-
-void CMenuSettings::StoreBreakpointData()
+bool IsCrtSpace(QChar c)
 {
-    breakpointData.insert(BreakpointKey(currentBreakpoint), QString::number(fontSize));
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-bool CMenuSettings::FindBreakpointFontSize(int breakpoint, int& size) const
+} // namespace
+
+void StoreBreakpointData(CMenuSettings& settings)
 {
-    const auto it = breakpointData.constFind(BreakpointKey(breakpoint));
-    if (it == breakpointData.cend())
+    settings.breakpointData.insert(BreakpointKey(settings.currentBreakpoint),
+                                   QString::number(settings.style.fontSize));
+}
+
+bool FindBreakpointFontSize(const CMenuSettings& settings, int breakpoint, int& size)
+{
+    const auto it = settings.breakpointData.constFind(BreakpointKey(breakpoint));
+    if (it == settings.breakpointData.cend())
         return false;
     size = LeadingInt(FirstField(it.value()));
     return true;
 }
 
-void CMenuSettings::LoadBreakpoint(int breakpoint)
+void LoadBreakpoint(CMenuSettings& settings, int breakpoint)
 {
-    currentBreakpoint = breakpoint;
+    settings.currentBreakpoint = breakpoint;
     // Without an entry the size of the breakpoint shown before stays.
-    FindBreakpointFontSize(breakpoint, fontSize);
+    FindBreakpointFontSize(settings, breakpoint, settings.style.fontSize);
+}
+
+QStringView FirstField(QStringView text)
+{
+    const qsizetype bar = text.indexOf(u'|');
+    return bar < 0 ? text : text.left(bar);
+}
+
+int LeadingInt(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && IsCrtSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Saturates as the run-time's conversion does, instead of wrapping.
+    const std::int64_t limit = negative ? -std::int64_t(INT_MIN) : INT_MAX;
+    std::int64_t magnitude = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
+        if (magnitude > limit)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    return int(negative ? -magnitude : magnitude);
 }

@@ -1,6 +1,7 @@
 // Archive layout of the settings record.
-#include "module/MenuSettings.h"
+#include "model/SettingsArchive.h"
 
+#include "model/MenuSettings.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -9,77 +10,78 @@ constexpr std::int32_t formatVersion = 100;
 constexpr std::uint64_t minEntryBytes = 2;
 } // namespace
 
-void CMenuSettings::SerializeSettings(CArchive& ar)
+void SerializeSettings(CArchive& ar, CMenuSettings& settings)
 {
     if (ar.IsStoring()) {
         ar.WriteInt(formatVersion);
-        ar.WriteInt(id);
-        menuItems.Serialize(ar);
-        ar.WriteString(fontName);
-        ar.WriteInt(fontSize);
-        ar.WriteInt(alignment);
-        ar.WriteInt(fontStyle);
-        ar.WriteUInt(textColor);
-        ar.WriteUInt(textHoverColor);
-        ar.WriteUInt(reservedColor1);
-        ar.WriteUInt(reservedColor2);
-        ar.WriteInt(reservedFlag1);
-        ar.WriteInt(duration);
-        ar.WriteInt(easing);
-        ar.WriteInt(reservedFlag2);
-        ar.WriteInt(iconSize);
-        ar.WriteUInt(iconColor);
-        ar.WriteUInt(backgroundColor);
-        ar.WriteUInt(iconHoverColor);
-        ar.WriteUInt(backgroundHoverColor);
-        ar.WriteInt(reservedValue2);
-        ar.WriteInt(startAngle);
-        ar.WriteString(triggerText);
-        ar.WriteString(startScale);
-        ar.WriteInt(extraOffset);
-        ar.WriteString(endScale);
-        ar.WriteInt(shape);
-        ar.WriteCount(static_cast<std::uint32_t>(breakpointData.size()));
-        for (auto it = breakpointData.cbegin(); it != breakpointData.cend(); ++it) {
+        ar.WriteInt(settings.id);
+        settings.menuItems.Serialize(ar);
+        ar.WriteString(settings.style.fontName);
+        ar.WriteInt(settings.style.fontSize);
+        ar.WriteInt(settings.style.alignment);
+        ar.WriteInt(settings.style.fontStyle);
+        ar.WriteUInt(settings.style.textColor);
+        ar.WriteUInt(settings.style.textHoverColor);
+        ar.WriteUInt(settings.style.reservedColor1);
+        ar.WriteUInt(settings.style.reservedColor2);
+        ar.WriteInt(settings.reservedFlag1);
+        ar.WriteInt(settings.style.duration);
+        ar.WriteInt(settings.style.easing);
+        ar.WriteInt(settings.reservedFlag2);
+        ar.WriteInt(settings.style.iconSize);
+        ar.WriteUInt(settings.style.iconColor);
+        ar.WriteUInt(settings.style.backgroundColor);
+        ar.WriteUInt(settings.style.iconHoverColor);
+        ar.WriteUInt(settings.style.backgroundHoverColor);
+        ar.WriteInt(settings.reservedValue2);
+        ar.WriteInt(settings.style.startAngle);
+        ar.WriteString(settings.style.triggerText);
+        ar.WriteString(settings.style.startScale);
+        ar.WriteInt(settings.style.extraOffset);
+        ar.WriteString(settings.style.endScale);
+        ar.WriteInt(settings.style.shape);
+        ar.WriteCount(static_cast<std::uint32_t>(settings.breakpointData.size()));
+        for (auto it = settings.breakpointData.cbegin(); it != settings.breakpointData.cend();
+             ++it) {
             ar.WriteString(it.key());
             ar.WriteString(it.value());
         }
         return;
     }
 
-    menuItems.RemoveAll();
+    settings.menuItems.RemoveAll();
     // Read but not checked: every version is read with this one layout.
     (void)ar.ReadInt();
-    id = ar.ReadInt();
-    menuItems.Serialize(ar);
-    fontName = ar.ReadString();
-    fontSize = ar.ReadInt();
-    alignment = ar.ReadInt();
-    fontStyle = ar.ReadInt();
-    textColor = ar.ReadUInt();
-    textHoverColor = ar.ReadUInt();
-    reservedColor1 = ar.ReadUInt();
-    reservedColor2 = ar.ReadUInt();
-    reservedFlag1 = ar.ReadInt();
-    duration = ar.ReadInt();
-    easing = ar.ReadInt();
-    reservedFlag2 = ar.ReadInt();
-    iconSize = ar.ReadInt();
-    iconColor = ar.ReadUInt();
-    backgroundColor = ar.ReadUInt();
-    iconHoverColor = ar.ReadUInt();
-    backgroundHoverColor = ar.ReadUInt();
-    reservedValue2 = ar.ReadInt();
-    startAngle = ar.ReadInt();
-    triggerText = ar.ReadString();
-    startScale = ar.ReadString();
-    extraOffset = ar.ReadInt();
-    endScale = ar.ReadString();
-    shape = ar.ReadInt();
+    settings.id = ar.ReadInt();
+    settings.menuItems.Serialize(ar);
+    settings.style.fontName = ar.ReadString();
+    settings.style.fontSize = ar.ReadInt();
+    settings.style.alignment = ar.ReadInt();
+    settings.style.fontStyle = ar.ReadInt();
+    settings.style.textColor = ar.ReadUInt();
+    settings.style.textHoverColor = ar.ReadUInt();
+    settings.style.reservedColor1 = ar.ReadUInt();
+    settings.style.reservedColor2 = ar.ReadUInt();
+    settings.reservedFlag1 = ar.ReadInt();
+    settings.style.duration = ar.ReadInt();
+    settings.style.easing = ar.ReadInt();
+    settings.reservedFlag2 = ar.ReadInt();
+    settings.style.iconSize = ar.ReadInt();
+    settings.style.iconColor = ar.ReadUInt();
+    settings.style.backgroundColor = ar.ReadUInt();
+    settings.style.iconHoverColor = ar.ReadUInt();
+    settings.style.backgroundHoverColor = ar.ReadUInt();
+    settings.reservedValue2 = ar.ReadInt();
+    settings.style.startAngle = ar.ReadInt();
+    settings.style.triggerText = ar.ReadString();
+    settings.style.startScale = ar.ReadString();
+    settings.style.extraOffset = ar.ReadInt();
+    settings.style.endScale = ar.ReadString();
+    settings.style.shape = ar.ReadInt();
     const std::uint32_t entries = ar.ReadRecordCount(minEntryBytes, "breakpoint entries");
     for (std::uint32_t i = 0; i < entries; ++i) {
         QString key = ar.ReadString();
         QString value = ar.ReadString();
-        breakpointData.insert(key, value);
+        settings.breakpointData.insert(key, value);
     }
 }

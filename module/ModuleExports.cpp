@@ -1,5 +1,5 @@
 // The module's C entry points: the only symbols it exports.
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 
 #include <QImage>
 
@@ -45,7 +45,7 @@ ORVALLE_EXPORT unsigned GetToolbarText(char16_t* buffer, unsigned maxLength)
 ORVALLE_EXPORT CTessalyExtension* CreateExtensionObject()
 {
     try {
-        return new CTessalyExtension();
+        return new CMenuExtension();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "output/BreakpointStylesheet.h"
 
-#include "module/MenuSettings.h"
+#include "model/BreakpointStore.h"
+#include "model/MenuSettings.h"
 #include "output/OutputFormat.h"
 
 QString CBreakpointStylesheet::Generate(const CMenuSettings& settings, int breakpoint)
@@ -8,8 +9,8 @@ QString CBreakpointStylesheet::Generate(const CMenuSettings& settings, int break
     // A stored 0 (or a value that is no number) counts as no entry: the size
     // in effect applies.
     int size = 0;
-    if (!settings.FindBreakpointFontSize(breakpoint, size) || size == 0)
-        size = settings.fontSize;
+    if (!FindBreakpointFontSize(settings, breakpoint, size) || size == 0)
+        size = settings.style.fontSize;
     // Automatic adds nothing, so the main circle rule's size stays in force.
     if (size == -1)
         return QString();

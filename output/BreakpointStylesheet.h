@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CMenuSettings;
+struct CMenuSettings;
 
 // The stylesheet addition for one responsive breakpoint: the item font size
 // stored for it, or nothing when that size is automatic.

@@ -1,8 +1,8 @@
-#include "module/MenuSettings.h"
+#include "output/Easing.h"
 
 #include <iterator>
 
-QString CMenuSettings::GetEasing() const
+QString GetEasing(int easing)
 {
     // Index order is the order of the Style page's easing list.
     static const char16_t* const timingFunctions[] = {

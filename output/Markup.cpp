@@ -1,7 +1,8 @@
 #include "output/Markup.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 #include "output/OutputFormat.h"
+#include "site/Links.h"
 
 const QString CMarkup::jQueryFileName = QStringLiteral("jquery-1.12.4.min.js");
 
@@ -16,7 +17,7 @@ QString CMarkup::Html(const CMenuSettings& settings)
         AppendLiteral(out, u"<a class=\"circle circle");
         AppendInt(out, ++number);
         AppendLiteral(out, u"\" href=\"");
-        out += settings.GetRealURL(item.url);
+        out += GetRealURL(settings, item.url);
         out += u'"';
         if (!item.target.isEmpty()) {
             AppendLiteral(out, u" target=\"");
@@ -28,7 +29,7 @@ QString CMarkup::Html(const CMenuSettings& settings)
         AppendLiteral(out, u"</div></a>\r\n");
     }
     AppendLiteral(out, u"<a class=\"circle circle-trigger\">");
-    AppendTrigger(out, settings.triggerText);
+    AppendTrigger(out, settings.style.triggerText);
     AppendLiteral(out, u"</a>\r\n</div>\r\n");
     return out;
 }
@@ -65,5 +66,5 @@ void CMarkup::IncludeResource(QStringList& resources)
 
 void CMarkup::IncludeFonts(QStringList& fonts, const CMenuSettings& settings)
 {
-    AddUnique(fonts, settings.fontName);
+    AddUnique(fonts, settings.style.fontName);
 }

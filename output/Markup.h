@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class CMenuSettings;
+struct CMenuSettings;
 
 // The page side of a menu: the container with one anchor per top-level item
 // and the trigger anchor, the click handler that toggles "open", and the names

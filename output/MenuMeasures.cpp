@@ -1,6 +1,6 @@
 #include "output/MenuMeasures.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 
 #include <climits>
 #include <cmath>
@@ -40,12 +40,12 @@ CMenuMeasures::CMenuMeasures(const CMenuSettings& settings)
     itemCount = settings.menuItems.GetSize();
     R = Wrap(std::int64_t(r) * (std::int64_t(itemCount) + 1));
     t = EdgeOffset(itemCount, r);
-    X = Wrap(std::int64_t(t) - settings.extraOffset);
+    X = Wrap(std::int64_t(t) - settings.style.extraOffset);
     if (itemCount >= 1)
-        step = settings.duration / (itemCount + 1);
-    d = settings.iconSize / 5;
+        step = settings.style.duration / (itemCount + 1);
+    d = settings.style.iconSize / 5;
     s = Wrap(2 * std::int64_t(d));
-    m = Wrap((2 * std::int64_t(r) - settings.iconSize) / 2);
+    m = Wrap((2 * std::int64_t(r) - settings.style.iconSize) / 2);
     half = r / 2;
     // The line height is r × 0.8: no 32-bit product to wrap.
     lineHeight = int(4 * std::int64_t(r) / 5);

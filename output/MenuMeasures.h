@@ -1,6 +1,6 @@
 #pragma once
 
-class CMenuSettings;
+struct CMenuSettings;
 
 // The menu's measures in px (and the delay step in ms), derived from the
 // object's bounds, the top-level item count and the style. Arithmetic wraps

@@ -1,6 +1,7 @@
 #include "output/MenuStylesheet.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
+#include "output/Easing.h"
 #include "output/MenuMeasures.h"
 #include "output/OutputFormat.h"
 #include "output/TriggerStylesheet.h"
@@ -44,10 +45,11 @@ QString CMenuStylesheet::Generate(const CMenuSettings& settings)
     const CMenuMeasures measures(settings);
     QString out;
     const std::int64_t textSize =
-        3 * (settings.startScale.size() + settings.endScale.size()) + settings.fontName.size();
+        3 * (settings.style.startScale.size() + settings.style.endScale.size()) +
+        settings.style.fontName.size();
     const std::int64_t estimate =
         fixedSize + textSize +
-        std::int64_t(measures.itemCount) * (perItemSize + 3 * settings.endScale.size());
+        std::int64_t(measures.itemCount) * (perItemSize + 3 * settings.style.endScale.size());
     out.reserve(qsizetype(std::min(estimate, maxReserve)));
     Append(out, settings, measures);
     CTriggerStylesheet::Append(out, settings, measures);
@@ -58,14 +60,14 @@ void CMenuStylesheet::Append(QString& out, const CMenuSettings& settings,
                              const CMenuMeasures& measures)
 {
     AppendContainer(out, settings, measures);
-    AppendSharedCircleRules(out, settings, measures, settings.GetEasing());
+    AppendSharedCircleRules(out, settings, measures, GetEasing(settings.style.easing));
     AppendItemRules(out, settings, measures);
 }
 
 void CMenuStylesheet::AppendContainer(QString& out, const CMenuSettings& settings,
                                       const CMenuMeasures& measures)
 {
-    const int alignment = settings.alignment;
+    const int alignment = settings.style.alignment;
     AppendLiteral(out, u"#$ID$\r\n{\r\n   display: block;\r\n");
     if (alignment == AlignNone)
         AppendLiteral(out, u"   position: absolute;\r\n");
@@ -126,7 +128,7 @@ void CMenuStylesheet::AppendContainer(QString& out, const CMenuSettings& setting
     AppendLiteral(out, u"px, -");
     AppendInt(out, vertical);
     AppendLiteral(out, u"px, 0);\r\n   transition: transform 0.5s ");
-    out.append(settings.GetEasing());
+    out.append(GetEasing(settings.style.easing));
     AppendLiteral(out, u";\r\n}\r\n");
 
     if (alignment != AlignNone)
@@ -143,22 +145,22 @@ void CMenuStylesheet::AppendSharedCircleRules(QString& out, const CMenuSettings&
                        u"   cursor: pointer;\r\n"
                        u"   text-decoration: none;\r\n"
                        u"   color: ");
-    AppendColor(out, settings.textColor);
+    AppendColor(out, settings.style.textColor);
     AppendLiteral(out, u";\r\n   font-family: ");
-    out.append(settings.fontName);
+    out.append(settings.style.fontName);
     AppendLiteral(out, u";\r\n   font-size: ");
     // Automatic size: half the button radius.
-    if (settings.fontSize == -1)
+    if (settings.style.fontSize == -1)
         AppendInt(out, measures.r / 2);
     else
-        AppendFontSize(out, settings.fontSize);
+        AppendFontSize(out, settings.style.fontSize);
     AppendLiteral(out, u"px;\r\n");
 
-    if (settings.fontStyle >= 2)
+    if (settings.style.fontStyle >= 2)
         AppendLiteral(out, u"   font-weight: bold;\r\n");
     else
         AppendLiteral(out, u"   font-weight: normal;\r\n");
-    if (settings.fontStyle == 1 || settings.fontStyle == 3)
+    if (settings.style.fontStyle == 1 || settings.style.fontStyle == 3)
         AppendLiteral(out, u"   font-style: italic;\r\n");
     else
         AppendLiteral(out, u"   font-style: normal;\r\n");
@@ -168,14 +170,14 @@ void CMenuStylesheet::AppendSharedCircleRules(QString& out, const CMenuSettings&
     AppendLiteral(out, u"px;\r\n   padding-top: ");
     AppendInt(out, measures.paddingTop);
     AppendLiteral(out, u"px;\r\n");
-    if (settings.shape == 0) {
+    if (settings.style.shape == 0) {
         AppendLiteral(out, u"   border-radius: ");
         AppendInt(out, measures.R);
         AppendLiteral(out, u"px;\r\n");
     }
     AppendLiteral(out, u"   transform: ");
-    AppendScale3d(out, settings.startScale);
-    AppendInt(out, settings.startAngle);
+    AppendScale3d(out, settings.style.startScale);
+    AppendInt(out, settings.style.startAngle);
     AppendLiteral(out, u"deg);\r\n"
                        u"   pointer-events: none;\r\n"
                        u"   opacity: 0;\r\n"
@@ -187,7 +189,7 @@ void CMenuStylesheet::AppendSharedCircleRules(QString& out, const CMenuSettings&
     AppendLiteral(out, u"#$ID$ .circle:hover, #$ID$ .circle:focus\r\n{\r\n"
                        u"   text-decoration: none;\r\n"
                        u"   color: ");
-    AppendColor(out, settings.textHoverColor);
+    AppendColor(out, settings.style.textHoverColor);
     AppendLiteral(out, u";\r\n}\r\n"
                        u"#$ID$ .circle div\r\n{\r\n"
                        u"   transform: rotate(180deg);\r\n}\r\n"
@@ -224,8 +226,8 @@ void CMenuStylesheet::AppendItemRules(QString& out, const CMenuSettings& setting
         AppendLiteral(out, u"\r\n{\r\n   transition-delay: ");
         AppendInt(out, delayMs);
         AppendLiteral(out, u"ms;\r\n   transform: ");
-        AppendScale3d(out, settings.endScale);
-        AppendInt(out, settings.startAngle);
+        AppendScale3d(out, settings.style.endScale);
+        AppendInt(out, settings.style.startAngle);
         AppendLiteral(out, u"deg);\r\n   opacity: 1;\r\n}\r\n");
 
         AppendLiteral(out, u"#$ID$.open .circle");

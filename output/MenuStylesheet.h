@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CMenuSettings;
+struct CMenuSettings;
 struct CMenuMeasures;
 
 // The menu section of the stylesheet: the container, its open state, the

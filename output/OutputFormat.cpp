@@ -54,11 +54,6 @@ unsigned BlendChannel(unsigned a, unsigned b, unsigned weight)
     return (b * (255 - weight)) / 255 + (a * weight) / 255;
 }
 
-bool IsCrtSpace(QChar c)
-{
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
 } // namespace
 
 void AppendInt(QString& out, int value)
@@ -184,34 +179,6 @@ void AddUnique(QStringList& list, const QString& item)
     // QString equality compares UTF-16 code units exactly.
     if (!list.contains(item, Qt::CaseSensitive))
         list.append(item);
-}
-
-QStringView FirstField(QStringView text)
-{
-    const qsizetype bar = text.indexOf(u'|');
-    return bar < 0 ? text : text.left(bar);
-}
-
-int LeadingInt(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && IsCrtSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    // Saturates as the run-time's conversion does, instead of wrapping.
-    const std::int64_t limit = negative ? -std::int64_t(INT_MIN) : INT_MAX;
-    std::int64_t magnitude = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        magnitude = magnitude * 10 + (text[i].unicode() - u'0');
-        if (magnitude > limit)
-            return negative ? INT_MIN : INT_MAX;
-    }
-    return int(negative ? -magnitude : magnitude);
 }
 
 bool IsTriggerSymbol(QStringView triggerText)

@@ -59,14 +59,6 @@ void AppendInsetDeclarations(QString& out, int inset);
 // Appends item unless the list already holds exactly that text.
 void AddUnique(QStringList& list, const QString& item);
 
-// The text before the first "|", or all of it when there is none.
-QStringView FirstField(QStringView text);
-
-// The C run-time's wide atoi: optional leading white space, an optional sign,
-// then digits up to the first other character; no digits give 0, values
-// beyond the int range give INT_MAX or INT_MIN.
-int LeadingInt(QStringView text);
-
 // The twelve trigger symbols drawn with three bars; any other trigger text is
 // shown as text. "x", "^" and "v" wrap their bars in a "lines" element.
 bool IsTriggerSymbol(QStringView triggerText);

@@ -1,6 +1,6 @@
 #include "output/TriggerStylesheet.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 #include "output/MenuMeasures.h"
 #include "output/OutputFormat.h"
 
@@ -44,10 +44,10 @@ void CTriggerStylesheet::Append(QString& out, const CMenuSettings& settings,
                                 const CMenuMeasures& measures)
 {
     AppendButtonRules(out, settings, measures);
-    if (!IsTriggerSymbol(settings.triggerText))
+    if (!IsTriggerSymbol(settings.style.triggerText))
         return;
     AppendBarRules(out, settings, measures);
-    const char16_t symbol = settings.triggerText[0].unicode();
+    const char16_t symbol = settings.style.triggerText[0].unicode();
     AppendGroupRules(out, symbol);
     AppendOpenBars(out, symbol, measures);
 }
@@ -63,9 +63,9 @@ void CTriggerStylesheet::AppendButtonRules(QString& out, const CMenuSettings& se
     AppendLiteral(out, u"#$ID$ .circle-trigger\r\n{\r\n");
     AppendInsetDeclarations(out, inset);
     AppendLiteral(out, u"   background: ");
-    AppendColor(out, settings.backgroundColor);
+    AppendColor(out, settings.style.backgroundColor);
     AppendLiteral(out, u";\r\n   color: ");
-    AppendColor(out, settings.iconColor);
+    AppendColor(out, settings.style.iconColor);
     AppendLiteral(out, u";\r\n   transition-delay: ");
     AppendInt(out, delay);
     AppendLiteral(out, u"ms;\r\n   line-height: ");
@@ -80,27 +80,27 @@ void CTriggerStylesheet::AppendButtonRules(QString& out, const CMenuSettings& se
                        u"}\r\n");
 
     AppendLiteral(out, u"#$ID$ .circle-trigger:hover \r\n{\r\n   background: ");
-    AppendColor(out, settings.backgroundHoverColor);
+    AppendColor(out, settings.style.backgroundHoverColor);
     AppendLiteral(out, u";\r\n   color: ");
-    AppendColor(out, settings.iconHoverColor);
+    AppendColor(out, settings.style.iconHoverColor);
     AppendLiteral(out, u";\r\n}\r\n");
 
     AppendLiteral(out, u"#$ID$.open .circle-trigger\r\n{\r\n   transition-delay: ");
     AppendInt(out, delay);
     AppendLiteral(out, u"ms;\r\n   transform: scale3d(1, 1, 1) rotate3d(0, 0, 1, ");
-    AppendInt(out, settings.startAngle);
+    AppendInt(out, settings.style.startAngle);
     AppendLiteral(out, u"deg);\r\n   opacity: 1;\r\n}\r\n");
 
     AppendLiteral(out, u"#$ID$.open .circle-trigger:hover\r\n{\r\n   background: ");
-    AppendColor(out, settings.backgroundHoverColor);
+    AppendColor(out, settings.style.backgroundHoverColor);
     AppendLiteral(out, u";\r\n   color: ");
-    AppendColor(out, settings.iconHoverColor);
+    AppendColor(out, settings.style.iconHoverColor);
     AppendLiteral(out, u";\r\n   transition-delay: 0s;\r\n}\r\n");
 
     // A second rule for the same selector: its transform is the one in force.
     AppendLiteral(out, u"#$ID$.open .circle-trigger\r\n{\r\n"
                        u"   transform: scale3d(0.9, 0.9, 0.9) rotate3d(0, 0, 1, ");
-    AppendInt(out, WrapAdd(settings.startAngle, -180));
+    AppendInt(out, WrapAdd(settings.style.startAngle, -180));
     AppendLiteral(out, u"deg);\r\n}\r\n");
 }
 
@@ -108,11 +108,11 @@ void CTriggerStylesheet::AppendBarRules(QString& out, const CMenuSettings& setti
                                         const CMenuMeasures& measures)
 {
     AppendLiteral(out, u"#$ID$ .line\r\n{\r\n   width: ");
-    AppendInt(out, settings.iconSize);
+    AppendInt(out, settings.style.iconSize);
     AppendLiteral(out, u"px;\r\n   height: ");
     AppendInt(out, measures.d);
     AppendLiteral(out, u"px;\r\n   background: ");
-    AppendColor(out, settings.iconColor);
+    AppendColor(out, settings.style.iconColor);
     AppendLiteral(out, u";\r\n   display: block;\r\n   margin: ");
     AppendInt(out, measures.d);
     AppendLiteral(out, u"px auto;\r\n"

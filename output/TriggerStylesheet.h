@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CMenuSettings;
+struct CMenuSettings;
 struct CMenuMeasures;
 
 // The trigger section of the stylesheet: the button in the middle, its states

@@ -1,15 +1,10 @@
 #include "platform/DataExchange.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTextEdit>
+#include <QMetaProperty>
 #include <QVariant>
 
 #include <limits>
@@ -50,20 +45,13 @@ template<class T> T* ControlAs(QWidget* control, const char* what)
     return typed;
 }
 
-void AdoptComboEntries(const QComboBox* from, QComboBox* to)
+QMetaProperty UserProperty(const QWidget* control)
 {
-    to->setEditable(from->isEditable());
-    to->setMaxVisibleItems(from->maxVisibleItems());
-    to->setInsertPolicy(from->insertPolicy());
-    to->setSizeAdjustPolicy(from->sizeAdjustPolicy());
-    // A control class may have filled itself already (it is usually still empty).
-    if (to->count() == 0) {
-        for (int i = 0; i < from->count(); ++i)
-            to->addItem(from->itemIcon(i), from->itemText(i), from->itemData(i));
-        to->setCurrentIndex(from->currentIndex());
-    }
-    if (from->isEditable())
-        to->setEditText(from->currentText());
+    const QMetaProperty property = control->metaObject()->userProperty();
+    if (!property.isValid())
+        qWarning("data exchange: control %s (%s) has no value property",
+                 qPrintable(control->objectName()), control->metaObject()->className());
+    return property;
 }
 
 } // namespace
@@ -186,43 +174,41 @@ bool ParseDialogInteger(const QString& text, int& value)
     return true;
 }
 
+QVariant GetControlValue(const QWidget* control)
+{
+    if (!control)
+        return {};
+    const QMetaProperty property = UserProperty(control);
+    return property.isValid() ? property.read(control) : QVariant();
+}
+
+bool SetControlValue(QWidget* control, const QVariant& value)
+{
+    if (!control)
+        return false;
+    const QMetaProperty property = UserProperty(control);
+    return property.isValid() && property.write(control, value);
+}
+
 QString GetControlText(const QWidget* control)
 {
-    if (auto* edit = qobject_cast<const QLineEdit*>(control))
-        return edit->text();
-    if (auto* combo = qobject_cast<const QComboBox*>(control))
-        return combo->currentText();
-    if (auto* button = qobject_cast<const QAbstractButton*>(control))
-        return button->text();
-    if (auto* label = qobject_cast<const QLabel*>(control))
-        return label->text();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(control))
-        return plain->toPlainText();
-    if (auto* rich = qobject_cast<const QTextEdit*>(control))
-        return rich->toPlainText();
-    return control ? control->windowTitle() : QString();
+    return GetControlValue(control).toString();
 }
 
 void SetControlText(QWidget* control, const QString& text)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(text);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->isEditable())
-            combo->setEditText(text);
-        else
-            combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-        plain->setPlainText(text);
-    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        rich->setPlainText(text);
-    } else if (control) {
-        control->setWindowTitle(text);
-    }
+    SetControlValue(control, text);
+}
+
+bool IsControlValueOf(const QWidget* control, QMetaType type, const char* what)
+{
+    if (!control)
+        return false;
+    const QMetaProperty property = control->metaObject()->userProperty();
+    if (property.isValid() && property.metaType() == type)
+        return true;
+    qWarning("data exchange: control %s is not a %s", qPrintable(control->objectName()), what);
+    return false;
 }
 
 namespace {
@@ -272,7 +258,7 @@ void DDX_Text(CDataExchange* pDX, int id, QString& value)
 
 void DDX_Text(CDataExchange* pDX, QWidget* control, QString& value)
 {
-    if (!control)
+    if (!control || !UserProperty(control).isValid())
         return;
     pDX->PrepareEditCtrl(control);
     if (pDX->IsSaving())
@@ -288,7 +274,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value)
 
 void DDX_Text(CDataExchange* pDX, QWidget* control, int& value)
 {
-    if (!control)
+    if (!control || !UserProperty(control).isValid())
         return;
     pDX->PrepareEditCtrl(control);
     if (pDX->IsLoading()) {
@@ -330,95 +316,9 @@ void DDX_CBString(CDataExchange* pDX, QWidget* control, QString& value)
     if (!combo)
         return;
     if (pDX->IsSaving()) {
-        value = combo->currentText();
+        value = GetControlText(combo);
         return;
     }
     if (ComboSelectString(combo, -1, value) < 0 && combo->isEditable())
         combo->setEditText(value);
-}
-
-void DDX_Control(CDataExchange* pDX, int id, QWidget& control)
-{
-    // Once attached, the control itself carries the id, so a later exchange finds it.
-    DDX_Control(pDX, pDX->PrepareCtrl(id), control);
-}
-
-void DDX_Control(CDataExchange* pDX, QWidget* templateWidget, QWidget& control)
-{
-    if (!templateWidget)
-        return;
-    pDX->PrepareCtrl(&control);
-    if (templateWidget == &control)
-        return;
-
-    QWidget* parent = templateWidget->parentWidget();
-    control.setParent(parent);
-    control.setObjectName(templateWidget->objectName());
-    control.setGeometry(templateWidget->geometry());
-    if (templateWidget->testAttribute(Qt::WA_SetFont))
-        control.setFont(templateWidget->font());
-    control.setEnabled(templateWidget->isEnabled());
-    control.setToolTip(templateWidget->toolTip());
-    control.setFocusPolicy(templateWidget->focusPolicy());
-    control.setSizePolicy(templateWidget->sizePolicy());
-    control.setMinimumSize(templateWidget->minimumSize());
-    control.setMaximumSize(templateWidget->maximumSize());
-    for (const QByteArray& name : templateWidget->dynamicPropertyNames())
-        if (!name.startsWith("_orvalle_"))
-            control.setProperty(name.constData(), templateWidget->property(name.constData()));
-
-    if (auto* from = qobject_cast<QAbstractButton*>(templateWidget)) {
-        if (auto* to = qobject_cast<QAbstractButton*>(&control)) {
-            to->setText(from->text());
-            to->setIcon(from->icon());
-            to->setCheckable(from->isCheckable());
-            to->setChecked(from->isChecked());
-        }
-    }
-    if (auto* from = qobject_cast<QPushButton*>(templateWidget)) {
-        if (auto* to = qobject_cast<QPushButton*>(&control)) {
-            to->setDefault(from->isDefault());
-            to->setAutoDefault(from->autoDefault());
-            to->setFlat(from->isFlat());
-        }
-    }
-    if (auto* from = qobject_cast<QComboBox*>(templateWidget)) {
-        if (auto* to = qobject_cast<QComboBox*>(&control))
-            AdoptComboEntries(from, to);
-    }
-    if (auto* from = qobject_cast<QLineEdit*>(templateWidget)) {
-        if (auto* to = qobject_cast<QLineEdit*>(&control)) {
-            to->setText(from->text());
-            to->setReadOnly(from->isReadOnly());
-        }
-    }
-
-    // Take the template widget's place in the layout, the stacking and the tab order.
-    if (parent && parent->layout())
-        delete parent->layout()->replaceWidget(templateWidget, &control);
-    if (parent) {
-        control.stackUnder(templateWidget);
-        QWidget::setTabOrder(templateWidget, &control);
-    }
-    // Only a template widget hidden on purpose hides its successor; one merely not shown
-    // yet (created after its window appeared) must not leave the control invisible.
-    const bool explicitlyHidden = templateWidget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
-                                  templateWidget->testAttribute(Qt::WA_WState_Hidden);
-    control.setVisible(!explicitlyHidden);
-    const bool hadFocus = templateWidget->hasFocus();
-    delete templateWidget;
-    if (hadFocus)
-        control.setFocus(Qt::OtherFocusReason);
-
-    AttachControlOnce(&control);
-}
-
-void AttachControlOnce(QWidget* control)
-{
-    static const char* const attachedProperty = "_orvalle_attached";
-    auto* attachable = dynamic_cast<CAttachableControl*>(control);
-    if (!attachable || control->property(attachedProperty).toBool())
-        return;
-    control->setProperty(attachedProperty, true);
-    attachable->PreSubclassWindow();
 }

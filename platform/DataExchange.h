@@ -3,22 +3,19 @@
 // Dialog data exchange: moving values between a dialog's controls and its members.
 //
 // Controls are found by id: every widget built from a dialog template has its control
-// id, in decimal, as objectName. A dialog or page derives from QWidget (or QDialog) and
-// from CDataExchangeHost, and lists its bindings in DoDataExchange, in the order the
-// design gives; the same list serves both directions:
+// id, in decimal, as objectName; custom controls are made in place by the template
+// builder's factory. A dialog or page derives from QWidget (or QDialog) and from
+// CDataExchangeHost, and lists its bindings in DoDataExchange, in the order the design
+// gives; the same list serves both directions:
 //
 //   class CMyPage : public QWidget, public CDataExchangeHost {
-//       CColorPicker iconPicker;   // a control object that takes a template widget's place
-//       QComboBox* sizeList = nullptr;
 //       int duration = 0;
 //       QString triggerText;
 //       COLORREF iconColor = 0;
 //   protected:
 //       void DoDataExchange(CDataExchange* pDX) override
 //       {
-//           DDX_Control(pDX, 152, iconPicker); // adopt: replaces widget 152, keeps its place
-//           DDX_Control(pDX, 5042, sizeList);  // bind: just points at widget 5042
-//           DDX_Text(pDX, 320, duration);      // saving fails on a non-integer
+//           DDX_Text(pDX, 320, duration);         // saving fails on a non-integer
 //           DDX_CBString(pDX, 5085, triggerText);
 //           DDX_ColorPicker(pDX, 152, iconColor); // controls/ColorPicker.h
 //       }
@@ -29,12 +26,20 @@
 //       return;                      // the message was shown and the failing control has
 //                                    // the focus (FailedControl()): stay on the page
 //
+// A control's value is its USER property, so the exchange needs to know no control
+// class: QLineEdit's text, QComboBox's currentText (the edit field of an editable box,
+// the selected entry of a list; custom combo boxes and an up-down's buddy edit inherit
+// theirs), CColorPicker's color. Only the combo box functions (DDX_CBIndex, the
+// prefix search of DDX_CBString) are about combo boxes as such.
+//
 // A failing DDX function reports its message (ReportError) and calls Fail(), which throws
 // CDataExchangeFailure out of DoDataExchange; UpdateData catches it. Nothing else should.
 // Tests replace the modal message box with SetDataExchangeMessageHandler.
 
+#include <QMetaType>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <exception>
@@ -110,18 +115,6 @@ private:
     QPointer<QWidget> failedControl;
 };
 
-// A control class that wants to know when it takes a template widget's place
-// (the moment a Windows control is subclassed).
-class CAttachableControl
-{
-public:
-    virtual ~CAttachableControl() = default;
-    virtual void PreSubclassWindow() {}
-};
-
-// Runs the control's PreSubclassWindow unless that happened already.
-void AttachControlOnce(QWidget* control);
-
 // Replaces the validation message box, e.g. in tests; returns the previous handler.
 // A null handler restores the default (a modal warning box).
 using DataExchangeMessageHandler = std::function<void(QWidget* parent, const QString& text)>;
@@ -131,7 +124,11 @@ DataExchangeMessageHandler SetDataExchangeMessageHandler(DataExchangeMessageHand
 // optional blanks; the value must fit an int. Anything else is not an integer.
 bool ParseDialogInteger(const QString& text, int& value);
 
-// The text a control shows, for edits, combo boxes, buttons, labels and text areas.
+// The value of a control: its USER property. Reading a control without one gives an
+// invalid QVariant, writing one fails; both warn.
+QVariant GetControlValue(const QWidget* control);
+bool SetControlValue(QWidget* control, const QVariant& value);
+// The value as text, e.g. what an edit or a combo box shows.
 QString GetControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
 
@@ -143,7 +140,8 @@ int ComboFindStringExact(const QComboBox* combo, int startAfter, const QString& 
 // Selects the entry ComboFindString finds; leaves the selection alone when none matches.
 int ComboSelectString(QComboBox* combo, int startAfter, const QString& prefix);
 
-// Text: edits, editable combo boxes (the edit field), lists (the selected entry), labels.
+// Text: a control's value as text. Loading a list selects the entry with exactly that
+// text (DDX_CBString searches by prefix).
 void DDX_Text(CDataExchange* pDX, int id, QString& value);
 void DDX_Text(CDataExchange* pDX, QWidget* control, QString& value);
 // Integer text; saving fails with "Please enter an integer." on anything else.
@@ -154,23 +152,25 @@ void DDX_Text(CDataExchange* pDX, QWidget* control, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 void DDX_CBIndex(CDataExchange* pDX, QWidget* control, int& index);
 
-// Combo box text. Loading selects the first entry that begins with the text; if none
-// does, an editable box shows the text in its field and a list keeps its selection.
+// Combo box text. Saving reads the value (currentText). Loading selects the first
+// entry that begins with the text; if none does, an editable box shows the text in
+// its field and a list keeps its selection.
 void DDX_CBString(CDataExchange* pDX, int id, QString& value);
 void DDX_CBString(CDataExchange* pDX, QWidget* control, QString& value);
 
-// Adopt: `control` takes the place of the template widget (parent, geometry, id, state,
-// tab and stacking order, button text, combo entries), which is deleted; then
-// PreSubclassWindow runs if the control is a CAttachableControl. Once attached, later
-// exchanges leave it alone.
-void DDX_Control(CDataExchange* pDX, int id, QWidget& control);
-void DDX_Control(CDataExchange* pDX, QWidget* templateWidget, QWidget& control);
-
-// Bind: point a member at the widget of that id (null if it is not a T), e.g. one a
-// builder factory created as the right class. PreSubclassWindow runs on the first bind.
-template<class T> void DDX_Control(CDataExchange* pDX, int id, T*& control)
+// A control whose value is of type T as it is (no text in between), e.g. a color
+// picker's COLORREF. A control whose value has another type is left alone, with a
+// warning naming `what` it should have been.
+bool IsControlValueOf(const QWidget* control, QMetaType type, const char* what);
+template<class T> void DDX_Value(CDataExchange* pDX, QWidget* control, T& value, const char* what)
 {
-    control = qobject_cast<T*>(pDX->PrepareCtrl(id));
-    if (control)
-        AttachControlOnce(control);
+    if (!control)
+        return;
+    pDX->PrepareCtrl(control);
+    if (!IsControlValueOf(control, QMetaType::fromType<T>(), what))
+        return;
+    if (pDX->IsSaving())
+        value = GetControlValue(control).template value<T>();
+    else
+        SetControlValue(control, QVariant::fromValue(value));
 }

@@ -17,7 +17,6 @@
 namespace {
 
 const char* const sortedProperty = "orvalleSortedCombo";
-const char* const buddyProperty = "orvalleBuddyId";
 
 bool IsComboKind(ControlKind kind)
 {
@@ -175,6 +174,8 @@ CDialogUnits CDialogBuilder::Build(const DialogTemplate& dialogTemplate, QWidget
             widget->setEnabled(false);
         if (control.style & ControlStyle::Hidden)
             widget->hide();
+        if (auto* custom = dynamic_cast<CTemplateControl*>(widget))
+            custom->TemplateApplied();
         created.push_back(widget);
         previous = widget;
     }
@@ -187,8 +188,6 @@ CDialogUnits CDialogBuilder::Build(const DialogTemplate& dialogTemplate, QWidget
         for (std::size_t j = i + 1; j < created.size(); ++j) {
             if (TakesFocus(dialogTemplate.controls[j].kind)) {
                 label->setBuddy(created[j]);
-                if (dialogTemplate.controls[j].id != -1)
-                    label->setProperty(buddyProperty, dialogTemplate.controls[j].id);
                 break;
             }
         }
@@ -215,17 +214,6 @@ CDialogUnits CDialogBuilder::Build(const DialogTemplate& dialogTemplate, QWidget
         dialog->resize(client);
     }
     return units;
-}
-
-void RelinkLabelBuddies(QWidget* dialog)
-{
-    if (!dialog)
-        return;
-    for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QVariant id = label->property(buddyProperty);
-        if (id.isValid())
-            label->setBuddy(FindControl(dialog, id.toInt()));
-    }
 }
 
 bool IsSortedCombo(const QComboBox* combo)

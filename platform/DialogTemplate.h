@@ -24,11 +24,15 @@
 //         return t;
 //     }
 //
-//     // the dialog or page
+//     // the dialog or page: a custom class is made in place, at the control's
+//     // position in the template (and so in the tab order), owned by the dialog
 //     CDialogBuilder builder;
 //     builder.SetFactory(1002, CDialogBuilder::Create<CMyCombo>()); // a subclass for one id
 //     builder.Build(ExampleTemplate(), this);
 //     auto* name = FindControl<QLineEdit>(this, 1001);
+//
+// Ids live in one enum beside each template (resources/*Template.h), which the
+// template, its dialog and the tests share.
 //
 // Combo box rectangles give the dropped-down height, as in the templates they
 // come from; the closed box takes the height its style needs. Labels become
@@ -133,12 +137,24 @@ struct DialogTemplate
     std::vector<DialogControl> controls;
 };
 
+// A control class that completes itself from its template state (a picker fits
+// its height to the arrow, a font list fills itself), as a Windows control does
+// when it is subclassed. The builder calls TemplateApplied once, after it gave
+// the control its geometry, caption, entries and style.
+class CTemplateControl
+{
+public:
+    virtual ~CTemplateControl() = default;
+    virtual void TemplateApplied() = 0;
+};
+
 // Turns a template into the children of a widget.
 class CDialogBuilder
 {
 public:
-    // Creates the widget for a control; the builder then sets its id, geometry,
-    // caption, entries and initial state as for a standard control of its kind.
+    // Creates the widget for a control as a child of parent; the builder then sets
+    // its id, geometry, caption, entries and initial state as for a standard control
+    // of its kind, and last calls TemplateApplied if it is a CTemplateControl.
     using Factory = std::function<QWidget*(const DialogControl& control, QWidget* parent)>;
 
     CDialogBuilder& SetFactory(int controlId, Factory factory);
@@ -175,10 +191,6 @@ template<class T = QWidget> T* FindControl(const QWidget* dialog, int id)
 {
     return dialog ? dialog->findChild<T*>(ControlName(id), Qt::FindDirectChildrenOnly) : nullptr;
 }
-
-// Points every template label again at the control its mnemonic moves to,
-// after controls were replaced (DDX_Control adopting a control object).
-void RelinkLabelBuddies(QWidget* dialog);
 
 // Adds an entry as a list box does: at its sorted place (ignoring case) when
 // the combo box has the Sorted style, else at the end. Returns its index.

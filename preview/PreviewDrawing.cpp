@@ -1,6 +1,6 @@
 #include "preview/PreviewDrawing.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 
 #include <QColor>
 #include <QPainter>
@@ -31,7 +31,7 @@ void DrawPreview(QPainter& painter, const RECT& bounds, const CMenuSettings& set
     const std::int64_t side = width >= height ? height : width;
     const int left = bounds.left;
     const int top = bounds.top;
-    const QColor background = ToColor(settings.backgroundColor);
+    const QColor background = ToColor(settings.style.backgroundColor);
 
     // An inside-frame pen of one pixel: outline and fill both stay within the
     // square's pixels left .. left + side - 1, as on the host's surface.
@@ -44,7 +44,7 @@ void DrawPreview(QPainter& painter, const RECT& bounds, const CMenuSettings& set
         painter.fillRect(QRect(left, top, 1, 1), background);
     } else if (side > 1) {
         const QRectF square(left + 0.5, top + 0.5, double(side) - 1, double(side) - 1);
-        if (settings.shape == 0)
+        if (settings.style.shape == 0)
             painter.drawEllipse(square);
         else
             painter.drawRect(square);
@@ -54,10 +54,10 @@ void DrawPreview(QPainter& painter, const RECT& bounds, const CMenuSettings& set
 
     // The bars are centred in the square, not in the bounds; an icon larger
     // than the square sticks out above and to the left.
-    const std::int64_t iconSize = settings.iconSize;
+    const std::int64_t iconSize = settings.style.iconSize;
     const std::int64_t d = iconSize / 5;
     const std::int64_t offset = (side - iconSize) / 2;
-    const QColor icon = ToColor(settings.iconColor);
+    const QColor icon = ToColor(settings.style.iconColor);
     for (int bar = 0; bar < 3 && d > 0; ++bar) {
         const std::int64_t barTop = top + offset + 2 * d * bar;
         painter.fillRect(QRect(Clamp(left + offset), Clamp(barTop), Clamp(iconSize), Clamp(d)),

@@ -2,7 +2,7 @@
 
 #include "platform/Rect.h"
 
-class CMenuSettings;
+struct CMenuSettings;
 class QPainter;
 
 // The design-time picture of a menu: its closed trigger button, a circle or

@@ -14,18 +14,18 @@ const DialogTemplate& GeneralPageTemplate()
         0,
         {
             {-1, ControlKind::GroupBox, u"Menu Items"_s, {6, 4, 338, 269}},
-            {345,
+            {GeneralPageId::tree,
              ControlKind::TreeView,
              {},
              {14, 17, 264, 247},
              TreeLines | TreeButtons | TreeShowSelAlways | TreeFullRowSelect | Border},
-            {5027, ControlKind::PushButton, u"&Add..."_s, {285, 17, 50, 14}},
-            {5028, ControlKind::PushButton, u"&Edit..."_s, {285, 35, 50, 14}},
-            {5029, ControlKind::PushButton, u"&Delete"_s, {285, 53, 50, 14}},
-            {606, ControlKind::PushButton, u"&Copy"_s, {285, 71, 50, 14}},
-            {1182, ControlKind::PushButton, u"&Paste"_s, {285, 89, 50, 14}},
-            {5037, ControlKind::PushButton, u"Move &Up"_s, {285, 231, 50, 14}},
-            {5038, ControlKind::PushButton, u"Move &Down"_s, {285, 249, 50, 14}},
+            {GeneralPageId::add, ControlKind::PushButton, u"&Add..."_s, {285, 17, 50, 14}},
+            {GeneralPageId::edit, ControlKind::PushButton, u"&Edit..."_s, {285, 35, 50, 14}},
+            {GeneralPageId::remove, ControlKind::PushButton, u"&Delete"_s, {285, 53, 50, 14}},
+            {GeneralPageId::copy, ControlKind::PushButton, u"&Copy"_s, {285, 71, 50, 14}},
+            {GeneralPageId::paste, ControlKind::PushButton, u"&Paste"_s, {285, 89, 50, 14}},
+            {GeneralPageId::moveUp, ControlKind::PushButton, u"Move &Up"_s, {285, 231, 50, 14}},
+            {GeneralPageId::moveDown, ControlKind::PushButton, u"Move &Down"_s, {285, 249, 50, 14}},
         }};
     return t;
 }

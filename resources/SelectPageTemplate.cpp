@@ -13,13 +13,13 @@ const DialogTemplate& SelectPageTemplate()
         8,
         DialogStyle::SystemMenu | DialogStyle::MaximizeBox | DialogStyle::SizingBorder,
         {
-            {1006,
+            {SelectPageId::tree,
              ControlKind::TreeView,
              u"Tree1"_s,
              {7, 8, 285, 221},
              Border | TreeButtons | TreeLines | TreeLinesAtRoot | TreeShowSelAlways},
-            {1, ControlKind::DefPushButton, u"OK"_s, {187, 234, 50, 14}},
-            {2, ControlKind::PushButton, u"Cancel"_s, {242, 234, 50, 14}},
+            {SelectPageId::ok, ControlKind::DefPushButton, u"OK"_s, {187, 234, 50, 14}},
+            {SelectPageId::cancel, ControlKind::PushButton, u"Cancel"_s, {242, 234, 50, 14}},
         }};
     return t;
 }

@@ -1,11 +1,13 @@
 // Link numbering and the resolution of file links to published addresses.
 // The markup and the copying of linked files both go through
 // GetPublishSubFolder, so a link and its copy always agree on the folder.
-#include "module/MenuSettings.h"
+#include "site/Links.h"
+
+#include "model/MenuSettings.h"
 #include "platform/PublishLayout.h"
 #include "platform/StoredPath.h"
 
-int CMenuSettings::GetURLCountMenu(const CMenuItem& item) const
+int GetURLCountMenu(const CMenuItem& item)
 {
     int count = item.subItems.GetSize();
     for (const CMenuItem& sub : item.subItems)
@@ -13,25 +15,25 @@ int CMenuSettings::GetURLCountMenu(const CMenuItem& item) const
     return count;
 }
 
-CMenuItem* CMenuSettings::GetMenuItem(int index, int& counter, CMenuItem* parent)
+CMenuItem* GetMenuItem(CMenuSettings& settings, int index, int& counter, CMenuItem* parent)
 {
-    CMenuItemArray& list = parent ? parent->subItems : menuItems;
+    CMenuItemArray& list = parent ? parent->subItems : settings.menuItems;
     for (CMenuItem& item : list) {
         ++counter;
         if (counter == index)
             return &item;
-        if (CMenuItem* found = GetMenuItem(index, counter, &item))
+        if (CMenuItem* found = GetMenuItem(settings, index, counter, &item))
             return found;
     }
     return nullptr;
 }
 
-QString CMenuSettings::GetPublishSubFolder(const QString& path) const
+QString GetPublishSubFolder(const CMenuSettings& settings, const QString& path)
 {
-    return PublishSubFolderFor(path, publishFolders);
+    return PublishSubFolderFor(path, settings.publishFolders);
 }
 
-QString CMenuSettings::GetRealURL(const QString& url) const
+QString GetRealURL(const CMenuSettings& settings, const QString& url)
 {
     QString copy = url;
     const qsizetype schemeAt = copy.indexOf(fileLinkScheme);
@@ -43,9 +45,31 @@ QString CMenuSettings::GetRealURL(const QString& url) const
 
     const QString folderPart = copy.mid(schemeAt, lastBackslash - schemeAt + 1);
     QString replacement = QStringLiteral("./");
-    const QString subFolder = GetPublishSubFolder(url);
+    const QString subFolder = GetPublishSubFolder(settings, url);
     if (!subFolder.isEmpty())
         replacement += subFolder + u'/';
     copy.replace(folderPart, replacement);
     return copy;
+}
+
+int GetURLCount(const CMenuSettings& settings)
+{
+    int count = settings.menuItems.GetSize();
+    for (const CMenuItem& item : settings.menuItems)
+        count += GetURLCountMenu(item);
+    return count;
+}
+
+QString GetURL(CMenuSettings& settings, int index)
+{
+    int counter = -1;
+    const CMenuItem* item = GetMenuItem(settings, index, counter, nullptr);
+    return item ? item->url : QString();
+}
+
+void SetURL(CMenuSettings& settings, int index, const QString& url)
+{
+    int counter = -1;
+    if (CMenuItem* item = GetMenuItem(settings, index, counter, nullptr))
+        item->url = url;
 }

@@ -4,8 +4,9 @@
 // that cannot be copied is left out (CheckLinkedFile tells a host why).
 #include "site/Publishing.h"
 
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
 #include "platform/StoredPath.h"
+#include "site/Links.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,9 +154,10 @@ bool CreateDirectoryPath(const QString& path)
     return dir.mkdir(path);
 }
 
-QString CMenuSettings::PrepareImagesFolder(const QString& folder, const QString& path) const
+QString PrepareImagesFolder(const CMenuSettings& settings, const QString& folder,
+                            const QString& path)
 {
-    const QString sub = GetPublishSubFolder(path);
+    const QString sub = GetPublishSubFolder(settings, path);
     QString localSub;
     if (!LocalSubFolder(sub, localSub))
         return QString(); // never create anything outside the publish folder
@@ -167,7 +169,7 @@ QString CMenuSettings::PrepareImagesFolder(const QString& folder, const QString&
     return sub.isEmpty() ? QString() : sub + u'\\';
 }
 
-void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item) const
+void CopyLinkedFiles(const CMenuSettings& settings, const QString& folder, const CMenuItem& item)
 {
     const QString localFolder = LocalPublishFolder(folder);
     if (localFolder.isEmpty())
@@ -187,9 +189,9 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
             continue;
         const QString stored = current.url.mid(scheme + fileLinkScheme.size());
         LinkedFile file;
-        if (!ResolveLinkedFile(current.url, GetPublishSubFolder(stored), file))
+        if (!ResolveLinkedFile(current.url, GetPublishSubFolder(settings, stored), file))
             continue;
-        PrepareImagesFolder(folder, stored);
+        PrepareImagesFolder(settings, folder, stored);
 
         const QString target = localFolder +
                                (file.subFolder.isEmpty() ? QString() : file.subFolder + u'/') +
@@ -202,4 +204,10 @@ void CMenuSettings::CopyLinkedFiles(const QString& folder, const CMenuItem& item
             continue;
         CopyReplacing(file.source, target);
     }
+}
+
+void CopyFiles(const CMenuSettings& settings, const QString& folder)
+{
+    for (const CMenuItem& item : settings.menuItems)
+        CopyLinkedFiles(settings, folder, item);
 }

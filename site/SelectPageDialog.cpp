@@ -13,13 +13,10 @@
 
 namespace {
 
-constexpr int treeId = 1006;
-constexpr int okId = 1;
-
 const LayoutItem selectPageLayout[] = {
-    {treeId, LAYOUT_SIZE_X | LAYOUT_SIZE_Y},
-    {okId, LAYOUT_MOVE_X | LAYOUT_MOVE_Y},
-    {2, LAYOUT_MOVE_X | LAYOUT_MOVE_Y},
+    {SelectPageId::tree, LAYOUT_SIZE_X | LAYOUT_SIZE_Y},
+    {SelectPageId::ok, LAYOUT_MOVE_X | LAYOUT_MOVE_Y},
+    {SelectPageId::cancel, LAYOUT_MOVE_X | LAYOUT_MOVE_Y},
     {-1, 0},
 };
 
@@ -56,7 +53,7 @@ const QString CSelectPageDialog::noPageChosen = u"Click 'Select' to choose a pag
 CSelectPageDialog::CSelectPageDialog(QWidget* parent)
     : CResizableDialog(SelectPageTemplate(), parent)
 {
-    tree = FindControl<QTreeWidget>(this, treeId);
+    tree = FindControl<QTreeWidget>(this, SelectPageId::tree);
     images[SiteImage] = QIcon(u":/orvalle/icons/31718.png"_s);
     images[FolderImage] = QIcon(u":/orvalle/icons/31717.png"_s);
     images[PageImage] = QIcon(u":/orvalle/icons/131.png"_s);
@@ -71,9 +68,9 @@ void CSelectPageDialog::ConnectSignals()
     connect(tree, &QTreeWidget::itemSelectionChanged, this, &CSelectPageDialog::OnSelectionChanged);
     connect(tree, &QTreeWidget::itemExpanded, this, &CSelectPageDialog::OnItemExpanded);
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
-    if (auto* ok = FindControl<QPushButton>(this, okId))
+    if (auto* ok = FindControl<QPushButton>(this, SelectPageId::ok))
         connect(ok, &QPushButton::clicked, this, &CSelectPageDialog::accept);
-    if (auto* cancel = FindControl<QPushButton>(this, 2))
+    if (auto* cancel = FindControl<QPushButton>(this, SelectPageId::cancel))
         connect(cancel, &QPushButton::clicked, this, &CSelectPageDialog::reject);
 }
 
@@ -166,7 +163,7 @@ void CSelectPageDialog::OnSelectionChanged()
     const CSiteNode* node = selected.isEmpty() ? nullptr : NodeOf(selected.first());
     if (!node)
         return;
-    if (auto* ok = FindControl<QPushButton>(this, okId))
+    if (auto* ok = FindControl<QPushButton>(this, SelectPageId::ok))
         ok->setEnabled(!IsFolder(*node));
 }
 

@@ -1,6 +1,8 @@
 #include "controls/ColorPicker.h"
 #include "ControlTestSupport.h"
 #include "FakeThemeLibrary.h"
+#include "platform/DialogTemplate.h"
+#include "resources/StylePageTemplate.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -15,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+// The id the control has on its real page.
+constexpr int pickerId = StylePageId::icon;
 
 using Notification = std::tuple<int, COLORREF, int>;
 
@@ -42,31 +47,47 @@ TEST(ColorPickerGeometry, HeightFitsTheArrowWidthOnlyGrows)
     }
 }
 
-// A dialog page with a template button 152 that a picker takes over.
+// A dialog page whose template button the builder makes a picker.
 class CPickerPage : public QWidget, public CDataExchangeHost
 {
 public:
-    CColorPicker picker;
-    COLORREF color = 0;
-    std::vector<Notification> notifications;
+    // The button's place in dialog units, as on the style page.
+    static constexpr QRect buttonUnits{7, 7, 85, 14};
 
-    explicit CPickerPage(CThemeLibrary* library = ThemeLibrary(), QSize templateSize = {142, 23})
-        : picker(nullptr, library)
+    explicit CPickerPage(CThemeLibrary* library = ThemeLibrary(), QRect templateUnits = buttonUnits)
+        : picker(Build(library, templateUnits))
     {
         resize(300, 120);
-        auto* placeholder = new QPushButton(QStringLiteral("Icon"), this);
-        placeholder->setObjectName(QStringLiteral("152"));
-        placeholder->setGeometry(QRect(QPoint(10, 12), templateSize));
         QObject::connect(&picker, &CColorPicker::colorNotify, [this](int code, uint c, int id) {
             notifications.emplace_back(code, c, id);
         });
     }
 
+    CDialogUnits units{1, 1};
+    CColorPicker& picker;
+    COLORREF color = 0;
+    std::vector<Notification> notifications;
+
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
+    void DoDataExchange(CDataExchange* pDX) override { DDX_ColorPicker(pDX, pickerId, color); }
+
+private:
+    CColorPicker& Build(CThemeLibrary* library, QRect templateUnits)
     {
-        DDX_Control(pDX, 152, picker);
-        DDX_ColorPicker(pDX, 152, color);
+        const DialogTemplate page{1,
+                                  {},
+                                  {150, 60},
+                                  u"MS Shell Dlg"_s,
+                                  8,
+                                  0,
+                                  {{pickerId, ControlKind::PushButton, u"Icon"_s, templateUnits}}};
+        units = CDialogBuilder()
+                    .SetFactory(pickerId,
+                                [library](const DialogControl&, QWidget* parent) {
+                                    return new CColorPicker(parent, library);
+                                })
+                    .Build(page, this);
+        return *FindControl<CColorPicker>(this, pickerId);
     }
 };
 
@@ -82,20 +103,21 @@ protected:
     static QRgb SwatchPixel(CColorPicker& picker) { return PixelAt(&picker, QPoint(6, 8)); }
 };
 
-TEST_F(ColorPickerTest, AttachingResizesAndKeepsThePlace)
+TEST_F(ColorPickerTest, TheBuilderMakesItAtItsPlaceFittedToTheArrow)
 {
-    const CColorPicker::Geometry expected =
-        CColorPicker::ComputeGeometry(QSize(142, 23), CColorPicker::StyleMetrics(qApp->style()));
     CPickerPage page;
-    ASSERT_TRUE(page.UpdateData(false));
+    const QRect place = page.units.MapRect(CPickerPage::buttonUnits);
+    const CColorPicker::Geometry expected =
+        CColorPicker::ComputeGeometry(place.size(), CColorPicker::StyleMetrics(qApp->style()));
     EXPECT_EQ(page.picker.parentWidget(), &page);
-    EXPECT_EQ(page.picker.ControlId(), 152);
-    EXPECT_EQ(page.picker.geometry(), QRect(QPoint(10, 12), expected.size));
+    EXPECT_EQ(page.picker.ControlId(), pickerId);
+    EXPECT_EQ(page.picker.text(), u"Icon"_s);
+    EXPECT_EQ(page.picker.geometry(), QRect(place.topLeft(), expected.size));
     EXPECT_EQ(page.picker.ArrowRect(), expected.arrowRect);
 
-    CPickerPage narrow(ThemeLibrary(), QSize(8, 23));
-    ASSERT_TRUE(narrow.UpdateData(false));
-    EXPECT_GT(narrow.picker.width(), 8) << "grows to hold the arrow";
+    CPickerPage narrow(ThemeLibrary(), QRect(7, 7, 4, 14));
+    EXPECT_GT(narrow.picker.width(), narrow.units.MapRect(QRect(7, 7, 4, 14)).width())
+        << "grows to hold the arrow";
     EXPECT_EQ(narrow.picker.height(), expected.size.height());
 }
 
@@ -135,7 +157,6 @@ TEST_F(ColorPickerTest, SwatchColors)
     EXPECT_EQ(image.pixel(0, 0),
               page.picker.palette().color(QPalette::Active, QPalette::Dark).rgb())
         << "the frame";
-    SaveScreenshot(QStringLiteral("color_picker_closed"), {&page.picker});
 }
 
 TEST_F(ColorPickerTest, ThemedArrowOpensThemeOnceClassicWithoutIt)
@@ -236,18 +257,18 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
         {"Enter on Black",
          {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
          0x00000000,
-         {{COLORN_DROPDOWN, initial, 152},
-          {COLORN_SELCHANGE, initial, 152},
-          {COLORN_SELCHANGE, 0x00000000, 152},
-          {COLORN_CLOSEUP, 0x00000000, 152},
-          {COLORN_SELENDOK, 0x00000000, 152}}},
+         {{COLORN_DROPDOWN, initial, pickerId},
+          {COLORN_SELCHANGE, initial, pickerId},
+          {COLORN_SELCHANGE, 0x00000000, pickerId},
+          {COLORN_CLOSEUP, 0x00000000, pickerId},
+          {COLORN_SELENDOK, 0x00000000, pickerId}}},
         {"Escape restores",
          {Qt::Key_Up, Qt::Key_Escape},
          initial,
-         {{COLORN_DROPDOWN, initial, 152},
-          {COLORN_SELCHANGE, initial, 152},
-          {COLORN_CLOSEUP, initial, 152},
-          {COLORN_SELENDCANCEL, initial, 152}}},
+         {{COLORN_DROPDOWN, initial, pickerId},
+          {COLORN_SELCHANGE, initial, pickerId},
+          {COLORN_CLOSEUP, initial, pickerId},
+          {COLORN_SELENDCANCEL, initial, pickerId}}},
     };
     for (const Row& row : rows) {
         CPickerPage page;
@@ -257,8 +278,6 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
         ASSERT_TRUE(page.UpdateData(false));
         CColorPopup* popup = OpenPopup(page.picker);
         ASSERT_NE(popup, nullptr) << row.name;
-        if (&row == &rows[0])
-            SaveScreenshot(QStringLiteral("color_picker_open"), {&page, popup});
         EXPECT_EQ(popup->geometry().topLeft(),
                   page.picker.mapToGlobal(QPoint(0, page.picker.height())))
             << row.name << ": opens under the picker";

@@ -439,7 +439,6 @@ TEST_F(ColorPopupTest, HotAndChosenLooks)
     check(0, true, "hot cell");
     check(magenta, true, "chosen cell");
     check(1, false, "plain cell");
-    SaveScreenshot(QStringLiteral("color_popup_open"), {popup.data()});
 
     Hover(2);
     check(0, false, "no longer hot");

@@ -1,5 +1,7 @@
 #include "controls/FontComboBox.h"
 #include "ControlTestSupport.h"
+#include "platform/DialogTemplate.h"
+#include "resources/StylePageTemplate.h"
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
@@ -10,6 +12,9 @@
 
 namespace {
 
+// The id the control has on its real page.
+constexpr int faceId = StylePageId::face;
+
 QStringList Entries(const QComboBox& combo)
 {
     QStringList names;
@@ -18,22 +23,36 @@ QStringList Entries(const QComboBox& combo)
     return names;
 }
 
-// A page whose template list 5043 the font box takes over.
-class CFontPage : public QWidget, public CDataExchangeHost
+// A page whose sorted template list the builder makes a font box, as on
+// the style page.
+class CFontPage : public QWidget
 {
 public:
-    CFontComboBox faces;
+    explicit CFontPage(FontSource source) : faces(Build(std::move(source))) {}
 
-    explicit CFontPage(FontSource source)
+    CFontComboBox& faces;
+
+private:
+    CFontComboBox& Build(FontSource source)
     {
-        faces.SetFontSource(std::move(source));
-        auto* placeholder = new QComboBox(this);
-        placeholder->setObjectName(QStringLiteral("5043"));
-        placeholder->setGeometry(10, 10, 140, 24);
+        const DialogTemplate page{
+            1,
+            {},
+            {150, 60},
+            u"MS Shell Dlg"_s,
+            8,
+            0,
+            {{faceId, ControlKind::ComboDropList, {}, {7, 7, 85, 99}, ControlStyle::Sorted}}};
+        CDialogBuilder()
+            .SetFactory(faceId,
+                        [&source](const DialogControl&, QWidget* parent) {
+                            auto* box = new CFontComboBox(parent);
+                            box->SetFontSource(source);
+                            return box;
+                        })
+            .Build(page, this);
+        return *FindControl<CFontComboBox>(this, faceId);
     }
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 5043, faces); }
 };
 
 FontSource Fixed(QList<FontFace> faces)
@@ -41,7 +60,7 @@ FontSource Fixed(QList<FontFace> faces)
     return [faces] { return faces; };
 }
 
-TEST(FontComboBox, FillsWhenAttachedWithoutSymbolVerticalEmptyOrRepeatedFaces)
+TEST(FontComboBox, FillsWhenBuiltWithoutSymbolVerticalEmptyOrRepeatedFaces)
 {
     const QList<FontFace> reported = {
         {QStringLiteral("Times New Roman")},
@@ -67,14 +86,19 @@ TEST(FontComboBox, FillsWhenAttachedWithoutSymbolVerticalEmptyOrRepeatedFaces)
     std::reverse(reversed.begin(), reversed.end());
     QList<FontFace> rotated = reported;
     std::rotate(rotated.begin(), rotated.begin() + 5, rotated.end());
-    for (const QList<FontFace>& order : {reported, reversed, rotated}) {
-        CFontPage page(Fixed(order));
-        EXPECT_EQ(page.faces.count(), 0) << "nothing before it is attached";
-        ASSERT_TRUE(page.UpdateData(false));
+    const struct
+    {
+        const char* name;
+        QList<FontFace> faces;
+    } orders[] = {{"as reported", reported}, {"reversed", reversed}, {"rotated", rotated}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        CFontComboBox loose;
+        loose.SetFontSource(Fixed(order.faces));
+        EXPECT_EQ(loose.count(), 0) << "a box no builder made fills only when told";
+        CFontPage page(Fixed(order.faces));
         // Case variants of one face are one entry, spelled as it came first.
         EXPECT_EQ(Entries(page.faces).join(u'|').toLower(), expected.join(u'|').toLower());
-        ASSERT_TRUE(page.UpdateData(true));
-        EXPECT_EQ(page.faces.count(), expected.size()) << "filled once";
     }
 }
 
@@ -104,26 +128,6 @@ TEST(FontComboBox, SystemSourceListsInstalledFacesSorted)
         EXPECT_NE(QFontDatabase::writingSystems(name), QList{QFontDatabase::Symbol})
             << qPrintable(name);
     }
-    SaveScreenshot(QStringLiteral("font_combo_closed"), {&box});
-}
-
-TEST(FontComboBox, ScreenshotOpen)
-{
-    CFontPage page(Fixed({{QStringLiteral("Arial")},
-                          {QStringLiteral("Courier New")},
-                          {QStringLiteral("DejaVu Sans")},
-                          {QStringLiteral("Georgia")},
-                          {QStringLiteral("Times New Roman")},
-                          {QStringLiteral("Verdana")}}));
-    page.resize(200, 200);
-    page.show();
-    ASSERT_TRUE(page.UpdateData(false));
-    page.faces.setCurrentIndex(0);
-    page.faces.showPopup();
-    QWidget* list = page.faces.view()->window();
-    ASSERT_TRUE(list->isVisible());
-    SaveScreenshot(QStringLiteral("font_combo_open"), {&page.faces, list});
-    page.faces.hidePopup();
 }
 
 } // namespace

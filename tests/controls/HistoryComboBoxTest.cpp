@@ -1,5 +1,8 @@
 #include "controls/HistoryComboBox.h"
 #include "ControlTestSupport.h"
+#include "platform/DataExchange.h"
+#include "platform/DialogTemplate.h"
+#include "resources/MenuItemTemplate.h"
 #include "tests/support/TestPaths.h"
 
 #include <QAbstractItemView>
@@ -15,6 +18,9 @@
 #include <map>
 
 namespace {
+
+// The id the control has on its real page.
+constexpr int urlBoxId = MenuItemId::urlBox;
 
 const QString section = QStringLiteral("URL_History");
 
@@ -233,31 +239,41 @@ TEST_F(HistoryTest, WithoutAKeyTheFieldWorksWithoutHistory)
     EXPECT_TRUE(Stored().empty());
 }
 
-TEST_F(HistoryTest, AttachedToATemplateBoxEnterAddsNothingByItself)
+TEST_F(HistoryTest, MadeFromATemplateBoxEnterAddsNothingByItself)
 {
     struct CUrlPage : QWidget, CDataExchangeHost
     {
-        CHistoryComboBox urlBox;
+        CHistoryComboBox* urlBox = nullptr;
         QString url;
         CUrlPage()
         {
-            auto* placeholder = new QComboBox(this);
-            placeholder->setEditable(true);
-            placeholder->setObjectName(QStringLiteral("5040"));
+            const DialogTemplate page{1,
+                                      {},
+                                      {150, 60},
+                                      u"MS Shell Dlg"_s,
+                                      8,
+                                      0,
+                                      {{urlBoxId,
+                                        ControlKind::ComboDropDown,
+                                        {},
+                                        {7, 7, 120, 100},
+                                        ControlStyle::AutoHScroll}}};
+            CDialogBuilder()
+                .SetFactory(urlBoxId, CDialogBuilder::Create<CHistoryComboBox>())
+                .Build(page, this);
+            urlBox = FindControl<CHistoryComboBox>(this, urlBoxId);
         }
-        void DoDataExchange(CDataExchange* pDX) override
-        {
-            DDX_Control(pDX, 5040, urlBox);
-            DDX_Text(pDX, 5040, url);
-        }
+        void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, urlBoxId, url); }
     } page;
+    ASSERT_NE(page.urlBox, nullptr);
+    EXPECT_EQ(page.urlBox->completer(), nullptr) << "the builder's set-up adds no completer";
     page.url = QStringLiteral("http://typed.com");
     ASSERT_TRUE(page.UpdateData(false));
-    page.urlBox.LoadFromRegistry(section);
-    EXPECT_EQ(page.urlBox.currentText(), QStringLiteral("http://typed.com"));
-    QTest::keyClick(page.urlBox.lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(page.urlBox.count(), 0);
-    EXPECT_EQ(page.urlBox.AddCurrentText(), 0);
+    page.urlBox->LoadFromRegistry(section);
+    EXPECT_EQ(page.urlBox->currentText(), QStringLiteral("http://typed.com"));
+    QTest::keyClick(page.urlBox->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(page.urlBox->count(), 0);
+    EXPECT_EQ(page.urlBox->AddCurrentText(), 0);
     ASSERT_TRUE(page.UpdateData(true));
     EXPECT_EQ(page.url, QStringLiteral("http://typed.com"));
     EXPECT_EQ(Stored(), (std::map<int, QString>{{0, QStringLiteral("http://typed.com|")}}));
@@ -277,24 +293,6 @@ TEST_F(HistoryTest, TypedAddressIsNeverCompletedFromTheHistory)
         QTest::keyClick(box.lineEdit(), Qt::Key_Return);
         EXPECT_EQ(box.currentText(), typed);
     }
-}
-
-TEST_F(HistoryTest, Screenshots)
-{
-    Put({{0, QStringLiteral("http://www.example.com/|")},
-         {1, QStringLiteral("mailto:someone@example.com|")},
-         {2, QStringLiteral("http://tessaly.example/about.html|")}});
-    QWidget page;
-    page.resize(300, 200);
-    CHistoryComboBox box(&page);
-    box.setGeometry(10, 10, 260, 24);
-    box.LoadFromRegistry(section);
-    box.setEditText(QStringLiteral("http://"));
-    page.show();
-    SaveScreenshot(QStringLiteral("history_combo_closed"), {&box});
-    box.showPopup();
-    SaveScreenshot(QStringLiteral("history_combo_open"), {&box, box.view()->window()});
-    box.hidePopup();
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "controls/StylePage.h"
-#include "module/MenuSettings.h"
+
+#include "controls/ColorPicker.h"
+#include "controls/FontComboBox.h"
+#include "model/MenuSettings.h"
+#include "output/Easing.h"
 #include "platform/DialogTemplate.h"
 #include "platform/UpDownControl.h"
+#include "resources/StylePageTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
@@ -17,38 +22,7 @@
 
 namespace {
 
-enum
-{
-    idIconSize = 5078,
-    idIconSizeSpin = 5079,
-    idStartAngle = 5072,
-    idStartAngleSpin = 5073,
-    idAlignment = 5084,
-    idStartScale = 5074,
-    idExtraOffset = 5075,
-    idExtraOffsetSpin = 5076,
-    idEndScale = 5077,
-    idTriggerText = 5085,
-    idShape = 5086,
-    idFace = 5043,
-    idSize = 5042,
-    idFontStyle = 276,
-    idEasing = 1129,
-    idDuration = 320,
-    idDurationSpin = 324,
-};
-
-// The settings of a new object, as the sheet hands them to the page.
-struct DefaultStyle
-{
-    DefaultStyle()
-    {
-        settings.SetDefaults();
-        CopyStyleSettings(settings, values);
-    }
-    CMenuSettings settings;
-    CStylePage values;
-};
+using Id = StylePageId::Id;
 
 class StylePageTest : public testing::Test
 {
@@ -56,8 +30,8 @@ protected:
     void Open(const std::function<void(CStylePage&)>& adjust = {})
     {
         page = std::make_unique<CStylePage>();
-        DefaultStyle defaults;
-        CopyStyleSettings(defaults.values, *page);
+        // The style of a new object, as the sheet hands it to the page.
+        page->style = NewMenuSettings().style;
         if (adjust)
             adjust(*page);
         page->OnInitDialog();
@@ -96,10 +70,18 @@ TEST_F(StylePageTest, ShowsTheDefaults)
         int id;
         QString text;
     } shown[] = {
-        {idIconSize, u"32"_s},      {idStartAngle, u"200"_s},        {idAlignment, u"right"_s},
-        {idStartScale, u"0.5"_s},   {idExtraOffset, u"0"_s},         {idEndScale, u"1.0"_s},
-        {idTriggerText, u"="_s},    {idShape, u"circle"_s},          {idSize, u"auto"_s},
-        {idFontStyle, u"normal"_s}, {idEasing, u"cubic-bezier 1"_s}, {idDuration, u"500"_s},
+        {Id::iconSize, u"32"_s},
+        {Id::startAngle, u"200"_s},
+        {Id::alignment, u"right"_s},
+        {Id::startScale, u"0.5"_s},
+        {Id::extraOffset, u"0"_s},
+        {Id::endScale, u"1.0"_s},
+        {Id::triggerText, u"="_s},
+        {Id::shape, u"circle"_s},
+        {Id::size, u"auto"_s},
+        {Id::fontStyle, u"normal"_s},
+        {Id::easing, u"cubic-bezier 1"_s},
+        {Id::duration, u"500"_s},
     };
     for (const auto& s : shown)
         EXPECT_EQ(Text(s.id), s.text) << s.id;
@@ -107,8 +89,12 @@ TEST_F(StylePageTest, ShowsTheDefaults)
     {
         int id;
         COLORREF color;
-    } colors[] = {{149, 0x00FFFFFF}, {151, 0x00000000}, {152, 0x00FFFFFF},
-                  {154, 0x00424242}, {156, 0x00424242}, {157, 0x00FFFFFF}};
+    } colors[] = {{Id::text, 0x00FFFFFF},
+                  {Id::textHover, 0x00000000},
+                  {Id::icon, 0x00FFFFFF},
+                  {Id::background, 0x00424242},
+                  {Id::backgroundHover, 0x00424242},
+                  {Id::iconHover, 0x00FFFFFF}};
     for (const auto& c : colors)
         EXPECT_EQ(Control<CColorPicker>(c.id)->GetColor(), c.color) << c.id;
 }
@@ -118,53 +104,68 @@ TEST_F(StylePageTest, EveryControlIsShownAlsoWhenBuiltWhileTheTabShows)
     for (bool visibleFirst : {false, true}) {
         SCOPED_TRACE(visibleFirst ? "built while showing" : "built before showing");
         page = std::make_unique<CStylePage>();
-        DefaultStyle defaults;
-        CopyStyleSettings(defaults.values, *page);
+        page->style = NewMenuSettings().style;
         if (visibleFirst)
             page->show();
         page->OnInitDialog();
         page->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        for (int id : std::initializer_list<int>{149, 151, 152, 154, 156, 157, idFace, idSize,
-                                                 idIconSize, idIconSizeSpin, idEasing})
+        for (int id : std::initializer_list<int>{
+                 Id::text, Id::textHover, Id::icon, Id::background, Id::backgroundHover,
+                 Id::iconHover, Id::face, Id::size, Id::iconSize, Id::iconSizeSpin, Id::easing})
             EXPECT_TRUE(Control(id)->isVisible()) << id;
     }
-    SaveScreenshot(page.get(), QStringLiteral("style-page.png"));
 }
 
-TEST_F(StylePageTest, FixedListsHoldTheirEntriesInOrder)
+QStringList Entries(const QComboBox* combo)
+{
+    QStringList entries;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    return entries;
+}
+
+TEST_F(StylePageTest, ListsShowTheirTemplateEntriesAndTheSizesThenAuto)
 {
     Open();
-    const struct
-    {
-        int id;
-        QStringList entries;
-    } lists[] = {
-        {idAlignment, {u"left"_s, u"center"_s, u"right"_s, u"none"_s}},
-        {idTriggerText,
-         {u"="_s, u"_"_s, u"@"_s, u"*"_s, u"|"_s, u"<"_s, u">"_s, u"^"_s, u"v"_s, u"-"_s, u"+"_s,
-          u"x"_s}},
-        {idShape, {u"circle"_s, u"square"_s}},
-        {idFontStyle, {u"normal"_s, u"italic"_s, u"bold"_s, u"bold italic"_s}},
-        {idEasing,
-         {u"linear"_s, u"ease"_s, u"ease-in"_s, u"ease-out"_s, u"ease-in-out"_s,
-          u"cubic-bezier 1"_s, u"cubic-bezier 2"_s, u"cubic-bezier 3"_s, u"cubic-bezier 4"_s,
-          u"cubic-bezier 5"_s, u"cubic-bezier 6"_s, u"cubic-bezier 7"_s, u"cubic-bezier 8"_s,
-          u"cubic-bezier 9"_s, u"cubic-bezier 10"_s}},
-        {idSize,
-         {u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s, u"12"_s, u"13"_s, u"14"_s,
-          u"15"_s, u"16"_s, u"18"_s, u"20"_s, u"22"_s, u"24"_s, u"26"_s, u"28"_s, u"32"_s,
-          u"36"_s, u"40"_s, u"48"_s, u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}},
-    };
-    for (const auto& l : lists) {
-        QComboBox* combo = Control<QComboBox>(l.id);
-        QStringList entries;
-        for (int i = 0; i < combo->count(); ++i)
-            entries << combo->itemText(i);
-        EXPECT_EQ(entries, l.entries) << l.id;
+    for (const DialogControl& control : StylePageTemplate().controls) {
+        if (control.entries.isEmpty())
+            continue;
+        SCOPED_TRACE(control.id);
+        EXPECT_EQ(Entries(Control<QComboBox>(control.id)), control.entries);
     }
-    EXPECT_TRUE(Control<QComboBox>(idTriggerText)->isEditable());
-    EXPECT_FALSE(Control<QComboBox>(idAlignment)->isEditable());
+    // The size list is no template's: the page fills it.
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::size)),
+              (QStringList{u"6"_s,  u"7"_s,  u"8"_s,  u"9"_s,  u"10"_s, u"11"_s,  u"12"_s,
+                           u"13"_s, u"14"_s, u"15"_s, u"16"_s, u"18"_s, u"20"_s,  u"22"_s,
+                           u"24"_s, u"26"_s, u"28"_s, u"32"_s, u"36"_s, u"40"_s,  u"48"_s,
+                           u"56"_s, u"64"_s, u"72"_s, u"80"_s, u"96"_s, u"auto"_s}));
+    EXPECT_TRUE(Control<QComboBox>(Id::triggerText)->isEditable());
+    EXPECT_FALSE(Control<QComboBox>(Id::alignment)->isEditable());
+}
+
+// The page stores the picked entry's index; the stylesheet turns the index
+// back into a timing function, which must be the one the entry names.
+TEST_F(StylePageTest, EachEasingEntryWritesTheTimingFunctionItNames)
+{
+    Open();
+    QComboBox* easings = Control<QComboBox>(Id::easing);
+    QStringList written;
+    for (int i = 0; i < easings->count(); ++i) {
+        const QString entry = easings->itemText(i);
+        SCOPED_TRACE(entry.toStdString());
+        easings->setCurrentIndex(i);
+        ASSERT_TRUE(Save());
+        const QString function = GetEasing(page->style.easing);
+        if (entry.startsWith(u"cubic-bezier "_s))
+            EXPECT_TRUE(function.startsWith(u"cubic-bezier("_s)) << function.toStdString();
+        else
+            EXPECT_EQ(function, entry);
+        written << function;
+    }
+    written.removeDuplicates();
+    EXPECT_EQ(written.size(), easings->count()) << "every entry writes its own function";
+    EXPECT_TRUE(GetEasing(easings->count()).isEmpty()) << "no function beyond the list";
 }
 
 TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
@@ -184,8 +185,8 @@ TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open([&](CStylePage& p) { p.fontSize = c.stored; });
-        QComboBox* sizes = Control<QComboBox>(idSize);
+        Open([&](CStylePage& p) { p.style.fontSize = c.stored; });
+        QComboBox* sizes = Control<QComboBox>(Id::size);
         EXPECT_EQ(sizes->currentText(), c.shown);
         if (!c.pick.isEmpty()) {
             // Pick with the keyboard, as a user does in a closed list.
@@ -194,7 +195,7 @@ TEST_F(StylePageTest, FontSizeFollowsOnlyTheUsersPick)
             EXPECT_EQ(sizes->currentText(), c.pick);
         }
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->fontSize, c.saved);
+        EXPECT_EQ(page->style.fontSize, c.saved);
     }
 }
 
@@ -213,14 +214,14 @@ TEST_F(StylePageTest, TriggerTextSelectsTheFirstEntryItBegins)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Open([&](CStylePage& p) { p.triggerText = c.stored; });
-        QComboBox* combo = Control<QComboBox>(idTriggerText);
+        Open([&](CStylePage& p) { p.style.triggerText = c.stored; });
+        QComboBox* combo = Control<QComboBox>(Id::triggerText);
         if (c.index >= 0) {
             EXPECT_EQ(combo->currentIndex(), c.index);
         }
         EXPECT_EQ(combo->currentText(), c.saved);
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->triggerText, c.saved);
+        EXPECT_EQ(page->style.triggerText, c.saved);
     }
 }
 
@@ -231,31 +232,31 @@ TEST_F(StylePageTest, TypedTriggerTextKeepsItsCase)
     for (const QString& typed : {u"X"_s, u"V"_s, u"Menu"_s}) {
         SCOPED_TRACE(typed.toStdString());
         Open();
-        QComboBox* combo = Control<QComboBox>(idTriggerText);
+        QComboBox* combo = Control<QComboBox>(Id::triggerText);
         combo->lineEdit()->selectAll();
         QTest::keyClicks(combo->lineEdit(), typed);
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        Control(idIconSize)->setFocus();
+        Control(Id::iconSize)->setFocus();
         QCoreApplication::processEvents();
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->triggerText, typed);
+        EXPECT_EQ(page->style.triggerText, typed);
     }
 }
 
 TEST_F(StylePageTest, TypedIntegersAreStoredAsTypedWhateverTheSpinRange)
 {
     Open();
-    Type(idIconSize, u"5000"_s);
-    Type(idExtraOffset, u"-2000"_s);
-    Type(idStartAngle, u"720"_s);
-    Type(idDuration, u"123456"_s);
-    Type(idStartScale, u"0.25 "_s);
+    Type(Id::iconSize, u"5000"_s);
+    Type(Id::extraOffset, u"-2000"_s);
+    Type(Id::startAngle, u"720"_s);
+    Type(Id::duration, u"123456"_s);
+    Type(Id::startScale, u"0.25 "_s);
     ASSERT_TRUE(Save());
-    EXPECT_EQ(page->iconSize, 5000);
-    EXPECT_EQ(page->extraOffset, -2000);
-    EXPECT_EQ(page->startAngle, 720);
-    EXPECT_EQ(page->duration, 123456);
-    EXPECT_EQ(page->startScale, u"0.25 "_s);
+    EXPECT_EQ(page->style.iconSize, 5000);
+    EXPECT_EQ(page->style.extraOffset, -2000);
+    EXPECT_EQ(page->style.startAngle, 720);
+    EXPECT_EQ(page->style.duration, 123456);
+    EXPECT_EQ(page->style.startScale, u"0.25 "_s);
 }
 
 TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
@@ -267,10 +268,10 @@ TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
         int lower;
         int upper;
     } spins[] = {
-        {idIconSizeSpin, idIconSize, 0, 999},
-        {idStartAngleSpin, idStartAngle, 0, 360},
-        {idExtraOffsetSpin, idExtraOffset, -999, 999},
-        {idDurationSpin, idDuration, 0, 9999},
+        {Id::iconSizeSpin, Id::iconSize, 0, 999},
+        {Id::startAngleSpin, Id::startAngle, 0, 360},
+        {Id::extraOffsetSpin, Id::extraOffset, -999, 999},
+        {Id::durationSpin, Id::duration, 0, 9999},
     };
     Open();
     for (const auto& s : spins) {
@@ -285,7 +286,7 @@ TEST_F(StylePageTest, SpinArrowsStopAtTheirRanges)
         EXPECT_EQ(Text(s.edit), QString::number(s.upper));
     }
     // The arrow keys in the edit step too, and stop at the end of the range.
-    QLineEdit* offset = Control<QLineEdit>(idExtraOffset);
+    QLineEdit* offset = Control<QLineEdit>(Id::extraOffset);
     offset->setFocus();
     QTest::keyClick(offset, Qt::Key_Up);
     EXPECT_EQ(offset->text(), u"999"_s);
@@ -301,7 +302,7 @@ TEST_F(StylePageTest, AnInvalidIntegerStopsTheExchangeAtThatEdit)
     const struct
     {
         int id;
-    } fields[] = {{idDuration}, {idStartAngle}, {idIconSize}, {idExtraOffset}};
+    } fields[] = {{Id::duration}, {Id::startAngle}, {Id::iconSize}, {Id::extraOffset}};
     for (const auto& f : fields) {
         SCOPED_TRACE(f.id);
         messages.clear();
@@ -313,72 +314,68 @@ TEST_F(StylePageTest, AnInvalidIntegerStopsTheExchangeAtThatEdit)
     }
     // Checked in exchange order: duration before icon size.
     Open();
-    Type(idIconSize, u"x"_s);
-    Type(idDuration, u"y"_s);
+    Type(Id::iconSize, u"x"_s);
+    Type(Id::duration, u"y"_s);
     EXPECT_FALSE(Save());
-    EXPECT_EQ(page->FailedControl(), Control<QLineEdit>(idDuration));
+    EXPECT_EQ(page->FailedControl(), Control<QLineEdit>(Id::duration));
     SetDataExchangeMessageHandler(previous);
 }
 
 TEST_F(StylePageTest, OutOfRangeListValuesPassThroughUnlessPicked)
 {
     Open([](CStylePage& p) {
-        p.alignment = 7;
-        p.easing = 15;
-        p.shape = 2;
-        p.fontStyle = -1;
+        p.style.alignment = 7;
+        p.style.easing = 15;
+        p.style.shape = 2;
+        p.style.fontStyle = -1;
     });
-    EXPECT_EQ(Control<QComboBox>(idAlignment)->currentIndex(), -1);
-    EXPECT_EQ(Control<QComboBox>(idEasing)->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(Id::alignment)->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(Id::easing)->currentIndex(), -1);
     ASSERT_TRUE(Save());
-    EXPECT_EQ(page->alignment, 7);
-    EXPECT_EQ(page->easing, 15);
-    EXPECT_EQ(page->shape, 2);
-    EXPECT_EQ(page->fontStyle, -1);
+    EXPECT_EQ(page->style.alignment, 7);
+    EXPECT_EQ(page->style.easing, 15);
+    EXPECT_EQ(page->style.shape, 2);
+    EXPECT_EQ(page->style.fontStyle, -1);
 
-    Control<QComboBox>(idAlignment)->setCurrentIndex(1);
+    Control<QComboBox>(Id::alignment)->setCurrentIndex(1);
     ASSERT_TRUE(Save());
-    EXPECT_EQ(page->alignment, 1);
+    EXPECT_EQ(page->style.alignment, 1);
 }
 
 TEST_F(StylePageTest, ConfirmingUntouchedKeepsAllSettings)
 {
     // Values off the defaults, each within its list.
-    CMenuSettings stored;
-    stored.SetDefaults();
-    stored.fontSize = 17;
-    stored.fontStyle = 3;
-    stored.textColor = 0x00010203;
-    stored.textHoverColor = 0x00040506;
-    stored.reservedColor1 = 0x00070809;
-    stored.reservedColor2 = 0x000A0B0C;
-    stored.duration = 1234;
-    stored.easing = 14;
-    stored.iconSize = 5000;
-    stored.alignment = 3;
-    stored.iconColor = 0x000D0E0F;
-    stored.iconHoverColor = 0x00101112;
-    stored.backgroundColor = 0x00131415;
-    stored.backgroundHoverColor = 0x00161718;
-    stored.startAngle = -45;
-    stored.startScale = u"0.1"_s;
-    stored.triggerText = u"Go"_s;
-    stored.extraOffset = -7;
-    stored.endScale = u"2"_s;
-    stored.shape = 1;
-    stored.fontName = u"No Such Face"_s;
+    CMenuSettings stored = NewMenuSettings();
+    stored.style.fontSize = 17;
+    stored.style.fontStyle = 3;
+    stored.style.textColor = 0x00010203;
+    stored.style.textHoverColor = 0x00040506;
+    stored.style.reservedColor1 = 0x00070809;
+    stored.style.reservedColor2 = 0x000A0B0C;
+    stored.style.duration = 1234;
+    stored.style.easing = 14;
+    stored.style.iconSize = 5000;
+    stored.style.alignment = 3;
+    stored.style.iconColor = 0x000D0E0F;
+    stored.style.iconHoverColor = 0x00101112;
+    stored.style.backgroundColor = 0x00131415;
+    stored.style.backgroundHoverColor = 0x00161718;
+    stored.style.startAngle = -45;
+    stored.style.startScale = u"0.1"_s;
+    stored.style.triggerText = u"Go"_s;
+    stored.style.extraOffset = -7;
+    stored.style.endScale = u"2"_s;
+    stored.style.shape = 1;
+    stored.style.fontName = u"No Such Face"_s;
 
     page = std::make_unique<CStylePage>();
-    CopyStyleSettings(stored, *page);
+    page->style = stored.style;
     page->OnInitDialog();
     page->show();
     ASSERT_TRUE(Save());
 
-    CMenuSettings back;
-    CopyStyleSettings(*page, back);
-    CStylePage expected, actual;
-    CopyStyleSettings(stored, expected);
-    CopyStyleSettings(back, actual);
+    const CMenuStyle& expected = stored.style;
+    const CMenuStyle& actual = page->style;
 #define SAME(field) EXPECT_EQ(actual.field, expected.field) << #field
     SAME(fontName);
     SAME(fontSize);
@@ -433,11 +430,11 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
                 faces.append(FontFace{face, false});
             return faces;
         });
-        Open([&](CStylePage& p) { p.fontName = c.stored; });
+        Open([&](CStylePage& p) { p.style.fontName = c.stored; });
         CFontComboBox::SetDefaultFontSource(previous);
-        EXPECT_EQ(Text(idFace), c.shown);
+        EXPECT_EQ(Text(Id::face), c.shown);
         ASSERT_TRUE(Save());
-        EXPECT_EQ(page->fontName, c.stored) << "only a pick changes the face";
+        EXPECT_EQ(page->style.fontName, c.stored) << "only a pick changes the face";
     }
 
     // A pick does.
@@ -449,27 +446,27 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
     });
     Open();
     CFontComboBox::SetDefaultFontSource(previous);
-    QComboBox* faces = Control<QComboBox>(idFace);
+    QComboBox* faces = Control<QComboBox>(Id::face);
     faces->setFocus();
     QTest::keyClick(faces, Qt::Key_Down);
-    EXPECT_EQ(page->fontName, u"Arial Black"_s);
+    EXPECT_EQ(page->style.fontName, u"Arial Black"_s);
 }
 
 TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
 {
     const struct
     {
+        const char* name;
         QString module;
         QString manual;
     } cases[] = {
-        {u"/opt/tessaly/Orvalle.uqvx"_s, u"/opt/tessaly/Orvalle.pdf"_s},
-        {u"/opt/Orvalle.qvx"_s, u"/opt/Orvalle.pdf"_s},
-        {u"/opt/Orvalle.qvx64"_s, u"/opt/Orvalle.pdf"_s},
-        // Every occurrence goes, folders included.
-        {u"/a.qvx/Orvalle.uqvx"_s, u"/a.pdf/Orvalle.pdf"_s},
+        {"this platform's module", u"/opt/tessaly/Orvalle.uqvx"_s, u"/opt/tessaly/Orvalle.pdf"_s},
+        {"32-bit Windows module", u"/opt/Orvalle.qvx"_s, u"/opt/Orvalle.pdf"_s},
+        {"64-bit Windows module", u"/opt/Orvalle.qvx64"_s, u"/opt/Orvalle.pdf"_s},
+        {"every occurrence, folders included", u"/a.qvx/Orvalle.uqvx"_s, u"/a.pdf/Orvalle.pdf"_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual);
+        EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual) << c.name;
 
     QStringList opened;
     const HelpDocumentOpener previous =

@@ -1,6 +1,10 @@
 #include "editor/MenuItemDialog.h"
 
+#include "controls/ColorPicker.h"
+#include "controls/HistoryComboBox.h"
 #include "platform/DialogTemplate.h"
+#include "resources/MenuItemTemplate.h"
+#include "resources/SelectPageTemplate.h"
 #include "site/SelectPageDialog.h"
 #include "site/SiteStructure.h"
 #include "tests/support/ModalDriver.h"
@@ -42,23 +46,7 @@ const QString siteText = uR"(<site>
 
 const QString prompt = u"Click 'Select' to choose a page"_s;
 
-enum Id
-{
-    textId = 142,
-    linkTypeId = 148,
-    labelId = 5051,
-    urlBoxId = 5040,
-    pageFieldId = 434,
-    fileFieldId = 127,
-    smartLinkId = 692,
-    bookmarkId = 265,
-    selectId = 192,
-    browseId = 128,
-    targetId = 689,
-    valueId = 5018,
-    okId = 1,
-    cancelId = 2,
-};
+using Id = MenuItemId::Id;
 
 // The user picking a list entry.
 void Choose(QWidget* dialog, int listId, int entry)
@@ -105,14 +93,14 @@ protected:
     template<class T = QWidget> T* Control(int id) { return FindControl<T>(dialog.get(), id); }
     bool Shown(int id) { return !Control(id)->isHidden(); }
     bool Enabled(int id) { return Control(id)->isEnabled(); }
-    QString UrlBoxText() { return Control<QComboBox>(urlBoxId)->currentText(); }
-    QString Bookmark() { return Control<QComboBox>(bookmarkId)->currentText(); }
+    QString UrlBoxText() { return Control<QComboBox>(Id::urlBox)->currentText(); }
+    QString Bookmark() { return Control<QComboBox>(Id::bookmark)->currentText(); }
     int Index(int id) { return Control<QComboBox>(id)->currentIndex(); }
     // The one input visible at the shared address place.
     int AddressInput()
     {
         int visible = 0;
-        for (int id : {urlBoxId, pageFieldId, fileFieldId, smartLinkId}) {
+        for (int id : {Id::urlBox, Id::pageField, Id::fileField, Id::smartLink}) {
             if (Shown(id)) {
                 EXPECT_EQ(visible, 0) << "two inputs at the address place";
                 visible = id;
@@ -122,7 +110,7 @@ protected:
     }
     bool PressOk()
     {
-        Control<QPushButton>(okId)->click();
+        Control<QPushButton>(Id::ok)->click();
         return dialog->result() == QDialog::Accepted && !dialog->isVisible();
     }
     QStringList History()
@@ -144,26 +132,26 @@ TEST_F(MenuItemDialogTest, AddOpensAsAPageLinkWithTheDefaultColor)
     dialog->text = u"Item 6"_s;
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
-    EXPECT_EQ(dialog->focusWidget(), Control(textId)); // typing names the item
-    EXPECT_EQ(Control<QLineEdit>(textId)->text(), u"Item 6"_s);
-    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
-    EXPECT_EQ(AddressInput(), int(pageFieldId));
-    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), prompt);
-    EXPECT_EQ(Control<QLabel>(labelId)->text(), u"&Page:"_s);
-    EXPECT_EQ(Index(targetId), 0);
-    EXPECT_FALSE(Enabled(valueId));
-    EXPECT_TRUE(Shown(selectId));
-    EXPECT_EQ(dialog->colorButton.GetColor(), COLORREF(0x000000FF));
-    // Mnemonics reach the adopted controls too.
+    EXPECT_EQ(dialog->focusWidget(), Control(Id::text)); // typing names the item
+    EXPECT_EQ(Control<QLineEdit>(Id::text)->text(), u"Item 6"_s);
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+    EXPECT_EQ(AddressInput(), int(Id::pageField));
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), prompt);
+    EXPECT_EQ(Control<QLabel>(Id::addressLabel)->text(), u"&Page:"_s);
+    EXPECT_EQ(Index(Id::target), 0);
+    EXPECT_FALSE(Enabled(Id::value));
+    EXPECT_TRUE(Shown(Id::select));
+    EXPECT_EQ(dialog->colorButton->GetColor(), COLORREF(0x000000FF));
+    // Mnemonics reach the controls of custom classes too.
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
         if (label->text() == u"&Color:") {
-            EXPECT_EQ(label->buddy(), &dialog->colorButton);
+            EXPECT_EQ(label->buddy(), dialog->colorButton);
         } else if (label->text() == u"&Page:") {
-            EXPECT_EQ(label->buddy(), Control(pageFieldId));
+            EXPECT_EQ(label->buddy(), Control(Id::pageField));
         }
     }
     // The current page's bookmarks, sorted after the empty entry.
-    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::bookmark)),
               (QStringList{QString(), u"Contact"_s, u"news"_s}));
 
     ASSERT_TRUE(PressOk());
@@ -177,7 +165,7 @@ TEST_F(MenuItemDialogTest, EditModeChangesTheCaption)
 {
     Open(u"http://a.org"_s);
     EXPECT_EQ(dialog->windowTitle(), u"Edit Menu Item"_s);
-    EXPECT_EQ(dialog->colorButton.GetColor(), COLORREF(0x00336699));
+    EXPECT_EQ(dialog->colorButton->GetColor(), COLORREF(0x00336699));
 }
 
 struct DecodeRow
@@ -200,62 +188,62 @@ TEST_F(MenuItemDialogTest, DecodesTheAddressIntoALayout)
     using D = CMenuItemDialog;
     const QString none;
     const DecodeRow rows[] = {
-        {"http", u"http://a.org/x"_s, D::External, u"&URL:"_s, urlBoxId, u"http://a.org/x"_s, none,
+        {"http", u"http://a.org/x"_s, D::External, u"&URL:"_s, Id::urlBox, u"http://a.org/x"_s,
+         none, false, false, true, false},
+        {"https", u"https://a.org"_s, D::External, u"&URL:"_s, Id::urlBox, u"https://a.org"_s, none,
          false, false, true, false},
-        {"https", u"https://a.org"_s, D::External, u"&URL:"_s, urlBoxId, u"https://a.org"_s, none,
-         false, false, true, false},
-        {"ftp", u"FTP://files.org/a.zip"_s, D::External, u"&URL:"_s, urlBoxId,
+        {"ftp", u"FTP://files.org/a.zip"_s, D::External, u"&URL:"_s, Id::urlBox,
          u"FTP://files.org/a.zip"_s, none, false, false, true, false},
-        {"mailto", u"MailTo:me@a.org"_s, D::Email, u"T&o:"_s, urlBoxId, u"MailTo:me@a.org"_s, none,
-         false, false, false, false},
-        {"fileWithPath", u"file://C:\\pics\\a b.jpg"_s, D::File, u"Filename:"_s, fileFieldId,
+        {"mailto", u"MailTo:me@a.org"_s, D::Email, u"T&o:"_s, Id::urlBox, u"MailTo:me@a.org"_s,
+         none, false, false, false, false},
+        {"fileWithPath", u"file://C:\\pics\\a b.jpg"_s, D::File, u"Filename:"_s, Id::fileField,
          u"C:\\pics\\a b.jpg"_s, none, false, true, true, false},
-        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, pageFieldId, u"Intro"_s,
+        {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, Id::pageField, u"Intro"_s,
          none, true, false, true, true},
-        {"pageWithBookmark", u"./docs/intro.html#top"_s, D::Page, u"&Page:"_s, pageFieldId,
+        {"pageWithBookmark", u"./docs/intro.html#top"_s, D::Page, u"&Page:"_s, Id::pageField,
          u"Intro"_s, u"top"_s, true, false, true, true},
-        {"pageWithMissingBookmark", u"./docs/intro.html#gone"_s, D::External, u"&URL:"_s, urlBoxId,
-         u"./docs/intro.html#gone"_s, none, false, false, true, false},
-        {"missingPage", u"./gone.html"_s, D::External, u"&URL:"_s, urlBoxId, u"./gone.html"_s, none,
-         false, false, true, false},
-        {"currentPageBookmark", u"#NEWS"_s, D::Page, u"&Page:"_s, pageFieldId, prompt, u"news"_s,
+        {"pageWithMissingBookmark", u"./docs/intro.html#gone"_s, D::External, u"&URL:"_s,
+         Id::urlBox, u"./docs/intro.html#gone"_s, none, false, false, true, false},
+        {"missingPage", u"./gone.html"_s, D::External, u"&URL:"_s, Id::urlBox, u"./gone.html"_s,
+         none, false, false, true, false},
+        {"currentPageBookmark", u"#NEWS"_s, D::Page, u"&Page:"_s, Id::pageField, prompt, u"news"_s,
          true, false, true, true},
-        {"relative", u"about.html"_s, D::External, u"&URL:"_s, urlBoxId, u"about.html"_s, none,
+        {"relative", u"about.html"_s, D::External, u"&URL:"_s, Id::urlBox, u"about.html"_s, none,
          false, false, true, false},
-        {"smartParent", u"smartlink://parent"_s, D::Smart, u"Type:"_s, smartLinkId,
+        {"smartParent", u"smartlink://parent"_s, D::Smart, u"Type:"_s, Id::smartLink,
          u"Parent Page"_s, none, false, false, true, false},
-        {"smartChild", u"smartlink://child"_s, D::Smart, u"Type:"_s, smartLinkId, u"Child Page"_s,
+        {"smartChild", u"smartlink://child"_s, D::Smart, u"Type:"_s, Id::smartLink, u"Child Page"_s,
          none, false, false, true, false},
-        {"smartNext", u"smartlink://next"_s, D::Smart, u"Type:"_s, smartLinkId, u"Next Page"_s,
+        {"smartNext", u"smartlink://next"_s, D::Smart, u"Type:"_s, Id::smartLink, u"Next Page"_s,
          none, false, false, true, false},
-        {"smartPrevious", u"smartlink://previous"_s, D::Smart, u"Type:"_s, smartLinkId,
+        {"smartPrevious", u"smartlink://previous"_s, D::Smart, u"Type:"_s, Id::smartLink,
          u"Previous Page "_s, none, false, false, true, false},
-        {"smartBack", u"smartlink://back"_s, D::Smart, u"Type:"_s, smartLinkId, u"Back"_s, none,
+        {"smartBack", u"smartlink://back"_s, D::Smart, u"Type:"_s, Id::smartLink, u"Back"_s, none,
          false, false, true, false},
-        {"smartClose", u"smartlink://close"_s, D::Smart, u"Type:"_s, smartLinkId,
+        {"smartClose", u"smartlink://close"_s, D::Smart, u"Type:"_s, Id::smartLink,
          u"Close the current browser window"_s, none, false, false, true, false},
-        {"smartPrint", u"smartlink://print"_s, D::Smart, u"Type:"_s, smartLinkId,
+        {"smartPrint", u"smartlink://print"_s, D::Smart, u"Type:"_s, Id::smartLink,
          u"Print the current page"_s, none, false, false, true, false},
-        {"smartReload", u"smartlink://reload"_s, D::Smart, u"Type:"_s, smartLinkId,
+        {"smartReload", u"smartlink://reload"_s, D::Smart, u"Type:"_s, Id::smartLink,
          u"Reload Page"_s, none, false, false, true, false},
-        {"smartUnknown", u"smartlink://Back"_s, D::Smart, u"Type:"_s, smartLinkId, none, none,
+        {"smartUnknown", u"smartlink://Back"_s, D::Smart, u"Type:"_s, Id::smartLink, none, none,
          false, false, true, false},
-        {"empty", QString(), D::Page, u"&Page:"_s, pageFieldId, prompt, none, true, false, true,
+        {"empty", QString(), D::Page, u"&Page:"_s, Id::pageField, prompt, none, true, false, true,
          true},
     };
     for (const DecodeRow& row : rows) {
         SCOPED_TRACE(row.name);
         Open(row.url, u"_blank"_s);
-        EXPECT_EQ(Index(linkTypeId), row.linkType);
-        EXPECT_EQ(Control<QLabel>(labelId)->text(), row.label);
+        EXPECT_EQ(Index(Id::linkType), row.linkType);
+        EXPECT_EQ(Control<QLabel>(Id::addressLabel)->text(), row.label);
         ASSERT_EQ(AddressInput(), row.input);
         const QWidget* input = Control(row.input);
         EXPECT_EQ(GetControlText(input), row.shownText);
         EXPECT_EQ(Bookmark(), row.bookmark);
-        EXPECT_EQ(Shown(selectId), row.select);
-        EXPECT_EQ(Shown(browseId), row.browse);
-        EXPECT_EQ(Enabled(targetId), row.targetEnabled);
-        EXPECT_EQ(Enabled(bookmarkId), row.bookmarkEnabled);
+        EXPECT_EQ(Shown(Id::select), row.select);
+        EXPECT_EQ(Shown(Id::browse), row.browse);
+        EXPECT_EQ(Enabled(Id::target), row.targetEnabled);
+        EXPECT_EQ(Enabled(Id::bookmark), row.bookmarkEnabled);
         // Opening and confirming changes neither the address nor the target.
         ASSERT_TRUE(PressOk());
         EXPECT_EQ(dialog->url, row.url);
@@ -266,30 +254,9 @@ TEST_F(MenuItemDialogTest, DecodesTheAddressIntoALayout)
 TEST_F(MenuItemDialogTest, PageLinkListsThatPagesDirectBookmarks)
 {
     Open(u"./docs/intro.html#bottom"_s);
-    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::bookmark)),
               (QStringList{QString(), u"bottom"_s, u"top"_s}));
     EXPECT_EQ(Bookmark(), u"bottom"_s);
-}
-
-TEST_F(MenuItemDialogTest, ScreenshotsOfEveryLayout)
-{
-    const struct
-    {
-        const char* file;
-        QString url;
-        QString target;
-    } shots[] = {
-        {"menu_item_external.png", u"http://example.org/"_s, u"_blank"_s},
-        {"menu_item_page.png", u"./docs/intro.html#top"_s, u"_top"_s},
-        {"menu_item_email.png", u"mailto:someone@example.org"_s, QString()},
-        {"menu_item_file.png", u"file://C:\\docs\\manual.pdf"_s, u"_blank"_s},
-        {"menu_item_smart_link.png", u"smartlink://back"_s, QString()},
-    };
-    for (const auto& shot : shots) {
-        Open(shot.url, shot.target);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        SaveScreenshot(dialog.get(), QString::fromLatin1(shot.file));
-    }
 }
 
 struct SwitchRow
@@ -307,35 +274,35 @@ TEST_F(MenuItemDialogTest, SwitchingTheLinkTypeResetsAddressAndTarget)
 {
     using D = CMenuItemDialog;
     const SwitchRow rows[] = {
-        {"externalToEmail", u"http://a.org"_s, D::Email, u"mailto:"_s, QString(), 0, urlBoxId},
+        {"externalToEmail", u"http://a.org"_s, D::Email, u"mailto:"_s, QString(), 0, Id::urlBox},
         {"emailToExternal", u"mailto:me@a.org"_s, D::External, u"http://"_s, u"_top"_s, 2,
-         urlBoxId},
+         Id::urlBox},
         {"fileToExternal", u"file://C:\\a.jpg"_s, D::External, u"http://"_s, u"_top"_s, 2,
-         urlBoxId},
+         Id::urlBox},
         {"pageToExternalKeepsAddress", u"./docs/intro.html#top"_s, D::External,
-         u"./docs/intro.html#top"_s, u"_top"_s, 2, urlBoxId},
-        {"externalToFile", u"http://a.org"_s, D::File, u"file://"_s, QString(), 0, fileFieldId},
-        {"externalToPage", u"http://a.org"_s, D::Page, QString(), u"_top"_s, 2, selectId},
+         u"./docs/intro.html#top"_s, u"_top"_s, 2, Id::urlBox},
+        {"externalToFile", u"http://a.org"_s, D::File, u"file://"_s, QString(), 0, Id::fileField},
+        {"externalToPage", u"http://a.org"_s, D::Page, QString(), u"_top"_s, 2, Id::select},
         {"externalToSmart", u"http://a.org"_s, D::Smart, u"smartlink://parent"_s, u"_top"_s, 2,
-         smartLinkId},
+         Id::smartLink},
         {"smartToExternal", u"smartlink://print"_s, D::External, u"http://"_s, u"_top"_s, 2,
-         urlBoxId},
+         Id::urlBox},
         {"smartToSmartKeepsTheChoice", u"smartlink://print"_s, D::Smart, u"smartlink://print"_s,
-         u"_top"_s, 2, smartLinkId},
+         u"_top"_s, 2, Id::smartLink},
     };
     for (const SwitchRow& row : rows) {
         SCOPED_TRACE(row.name);
         Open(row.url, u"_top"_s);
-        Choose(dialog.get(), linkTypeId, row.linkType);
+        Choose(dialog.get(), Id::linkType, row.linkType);
         EXPECT_EQ(dialog->url, row.newUrl);
         EXPECT_EQ(dialog->target, row.newTarget);
-        EXPECT_EQ(Index(targetId), row.targetMode);
-        EXPECT_EQ(Enabled(valueId), row.targetMode == 2);
-        EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), row.newTarget);
-        EXPECT_EQ(Index(linkTypeId), row.linkType);
+        EXPECT_EQ(Index(Id::target), row.targetMode);
+        EXPECT_EQ(Enabled(Id::value), row.targetMode == 2);
+        EXPECT_EQ(Control<QComboBox>(Id::value)->currentText(), row.newTarget);
+        EXPECT_EQ(Index(Id::linkType), row.linkType);
         EXPECT_EQ(Bookmark(), QString());
         if (row.linkType == D::Page) {
-            EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), prompt);
+            EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), prompt);
         }
         if (QWidget* focus = QApplication::focusWidget()) {
             QWidget* expected = Control(row.focus);
@@ -350,12 +317,12 @@ TEST_F(MenuItemDialogTest, SwitchingTheLinkTypeResetsAddressAndTarget)
 TEST_F(MenuItemDialogTest, PickingTheShownEntryAgainKeepsWhatWasTyped)
 {
     Open(u"http://a.org"_s, u"frame"_s);
-    Control<QComboBox>(urlBoxId)->setEditText(u"http://typed.org"_s);
-    Choose(dialog.get(), linkTypeId, CMenuItemDialog::External);
+    Control<QComboBox>(Id::urlBox)->setEditText(u"http://typed.org"_s);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::External);
     EXPECT_EQ(UrlBoxText(), u"http://typed.org"_s);
-    Control<QComboBox>(valueId)->setEditText(u"other"_s);
-    Choose(dialog.get(), targetId, 2);
-    EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), u"other"_s);
+    Control<QComboBox>(Id::value)->setEditText(u"other"_s);
+    Choose(dialog.get(), Id::target, 2);
+    EXPECT_EQ(Control<QComboBox>(Id::value)->currentText(), u"other"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"http://typed.org"_s);
     EXPECT_EQ(dialog->target, u"other"_s);
@@ -364,10 +331,10 @@ TEST_F(MenuItemDialogTest, PickingTheShownEntryAgainKeepsWhatWasTyped)
 TEST_F(MenuItemDialogTest, FileTypeKeepsTheFileNameAndStoresItOnOk)
 {
     Open(u"file://C:\\old.txt"_s);
-    Choose(dialog.get(), linkTypeId, CMenuItemDialog::External);
-    Choose(dialog.get(), linkTypeId, CMenuItemDialog::File);
-    EXPECT_EQ(Control<QLineEdit>(fileFieldId)->text(), u"C:\\old.txt"_s);
-    Control<QLineEdit>(fileFieldId)->setText(u"D:\\new.txt"_s);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::External);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::File);
+    EXPECT_EQ(Control<QLineEdit>(Id::fileField)->text(), u"C:\\old.txt"_s);
+    Control<QLineEdit>(Id::fileField)->setText(u"D:\\new.txt"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"file://D:\\new.txt"_s);
 }
@@ -375,13 +342,33 @@ TEST_F(MenuItemDialogTest, FileTypeKeepsTheFileNameAndStoresItOnOk)
 TEST_F(MenuItemDialogTest, SmartLinkListSetsTheAddress)
 {
     Open(u"http://a.org"_s);
-    Choose(dialog.get(), linkTypeId, CMenuItemDialog::Smart);
-    EXPECT_TRUE(Shown(smartLinkId));
-    for (int i = 0; i < CMenuItemDialog::smartLinkAddresses.size(); ++i) {
-        Choose(dialog.get(), smartLinkId, i);
-        EXPECT_EQ(dialog->url, CMenuItemDialog::smartLinkAddresses[i]);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::Smart);
+    EXPECT_TRUE(Shown(Id::smartLink));
+    // The entry the user reads, and the address it stores.
+    const struct
+    {
+        QString entry;
+        QString address;
+    } rows[] = {
+        {u"Parent Page"_s, u"smartlink://parent"_s},
+        {u"Child Page"_s, u"smartlink://child"_s},
+        {u"Next Page"_s, u"smartlink://next"_s},
+        {u"Previous Page "_s, u"smartlink://previous"_s},
+        {u"Back"_s, u"smartlink://back"_s},
+        {u"Close the current browser window"_s, u"smartlink://close"_s},
+        {u"Print the current page"_s, u"smartlink://print"_s},
+        {u"Reload Page"_s, u"smartlink://reload"_s},
+    };
+    auto* list = Control<QComboBox>(Id::smartLink);
+    EXPECT_EQ(list->count(), int(std::size(rows)));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entry.toStdString());
+        const int entry = list->findText(row.entry);
+        ASSERT_GE(entry, 0);
+        Choose(dialog.get(), Id::smartLink, entry);
+        EXPECT_EQ(dialog->url, row.address);
     }
-    Choose(dialog.get(), smartLinkId, 4);
+    Choose(dialog.get(), Id::smartLink, list->findText(u"Back"_s));
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"smartlink://back"_s);
 }
@@ -389,27 +376,27 @@ TEST_F(MenuItemDialogTest, SmartLinkListSetsTheAddress)
 TEST_F(MenuItemDialogTest, TargetModes)
 {
     Open(u"http://a.org"_s);
-    EXPECT_EQ(Index(targetId), 0); // an empty target shows "same window" and stays empty
+    EXPECT_EQ(Index(Id::target), 0); // an empty target shows "same window" and stays empty
 
-    Choose(dialog.get(), targetId, 1);
+    Choose(dialog.get(), Id::target, 1);
     EXPECT_EQ(dialog->target, u"_blank"_s);
-    EXPECT_FALSE(Enabled(valueId));
+    EXPECT_FALSE(Enabled(Id::value));
 
-    Choose(dialog.get(), targetId, 2);
+    Choose(dialog.get(), Id::target, 2);
     EXPECT_EQ(dialog->target, QString());
-    EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), QString());
-    EXPECT_TRUE(Enabled(valueId));
-    Control<QComboBox>(valueId)->setEditText(u"mainFrame"_s);
+    EXPECT_EQ(Control<QComboBox>(Id::value)->currentText(), QString());
+    EXPECT_TRUE(Enabled(Id::value));
+    Control<QComboBox>(Id::value)->setEditText(u"mainFrame"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->target, u"mainFrame"_s);
 
     Open(u"http://a.org"_s, u"_top"_s);
-    EXPECT_EQ(Index(targetId), 2);
-    EXPECT_EQ(Control<QComboBox>(valueId)->currentText(), u"_top"_s);
-    EXPECT_TRUE(Enabled(valueId));
-    Choose(dialog.get(), targetId, 0);
+    EXPECT_EQ(Index(Id::target), 2);
+    EXPECT_EQ(Control<QComboBox>(Id::value)->currentText(), u"_top"_s);
+    EXPECT_TRUE(Enabled(Id::value));
+    Choose(dialog.get(), Id::target, 0);
     EXPECT_EQ(dialog->target, u"_self"_s);
-    EXPECT_FALSE(Enabled(valueId));
+    EXPECT_FALSE(Enabled(Id::value));
 
     const struct
     {
@@ -419,29 +406,29 @@ TEST_F(MenuItemDialogTest, TargetModes)
     for (const auto& d : decode) {
         SCOPED_TRACE(d.target.toStdString());
         Open(u"http://a.org"_s, d.target);
-        EXPECT_EQ(Index(targetId), d.mode);
-        EXPECT_EQ(Enabled(valueId), d.mode == 2);
+        EXPECT_EQ(Index(Id::target), d.mode);
+        EXPECT_EQ(Enabled(Id::value), d.mode == 2);
     }
 }
 
 TEST_F(MenuItemDialogTest, BookmarkChoiceEditsTheHashPart)
 {
     Open(u"./docs/intro.html"_s);
-    const int top = ComboFindStringExact(Control<QComboBox>(bookmarkId), -1, u"top"_s);
-    const int bottom = ComboFindStringExact(Control<QComboBox>(bookmarkId), -1, u"bottom"_s);
-    Choose(dialog.get(), bookmarkId, top);
+    const int top = ComboFindStringExact(Control<QComboBox>(Id::bookmark), -1, u"top"_s);
+    const int bottom = ComboFindStringExact(Control<QComboBox>(Id::bookmark), -1, u"bottom"_s);
+    Choose(dialog.get(), Id::bookmark, top);
     EXPECT_EQ(dialog->url, u"./docs/intro.html#top"_s);
-    Choose(dialog.get(), bookmarkId, bottom);
+    Choose(dialog.get(), Id::bookmark, bottom);
     EXPECT_EQ(dialog->url, u"./docs/intro.html#bottom"_s);
-    Choose(dialog.get(), bookmarkId, 0);
+    Choose(dialog.get(), Id::bookmark, 0);
     EXPECT_EQ(dialog->url, u"./docs/intro.html"_s);
-    Choose(dialog.get(), bookmarkId, 0); // nothing left to remove
+    Choose(dialog.get(), Id::bookmark, 0); // nothing left to remove
     EXPECT_EQ(dialog->url, u"./docs/intro.html"_s);
 
     // A bookmark of the current page, no page chosen.
     Open(QString());
-    Choose(dialog.get(), bookmarkId,
-           ComboFindStringExact(Control<QComboBox>(bookmarkId), -1, u"news"_s));
+    Choose(dialog.get(), Id::bookmark,
+           ComboFindStringExact(Control<QComboBox>(Id::bookmark), -1, u"news"_s));
     EXPECT_EQ(dialog->url, u"#news"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"#news"_s);
@@ -450,16 +437,16 @@ TEST_F(MenuItemDialogTest, BookmarkChoiceEditsTheHashPart)
 TEST_F(MenuItemDialogTest, OkNeedsACaption)
 {
     Open(u"http://a.org"_s, QString(), QString());
-    auto* ok = Control<QPushButton>(okId);
+    auto* ok = Control<QPushButton>(Id::ok);
     EXPECT_FALSE(ok->isEnabled());
-    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_A);
+    QTest::keyClick(Control<QLineEdit>(Id::text), Qt::Key_A);
     EXPECT_TRUE(ok->isEnabled());
-    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_Backspace);
+    QTest::keyClick(Control<QLineEdit>(Id::text), Qt::Key_Backspace);
     EXPECT_FALSE(ok->isEnabled());
-    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_Return);
+    QTest::keyClick(Control<QLineEdit>(Id::text), Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
-    QTest::keyClicks(Control<QLineEdit>(textId), u"Shop"_s);
-    QTest::keyClick(Control<QLineEdit>(textId), Qt::Key_Return);
+    QTest::keyClicks(Control<QLineEdit>(Id::text), u"Shop"_s);
+    QTest::keyClick(Control<QLineEdit>(Id::text), Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->text, u"Shop"_s);
 }
@@ -467,21 +454,21 @@ TEST_F(MenuItemDialogTest, OkNeedsACaption)
 TEST_F(MenuItemDialogTest, OkRemembersTheAddressCancelDoesNot)
 {
     Open(u"http://first.org"_s);
-    Control<QComboBox>(urlBoxId)->setEditText(u"http://typed.org"_s);
-    Control<QLineEdit>(textId)->setText(u"Changed"_s);
-    Control<QPushButton>(cancelId)->click();
+    Control<QComboBox>(Id::urlBox)->setEditText(u"http://typed.org"_s);
+    Control<QLineEdit>(Id::text)->setText(u"Changed"_s);
+    Control<QPushButton>(Id::cancel)->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_EQ(History(), QStringList());
 
     Open(u"http://first.org"_s);
-    Control<QComboBox>(urlBoxId)->setEditText(u"http://typed.org"_s);
+    Control<QComboBox>(Id::urlBox)->setEditText(u"http://typed.org"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"http://typed.org"_s);
     EXPECT_EQ(History(), QStringList{u"http://typed.org"_s});
 
     // The next opening offers it, and keeps the item's own address in the box.
     Open(u"http://other.org"_s);
-    EXPECT_EQ(Entries(Control<QComboBox>(urlBoxId)), QStringList{u"http://typed.org"_s});
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::urlBox)), QStringList{u"http://typed.org"_s});
     EXPECT_EQ(UrlBoxText(), u"http://other.org"_s);
 }
 
@@ -492,7 +479,7 @@ TEST_F(MenuItemDialogTest, UnwritableHistoryStillCloses)
                          QCoreApplication::applicationName() + u".conf"_s;
     ASSERT_TRUE(QDir().mkpath(file));
     Open(u"http://a.org"_s);
-    Control<QComboBox>(urlBoxId)->setEditText(u"http://b.org"_s);
+    Control<QComboBox>(Id::urlBox)->setEditText(u"http://b.org"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"http://b.org"_s);
     EXPECT_EQ(History(), QStringList()); // it really was not stored
@@ -508,13 +495,13 @@ TEST_F(MenuItemDialogTest, BrowseStoresTheChosenPathInStoredForm)
         ++asked;
         return answer;
     });
-    Control<QPushButton>(browseId)->click();
+    Control<QPushButton>(Id::browse)->click();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(Control<QLineEdit>(fileFieldId)->text(), u"\\home\\me\\pics\\a b.jpg"_s);
+    EXPECT_EQ(Control<QLineEdit>(Id::fileField)->text(), u"\\home\\me\\pics\\a b.jpg"_s);
 
     answer.clear(); // cancelled: nothing changes
-    Control<QPushButton>(browseId)->click();
-    EXPECT_EQ(Control<QLineEdit>(fileFieldId)->text(), u"\\home\\me\\pics\\a b.jpg"_s);
+    Control<QPushButton>(Id::browse)->click();
+    EXPECT_EQ(Control<QLineEdit>(Id::fileField)->text(), u"\\home\\me\\pics\\a b.jpg"_s);
 
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"file://\\home\\me\\pics\\a b.jpg"_s);
@@ -532,21 +519,21 @@ TEST_F(MenuItemDialogTest, SelectPageTakesTheChosenPage)
         if (QTreeWidgetItem* current = select.Tree()->currentItem())
             preselected = current->text(0);
         select.Tree()->setCurrentItem(select.FindItemByText(u"Home"_s));
-        FindControl<QPushButton>(&select, 1)->click();
+        FindControl<QPushButton>(&select, SelectPageId::ok)->click();
         return select.result() == QDialog::Accepted;
     });
-    Control<QPushButton>(selectId)->click();
+    Control<QPushButton>(Id::select)->click();
     EXPECT_EQ(askedName, u"Intro"_s);
     EXPECT_EQ(preselected, u"Intro"_s);
-    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"Home"_s);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"Home"_s);
     EXPECT_EQ(dialog->url, u"./index.html"_s);
-    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)),
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::bookmark)),
               (QStringList{QString(), u"Contact"_s, u"news"_s}));
-    EXPECT_EQ(Index(bookmarkId), 0);
+    EXPECT_EQ(Index(Id::bookmark), 0);
 
     // Cancel in the Select Page dialog changes nothing.
     dialog->SetSelectPageRunner([](CSelectPageDialog&) { return false; });
-    Control<QPushButton>(selectId)->click();
+    Control<QPushButton>(Id::select)->click();
     EXPECT_EQ(dialog->url, u"./index.html"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"./index.html"_s);
@@ -576,9 +563,9 @@ TEST_F(MenuItemDialogTest, PageLinksAreFoundByTheirAddress)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Open(row.url);
-        EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
-        EXPECT_EQ(AddressInput(), int(pageFieldId));
-        EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), row.shown);
+        EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+        EXPECT_EQ(AddressInput(), int(Id::pageField));
+        EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), row.shown);
         EXPECT_EQ(Bookmark(), row.bookmark);
         ASSERT_TRUE(PressOk());
         EXPECT_EQ(dialog->url, row.url);
@@ -589,16 +576,16 @@ TEST_F(MenuItemDialogTest, PageLinksAreFoundByTheirAddress)
     dialog->SetSelectPageRunner([](CSelectPageDialog& select) {
         select.show();
         select.Tree()->setCurrentItem(select.FindItemByText(u"About us"_s));
-        FindControl<QPushButton>(&select, 1)->click();
+        FindControl<QPushButton>(&select, SelectPageId::ok)->click();
         return select.result() == QDialog::Accepted;
     });
-    Control<QPushButton>(selectId)->click();
+    Control<QPushButton>(Id::select)->click();
     ASSERT_TRUE(PressOk());
     const QString stored = dialog->url;
     EXPECT_EQ(stored, u"./about.html"_s);
     Open(stored);
-    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
-    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"About us"_s);
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"About us"_s);
 }
 
 TEST_F(MenuItemDialogTest, SelectPageRunsModally)
@@ -611,11 +598,11 @@ TEST_F(MenuItemDialogTest, SelectPageRunsModally)
         ASSERT_NE(select->windowHandle(), nullptr);
         EXPECT_EQ(select->windowHandle()->transientParent(), dialog->windowHandle());
         select->Tree()->setCurrentItem(select->FindItemByText(u"home"_s));
-        FindControl<QPushButton>(select, 1)->click();
+        FindControl<QPushButton>(select, SelectPageId::ok)->click();
     });
-    Control<QPushButton>(selectId)->click();
+    Control<QPushButton>(Id::select)->click();
     EXPECT_EQ(dialog->url, u"./index.html"_s);
-    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"Home"_s);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"Home"_s);
 }
 
 TEST_F(MenuItemDialogTest, WithoutASiteEverythingFallsBackToExternal)
@@ -624,18 +611,18 @@ TEST_F(MenuItemDialogTest, WithoutASiteEverythingFallsBackToExternal)
     dialog->text = u"x"_s;
     dialog->url = u"#news"_s;
     dialog->show();
-    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::External);
-    EXPECT_EQ(Control<QComboBox>(bookmarkId)->count(), 0);
-    Choose(dialog.get(), linkTypeId, CMenuItemDialog::Page);
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::External);
+    EXPECT_EQ(Control<QComboBox>(Id::bookmark)->count(), 0);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::Page);
     dialog->SetSelectPageRunner([](CSelectPageDialog& select) {
         select.show();
         EXPECT_EQ(select.Tree()->topLevelItem(0)->childCount(), 0);
-        FindControl<QPushButton>(&select, 1)->click();
+        FindControl<QPushButton>(&select, SelectPageId::ok)->click();
         EXPECT_TRUE(select.isVisible());
-        FindControl<QPushButton>(&select, 2)->click();
+        FindControl<QPushButton>(&select, SelectPageId::cancel)->click();
         return false;
     });
-    Control<QPushButton>(selectId)->click();
+    Control<QPushButton>(Id::select)->click();
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, QString());
 }
@@ -654,20 +641,20 @@ TEST_F(MenuItemDialogTest, DuplicateAndDeeplyNestedPages)
     QElapsedTimer timer;
     timer.start();
     Open(u"#deep"_s);
-    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
     EXPECT_EQ(Bookmark(), u"deep"_s);
     ASSERT_TRUE(PressOk());
 
     // Pages of the same name are told apart by their addresses, however deep.
     Open(u"./second/dup.html"_s);
-    EXPECT_EQ(Index(linkTypeId), CMenuItemDialog::Page);
-    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"dup"_s);
-    EXPECT_EQ(Entries(Control<QComboBox>(bookmarkId)), QStringList{QString()});
+    EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"dup"_s);
+    EXPECT_EQ(Entries(Control<QComboBox>(Id::bookmark)), QStringList{QString()});
     ASSERT_TRUE(PressOk());
     Open(u"./first/dup.html#one"_s);
-    EXPECT_EQ(Control<QLineEdit>(pageFieldId)->text(), u"dup"_s);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"dup"_s);
     EXPECT_EQ(Bookmark(), u"one"_s);
-    Control<QPushButton>(cancelId)->click();
+    Control<QPushButton>(Id::cancel)->click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_LT(timer.elapsed(), 20000);
 }

@@ -1,4 +1,5 @@
 #include "editor/MenuItemsPage.h"
+#include "controls/ColorPicker.h"
 #include "controls/StylePage.h"
 #include "editor/MenuBarItem.h"
 #include "editor/MenuBarItemArray.h"
@@ -6,6 +7,8 @@
 #include "editor/MenuItemDialog.h"
 #include "model/MenuItem.h"
 #include "platform/DialogTemplate.h"
+#include "resources/GeneralPageTemplate.h"
+#include "resources/MenuItemTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPaths.h"
@@ -17,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,17 +31,8 @@
 
 namespace {
 
-enum
-{
-    idTree = 345,
-    idAdd = 5027,
-    idEdit = 5028,
-    idDelete = 5029,
-    idCopy = 606,
-    idPaste = 1182,
-    idUp = 5037,
-    idDown = 5038
-};
+using Id = GeneralPageId::Id;
+using ItemId = MenuItemId::Id;
 
 CMenuItem Item(const QString& text, std::initializer_list<CMenuItem> subItems = {})
 {
@@ -200,7 +195,7 @@ TEST_F(MenuItemsPageTest, AddPlacesTheNewItemUnderTheSelection)
         if (!c.select.isEmpty())
             Select(c.select);
         const QString selectedBefore = Selected();
-        Click(idAdd);
+        Click(Id::add);
         ASSERT_EQ(dialogCalls.size(), 1u);
         EXPECT_TRUE(dialogCalls[0].addMode);
         EXPECT_EQ(dialogCalls[0].text, QStringLiteral("Item1"));
@@ -221,7 +216,7 @@ TEST_F(MenuItemsPageTest, CancelledAddChangesNothing)
 {
     OpenNested();
     dialogAccepts = false;
-    Click(idAdd);
+    Click(Id::add);
     EXPECT_EQ(dialogCalls.size(), 1u);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1(a1x),a2),B,C)"));
 }
@@ -245,8 +240,8 @@ TEST_F(MenuItemsPageTest, NewNamesSkipCaptionsAnywhereInTheTreeIgnoringCase)
         dialogCalls.push_back(values);
         return true; // keep the proposed caption
     });
-    Click(idAdd);
-    Click(idAdd);
+    Click(Id::add);
+    Click(Id::add);
     ASSERT_EQ(dialogCalls.size(), 2u);
     EXPECT_EQ(dialogCalls[0].text, QStringLiteral("Item3"));
     EXPECT_EQ(dialogCalls[1].text, QStringLiteral("Item4"));
@@ -257,8 +252,10 @@ TEST_F(MenuItemsPageTest, EditChangesCaptionTitleAndLinkOfTheSelectedItem)
     OpenNested();
     Select(QStringLiteral("a1"));
     dialogText = QStringLiteral("Renamed");
-    Click(idEdit);
+    QSignalSpy shownChanged(page->Tree()->model(), &QAbstractItemModel::dataChanged);
+    Click(Id::edit);
     ASSERT_EQ(dialogCalls.size(), 1u);
+    EXPECT_FALSE(shownChanged.isEmpty()) << "the tree is told to show the new caption";
     EXPECT_FALSE(dialogCalls[0].addMode);
     EXPECT_EQ(dialogCalls[0].text, QStringLiteral("a1"));
     EXPECT_EQ(dialogCalls[0].url, QStringLiteral("http://a1"));
@@ -277,17 +274,6 @@ TEST_F(MenuItemsPageTest, EditChangesCaptionTitleAndLinkOfTheSelectedItem)
 class MenuItemsPageRealDialogTest : public MenuItemsPageTest
 {
 protected:
-    enum
-    {
-        idCaption = 142,
-        idColor = 5074,
-        idLinkType = 148,
-        idTarget = 689,
-        idTargetValue = 5018,
-        idOk = 1,
-        idCancel = 2
-    };
-
     void SetUp() override
     {
         // The dialog keeps the address history in the user's settings.
@@ -335,7 +321,7 @@ protected:
                 dialog->reject();
             }
         });
-        Click(idEdit);
+        Click(Id::edit);
         EXPECT_TRUE(driven);
     }
 
@@ -361,31 +347,31 @@ TEST_F(MenuItemsPageRealDialogTest, CancelKeepsTheItemAndOkTakesTheNewCaptionAnd
     EditThrough(
         [](CMenuItemDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Menu Item"));
-            auto* caption = FindControl<QLineEdit>(&dialog, idCaption);
+            auto* caption = FindControl<QLineEdit>(&dialog, ItemId::text);
             ASSERT_NE(caption, nullptr);
             EXPECT_EQ(caption->text(), QStringLiteral("a1"));
             caption->setText(QStringLiteral("Discarded"));
-            Choose(&dialog, idLinkType, CMenuItemDialog::Email);
-            Choose(&dialog, idTarget, 2);
-            FindControl<QComboBox>(&dialog, idTargetValue)->setEditText(QStringLiteral("_top"));
+            Choose(&dialog, ItemId::linkType, CMenuItemDialog::Email);
+            Choose(&dialog, ItemId::target, 2);
+            FindControl<QComboBox>(&dialog, ItemId::value)->setEditText(QStringLiteral("_top"));
         },
-        idCancel);
+        ItemId::cancel);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1),B)"));
     ExpectItem(CMenuItemsPage::NodeItem(Node(QStringLiteral("a1"))), before);
 
     EditThrough(
         [](CMenuItemDialog& dialog) {
             // Cancel left nothing behind in the next dialog either.
-            auto* caption = FindControl<QLineEdit>(&dialog, idCaption);
+            auto* caption = FindControl<QLineEdit>(&dialog, ItemId::text);
             ASSERT_NE(caption, nullptr);
             EXPECT_EQ(caption->text(), QStringLiteral("a1"));
             caption->setText(QStringLiteral("Renamed"));
-            auto* color = FindControl<CColorPicker>(&dialog, idColor);
+            auto* color = FindControl<CColorPicker>(&dialog, ItemId::color);
             ASSERT_NE(color, nullptr);
             EXPECT_EQ(color->GetColor(), COLORREF(0x00112233));
             color->SetColor(0x00445566);
         },
-        idOk);
+        ItemId::ok);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(Renamed),B)"));
     CMenuItem expected = before;
     expected.text = QStringLiteral("Renamed");
@@ -413,8 +399,8 @@ TEST_F(MenuItemsPageTest, EditAndDeleteIgnoreTheRootAndAnEmptySelection)
         OpenNested();
         if (selectRoot)
             Select(QStringLiteral("Menu"));
-        Click(idEdit);
-        Click(idDelete);
+        Click(Id::edit);
+        Click(Id::remove);
         EXPECT_TRUE(dialogCalls.empty());
         EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1(a1x),a2),B,C)"));
     }
@@ -424,17 +410,17 @@ TEST_F(MenuItemsPageTest, DeleteRemovesTheWholeSubtreeWithoutAsking)
 {
     OpenNested();
     Select(QStringLiteral("a1"));
-    Click(idDelete);
+    Click(Id::remove);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a2),B,C)"));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_NE(Selected(), QStringLiteral("<none>"));
 
     Select(QStringLiteral("A"));
-    Click(idDelete);
+    Click(Id::remove);
     Select(QStringLiteral("B"));
-    Click(idDelete);
+    Click(Id::remove);
     Select(QStringLiteral("C"));
-    Click(idDelete);
+    Click(Id::remove);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu"));
 }
 
@@ -454,8 +440,8 @@ TEST_F(MenuItemsPageTest, MoveButtonsFollowThePlaceAmongSiblings)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.select.toStdString());
         Select(c.select);
-        EXPECT_EQ(Button(idUp)->isEnabled(), c.up);
-        EXPECT_EQ(Button(idDown)->isEnabled(), c.down);
+        EXPECT_EQ(Button(Id::moveUp)->isEnabled(), c.up);
+        EXPECT_EQ(Button(Id::moveDown)->isEnabled(), c.down);
     }
 }
 
@@ -468,14 +454,15 @@ TEST_F(MenuItemsPageTest, MovedNodesKeepTheirSubtreeComeOutCollapsedAndStaySelec
         int button;
         QString shape;
     } cases[] = {
-        {"down from the top", QStringLiteral("A"), idDown,
+        {"down from the top", QStringLiteral("A"), Id::moveDown,
          QStringLiteral("Menu(B,A(a1(a1x),a2),C)")},
-        {"up from the bottom", QStringLiteral("C"), idUp,
+        {"up from the bottom", QStringLiteral("C"), Id::moveUp,
          QStringLiteral("Menu(A(a1(a1x),a2),C,B)")},
-        {"up to the top", QStringLiteral("B"), idUp, QStringLiteral("Menu(B,A(a1(a1x),a2),C)")},
-        {"down to the bottom", QStringLiteral("B"), idDown,
+        {"up to the top", QStringLiteral("B"), Id::moveUp,
+         QStringLiteral("Menu(B,A(a1(a1x),a2),C)")},
+        {"down to the bottom", QStringLiteral("B"), Id::moveDown,
          QStringLiteral("Menu(A(a1(a1x),a2),C,B)")},
-        {"within a sub-menu", QStringLiteral("a1"), idDown,
+        {"within a sub-menu", QStringLiteral("a1"), Id::moveDown,
          QStringLiteral("Menu(A(a2,a1(a1x)),B,C)")},
     };
     for (const auto& c : cases) {
@@ -520,9 +507,9 @@ TEST_F(MenuItemsPageTest, OkRebuildsTheItemsInTreeOrderWithEmptyReservedTexts)
 {
     OpenNested();
     Select(QStringLiteral("C"));
-    Click(idUp);
+    Click(Id::moveUp);
     Select(QStringLiteral("a2"));
-    Click(idAdd);
+    Click(Id::add);
     page->OnOK();
     EXPECT_EQ(Shape(page->items), QStringLiteral("A(a1(a1x),a2(New)),C,B"));
     const CMenuItem& a1x = page->items[0].subItems[0].subItems[0];
@@ -568,13 +555,13 @@ protected:
 TEST_F(MenuItemsClipboardTest, CopyThenPasteIntoAnotherMenu)
 {
     OpenNested();
-    EXPECT_FALSE(Button(idPaste)->isEnabled());
-    Click(idCopy);
-    EXPECT_TRUE(Button(idPaste)->isEnabled());
+    EXPECT_FALSE(Button(Id::paste)->isEnabled());
+    Click(Id::copy);
+    EXPECT_TRUE(Button(Id::paste)->isEnabled());
 
     Open({Item(QStringLiteral("Old"), {Item(QStringLiteral("OldSub"))})});
-    EXPECT_TRUE(Button(idPaste)->isEnabled());
-    Click(idPaste);
+    EXPECT_TRUE(Button(Id::paste)->isEnabled());
+    Click(Id::paste);
     // Top-level items only, with their texts and the default color.
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A,B,C)"));
     EXPECT_TRUE(page->RootItem()->isExpanded());
@@ -600,7 +587,7 @@ TEST_F(MenuItemsClipboardTest, PasteTakesOnlyTheTopLevelRecords)
     CopyToClipboard(records);
 
     OpenNested();
-    Click(idPaste);
+    Click(Id::paste);
     EXPECT_EQ(TreeShape(), QStringLiteral("Menu(P)"));
     EXPECT_TRUE(CMenuItemsPage::NodeItem(Node(QStringLiteral("P")))->reservedText.isEmpty());
 }
@@ -629,7 +616,7 @@ TEST_F(MenuItemsClipboardTest, PasteWithoutUsableDataChangesNothing)
         PutOnClipboard(QByteArray::fromHex("0000"));
         page->UpdatePasteButton();
         c.prepare();
-        Click(idPaste);
+        Click(Id::paste);
         EXPECT_EQ(TreeShape(), QStringLiteral("Menu(A(a1(a1x),a2),B,C)"));
         EXPECT_EQ(messages.size(), c.message ? 1 : 0);
         if (c.message) {
@@ -641,7 +628,7 @@ TEST_F(MenuItemsClipboardTest, PasteWithoutUsableDataChangesNothing)
 TEST_F(MenuItemsClipboardTest, CopyOfAnEmptyMenuWritesTwoBytes)
 {
     Open({});
-    Click(idCopy);
+    Click(Id::copy);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->data(MenuDataMimeType()), QByteArray::fromHex("0000"));

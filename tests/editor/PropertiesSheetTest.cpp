@@ -4,8 +4,10 @@
 #include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
 #include "editor/MenuItemsPage.h"
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 #include "platform/DialogTemplate.h"
+#include "resources/GeneralPageTemplate.h"
+#include "resources/StylePageTemplate.h"
 #include "tests/platform/ArchiveBytes.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/ModalDriver.h"
@@ -27,19 +29,9 @@
 
 namespace {
 
-enum
-{
-    idAdd = 5027,
-    idDelete = 5029,
-    idPaste = 1182,
-    idAlignment = 5084,
-    idDuration = 320,
-    idSize = 5042
-};
-
 // Runs `drive` on the sheet once Properties has opened it modally. The sheet
 // is closed by `drive`, or by Cancel when it leaves it open.
-void WithSheet(CTessalyExtension& object, QWidget* owner,
+void WithSheet(CMenuExtension& object, QWidget* owner,
                const std::function<void(CPropertiesSheet&)>& drive)
 {
     bool ran = false;
@@ -55,7 +47,7 @@ void WithSheet(CTessalyExtension& object, QWidget* owner,
     EXPECT_TRUE(ran);
 }
 
-void WithSheet(CTessalyExtension& object, const std::function<void(CPropertiesSheet&)>& drive)
+void WithSheet(CMenuExtension& object, const std::function<void(CPropertiesSheet&)>& drive)
 {
     WithSheet(object, nullptr, drive);
 }
@@ -76,7 +68,7 @@ void DeleteAllItems(CPropertiesSheet& sheet)
     QTreeWidgetItem* root = page.RootItem();
     while (root->childCount() > 0) {
         page.Tree()->setCurrentItem(root->child(0));
-        QTest::mouseClick(FindControl<QPushButton>(&page, idDelete), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&page, GeneralPageId::remove), Qt::LeftButton);
     }
 }
 
@@ -88,7 +80,7 @@ void OpenStyle(CPropertiesSheet& sheet)
 
 TEST(PropertiesSheet, CaptionPagesAndButtons)
 {
-    CTessalyExtension object;
+    CMenuExtension object;
     QStringList opened;
     const HelpDocumentOpener previous =
         SetHelpDocumentOpener([&](const QString& path) { opened << path; });
@@ -101,6 +93,7 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
         EXPECT_EQ(sheet.Buttons().standardButtons(),
                   QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
         for (int tab : {0, 1}) {
+            SCOPED_TRACE(sheet.Tabs().tabText(tab).toStdString());
             sheet.Tabs().setCurrentIndex(tab);
             QPushButton* help = Button(sheet, QDialogButtonBox::Help);
             EXPECT_TRUE(help->isEnabled());
@@ -116,7 +109,7 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
 // (their transient parents) instead of floating free on the screen.
 TEST(PropertiesSheet, OverADocumentWindowTheSheetNamesTheFileAndItsDialogsStackOverIt)
 {
-    CTessalyExtension object;
+    CMenuExtension object;
     QWidget host;
     host.setWindowTitle(u"menu.orv - tessaly-host"_s);
     host.setWindowFilePath(u"/projects/site/menu.orv"_s);
@@ -133,17 +126,18 @@ TEST(PropertiesSheet, OverADocumentWindowTheSheetNamesTheFileAndItsDialogsStackO
             EXPECT_EQ(item->windowHandle()->transientParent(), sheet.windowHandle());
             qobject_cast<QDialog*>(item)->reject();
         });
-        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), idAdd), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), GeneralPageId::add),
+                          Qt::LeftButton);
     });
     EXPECT_TRUE(itemDialogSeen);
 }
 
 TEST(PropertiesSheet, CancelUndoesEverything)
 {
-    CTessalyExtension object;
-    object.currentBreakpoint = 3;
+    CMenuExtension object;
+    object.Settings().currentBreakpoint = 3;
     const QByteArray before = StoreObject(object);
-    const auto breakpointsBefore = object.breakpointData;
+    const auto breakpointsBefore = object.Settings().breakpointData;
 
     // Something to paste over the menu.
     CMenuBarItemArray records;
@@ -153,106 +147,107 @@ TEST(PropertiesSheet, CancelUndoesEverything)
     CopyToClipboard(records);
 
     WithSheet(object, [&](CPropertiesSheet& sheet) {
-        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), idPaste), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(&sheet.GeneralPage(), GeneralPageId::paste),
+                          Qt::LeftButton);
         ASSERT_EQ(sheet.GeneralPage().RootItem()->childCount(), 1);
         OpenStyle(sheet);
-        FindControl<QComboBox>(&sheet.StylePage(), idAlignment)->setCurrentIndex(0);
-        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), idDuration);
+        FindControl<QComboBox>(&sheet.StylePage(), StylePageId::alignment)->setCurrentIndex(0);
+        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), StylePageId::duration);
         duration->setText(u"42"_s);
-        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), idSize);
+        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), StylePageId::size);
         sizes->setFocus();
         QTest::keyClicks(sizes, u"14"_s);
         sheet.Tabs().setCurrentIndex(0);
         QTest::mouseClick(Button(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     EXPECT_EQ(StoreObject(object), before);
-    EXPECT_EQ(object.breakpointData, breakpointsBefore);
-    EXPECT_EQ(object.menuItems.GetSize(), 5);
+    EXPECT_EQ(object.Settings().breakpointData, breakpointsBefore);
+    EXPECT_EQ(object.Settings().menuItems.GetSize(), 5);
 }
 
 TEST(PropertiesSheet, OkWithEveryItemDeletedEmptiesTheMenu)
 {
-    CTessalyExtension object;
+    CMenuExtension object;
     WithSheet(object, [](CPropertiesSheet& sheet) {
         DeleteAllItems(sheet);
         ClickOk(sheet);
         EXPECT_FALSE(sheet.isVisible());
     });
-    EXPECT_EQ(object.menuItems.GetSize(), 0);
+    EXPECT_EQ(object.Settings().menuItems.GetSize(), 0);
 }
 
 TEST(PropertiesSheet, OkWithoutOpeningStyleWritesTheSameStyleAndRecordsTheBreakpoint)
 {
-    CTessalyExtension object;
-    object.currentBreakpoint = 2;
-    object.fontSize = 14;
-    object.reservedColor1 = 0x00ABCDEF;
-    object.reservedColor2 = 0x00FEDCBA;
-    object.alignment = 7; // outside the list, from another version's file
-    object.easing = 15;
+    CMenuExtension object;
+    object.Settings().currentBreakpoint = 2;
+    object.Settings().style.fontSize = 14;
+    object.Settings().style.reservedColor1 = 0x00ABCDEF;
+    object.Settings().style.reservedColor2 = 0x00FEDCBA;
+    object.Settings().style.alignment = 7; // outside the list, from another version's file
+    object.Settings().style.easing = 15;
     CMenuItem nested;
     nested.text = u"Parent"_s;
     CMenuItem child;
     child.text = u"Child"_s;
     nested.subItems.Add(child);
-    object.menuItems.Add(nested);
-    object.breakpointData.remove(u"2"_s);
+    object.Settings().menuItems.Add(nested);
+    object.Settings().breakpointData.remove(u"2"_s);
 
-    CTessalyExtension expected;
+    CMenuExtension expected;
     LoadObject(expected, StoreObject(object));
     WithSheet(object, [](CPropertiesSheet& sheet) {
         EXPECT_FALSE(sheet.StylePage().IsInitialized());
         ClickOk(sheet);
     });
-    EXPECT_EQ(object.breakpointData.value(u"2"_s), u"14"_s);
-    EXPECT_EQ(object.breakpointData.value(u"-1"_s), u"-1"_s);
-    object.breakpointData.remove(u"2"_s);
+    EXPECT_EQ(object.Settings().breakpointData.value(u"2"_s), u"14"_s);
+    EXPECT_EQ(object.Settings().breakpointData.value(u"-1"_s), u"-1"_s);
+    object.Settings().breakpointData.remove(u"2"_s);
     EXPECT_EQ(StoreObject(object), StoreObject(expected));
-    EXPECT_EQ(object.menuItems[5].subItems.GetSize(), 1);
+    EXPECT_EQ(object.Settings().menuItems[5].subItems.GetSize(), 1);
 
     // The same after opening the Style tab without touching it.
     WithSheet(object, [](CPropertiesSheet& sheet) {
         OpenStyle(sheet);
         ClickOk(sheet);
     });
-    object.breakpointData.remove(u"2"_s);
+    object.Settings().breakpointData.remove(u"2"_s);
     EXPECT_EQ(StoreObject(object), StoreObject(expected));
-    EXPECT_EQ(object.alignment, 7);
-    EXPECT_EQ(object.easing, 15);
-    EXPECT_EQ(object.reservedColor1, 0x00ABCDEFu);
-    EXPECT_EQ(object.reservedColor2, 0x00FEDCBAu);
+    EXPECT_EQ(object.Settings().style.alignment, 7);
+    EXPECT_EQ(object.Settings().style.easing, 15);
+    EXPECT_EQ(object.Settings().style.reservedColor1, 0x00ABCDEFu);
+    EXPECT_EQ(object.Settings().style.reservedColor2, 0x00FEDCBAu);
 }
 
 TEST(PropertiesSheet, FontSizePickedIsRecordedForTheCurrentBreakpoint)
 {
-    CTessalyExtension object;
+    CMenuExtension object;
     object.LoadBreakpointData(2, 0);
     WithSheet(object, [](CPropertiesSheet& sheet) {
         OpenStyle(sheet);
-        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), idSize);
+        QComboBox* sizes = FindControl<QComboBox>(&sheet.StylePage(), StylePageId::size);
         sizes->setFocus();
         QTest::keyClicks(sizes, u"14"_s);
         ClickOk(sheet);
     });
-    EXPECT_EQ(object.fontSize, 14);
-    EXPECT_EQ(object.breakpointData.value(u"2"_s), u"14"_s);
-    EXPECT_EQ(object.breakpointData.value(u"-1"_s), u"-1"_s);
+    EXPECT_EQ(object.Settings().style.fontSize, 14);
+    EXPECT_EQ(object.Settings().breakpointData.value(u"2"_s), u"14"_s);
+    EXPECT_EQ(object.Settings().breakpointData.value(u"-1"_s), u"-1"_s);
     object.LoadBreakpointData(-1, 0);
-    EXPECT_EQ(object.fontSize, -1);
+    EXPECT_EQ(object.Settings().style.fontSize, -1);
     object.LoadBreakpointData(2, 0);
-    EXPECT_EQ(object.fontSize, 14);
+    EXPECT_EQ(object.Settings().style.fontSize, 14);
 }
 
 TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
 {
-    CTessalyExtension object;
+    CMenuExtension object;
     const QByteArray before = StoreObject(object);
     QStringList messages;
     const DataExchangeMessageHandler previous =
         SetDataExchangeMessageHandler([&](QWidget*, const QString& text) { messages << text; });
     WithSheet(object, [&](CPropertiesSheet& sheet) {
         OpenStyle(sheet);
-        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), idDuration);
+        QLineEdit* duration = FindControl<QLineEdit>(&sheet.StylePage(), StylePageId::duration);
         duration->setText(u"fast"_s);
         ClickOk(sheet);
         EXPECT_TRUE(sheet.isVisible());
@@ -269,15 +264,15 @@ TEST(PropertiesSheet, AnInvalidIntegerKeepsTheSheetOpenOnTheStylePage)
     });
     SetDataExchangeMessageHandler(previous);
     EXPECT_NE(StoreObject(object), before);
-    EXPECT_EQ(object.duration, 750);
+    EXPECT_EQ(object.Settings().style.duration, 750);
 }
 
 TEST(PropertiesSheet, DeepNestingSurvivesAnOk)
 {
     // As deep as a project file may nest items.
     constexpr int depth = CArchive::maxNestingDepth - 1;
-    CTessalyExtension object;
-    object.menuItems.RemoveAll();
+    CMenuExtension object;
+    object.Settings().menuItems.RemoveAll();
     CMenuItem chain;
     chain.text = QStringLiteral("Level %1").arg(depth - 1);
     for (int level = depth - 2; level >= 0; --level) {
@@ -286,7 +281,7 @@ TEST(PropertiesSheet, DeepNestingSurvivesAnOk)
         parent.subItems.Add(chain);
         chain = std::move(parent);
     }
-    object.menuItems.Add(chain);
+    object.Settings().menuItems.Add(chain);
     const QByteArray before = StoreObject(object);
     WithSheet(object, [](CPropertiesSheet& sheet) { ClickOk(sheet); });
     EXPECT_EQ(StoreObject(object), before);
@@ -294,15 +289,15 @@ TEST(PropertiesSheet, DeepNestingSurvivesAnOk)
 
 TEST(PropertiesSheet, AMenuOfFiveThousandItemsOpensAndClosesQuickly)
 {
-    CTessalyExtension object;
-    object.menuItems.RemoveAll();
+    CMenuExtension object;
+    object.Settings().menuItems.RemoveAll();
     for (int i = 0; i < 5000; ++i) {
         CMenuItem item;
         item.text = QStringLiteral("Item %1").arg(i);
         item.url = QStringLiteral("http://example.com/%1").arg(i);
-        object.menuItems.Add(item);
+        object.Settings().menuItems.Add(item);
     }
-    const CMenuItemArray before = object.menuItems;
+    const CMenuItemArray before = object.Settings().menuItems;
     QElapsedTimer timer;
     qint64 openMs = -1;
     timer.start();
@@ -314,9 +309,9 @@ TEST(PropertiesSheet, AMenuOfFiveThousandItemsOpensAndClosesQuickly)
     const qint64 totalMs = timer.elapsed();
     std::printf("5000 items: sheet open after %lld ms, closed with OK after %lld ms\n",
                 static_cast<long long>(openMs), static_cast<long long>(totalMs));
-    EXPECT_EQ(object.menuItems.GetSize(), 5000);
-    EXPECT_EQ(object.menuItems[4999].text, before[4999].text);
-    EXPECT_EQ(object.menuItems[4999].url, before[4999].url);
+    EXPECT_EQ(object.Settings().menuItems.GetSize(), 5000);
+    EXPECT_EQ(object.Settings().menuItems[4999].text, before[4999].text);
+    EXPECT_EQ(object.Settings().menuItems[4999].url, before[4999].url);
 }
 
 } // namespace

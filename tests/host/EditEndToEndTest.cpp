@@ -6,6 +6,11 @@
 #include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "module/MenuExtension.h"
+#include "resources/GeneralPageTemplate.h"
+#include "resources/MenuItemTemplate.h"
+#include "resources/SelectPageTemplate.h"
+#include "resources/StylePageTemplate.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/ModalDriver.h"
@@ -126,16 +131,17 @@ TEST_F(EditCommandTest, CancelAndAnUnchangedOkLeaveTheFileAlone)
 {
     const QByteArray before = ReadAll(file);
     const QDateTime written = QFileInfo(file).lastModified();
-    EXPECT_EQ(Edit(file,
-                   [](QWidget* sheet) {
-                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
-                       tree->setCurrentItem(tree->topLevelItem(0)->child(0));
-                       QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5029),
-                                         Qt::LeftButton);
-                       QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel),
-                                         Qt::LeftButton);
-                   }),
-              0);
+    EXPECT_EQ(
+        Edit(file,
+             [](QWidget* sheet) {
+                 auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
+                 tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                 QTest::mouseClick(
+                     Control<QPushButton>(Tabs(sheet)->widget(0), GeneralPageId::remove),
+                     Qt::LeftButton);
+                 QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
+             }),
+        0);
     EXPECT_EQ(Edit(file,
                    [](QWidget* sheet) {
                        Tabs(sheet)->setCurrentIndex(1);
@@ -171,8 +177,8 @@ TEST_F(EditCommandTest, WithoutAFileTheFileDialogOpensOrCreatesTheMenu)
     EXPECT_EQ(ReadAll(created), ReadAll(file)) << "a new object's bytes";
 
     // An existing file opens as it is.
-    auto object = module.Create();
-    object->menuItems.RemoveAll();
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems.RemoveAll();
     QString error;
     ASSERT_TRUE(SaveObjectFile(*object, file, &error));
     const QByteArray emptied = ReadAll(file);
@@ -183,7 +189,7 @@ TEST_F(EditCommandTest, WithoutAFileTheFileDialogOpensOrCreatesTheMenu)
         WhenModal([&](QWidget* sheet) {
             shown = true;
             EXPECT_EQ(sheet->windowTitle(), u"menu.orv - Orvalle"_s);
-            auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+            auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
             ASSERT_NE(tree, nullptr);
             EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
             QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -217,7 +223,7 @@ TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     testing::internal::CaptureStderr();
     const int status = Edit(target, [&](QWidget* sheet) {
         Tabs(sheet)->setCurrentIndex(1);
-        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
         ASSERT_NE(duration, nullptr);
         duration->setText(u"900"_s);
         // The folder goes away while the sheet is open (a drive unplugged, a
@@ -247,7 +253,7 @@ TEST_F(EditCommandTest, OkOnAFullDiskKeepsTheOldFileAndNamesTheCause)
     testing::internal::CaptureStderr();
     const int status = Edit(target, [&](QWidget* sheet) {
         Tabs(sheet)->setCurrentIndex(1);
-        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), 320);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
         ASSERT_NE(duration, nullptr);
         duration->setText(u"900"_s);
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
@@ -266,17 +272,17 @@ TEST_F(EditCommandTest, OkOnAFullDiskKeepsTheOldFileAndNamesTheCause)
 
 TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
 {
-    auto object = module.Create();
-    object->menuItems.RemoveAll();
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems.RemoveAll();
     for (int i = 0; i < 5000; ++i) {
         CMenuItem item;
         item.text = QStringLiteral("Item %1").arg(i);
         item.url = QStringLiteral("http://example.com/%1").arg(i);
         item.reservedText = QStringLiteral("kept");
-        object->menuItems.Add(item);
+        object->Settings().menuItems.Add(item);
     }
-    object->alignment = 7;
-    object->easing = 15;
+    object->Settings().style.alignment = 7;
+    object->Settings().style.easing = 15;
     QString error;
     ASSERT_TRUE(SaveObjectFile(*object, file, &error));
 
@@ -286,7 +292,8 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
     EXPECT_EQ(Edit(file,
                    [&](QWidget* sheet) {
                        openedMs = timer.elapsed();
-                       auto* tree = Control<QTreeWidget>(Tabs(sheet)->widget(0), 345);
+                       auto* tree =
+                           Control<QTreeWidget>(Tabs(sheet)->widget(0), GeneralPageId::tree);
                        ASSERT_NE(tree, nullptr);
                        EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5000);
                        Tabs(sheet)->setCurrentIndex(1);
@@ -298,13 +305,13 @@ TEST_F(EditCommandTest, AFileOfFiveThousandItemsOpensAndClosesWithOkQuickly)
                 static_cast<long long>(openedMs), static_cast<long long>(totalMs - openedMs),
                 static_cast<long long>(totalMs));
 
-    auto reloaded = module.Create();
+    auto reloaded = std::make_unique<CMenuExtension>();
     ASSERT_TRUE(LoadObjectFile(*reloaded, file, &error)) << error.toStdString();
-    EXPECT_EQ(reloaded->menuItems.GetSize(), 5000);
+    EXPECT_EQ(reloaded->Settings().menuItems.GetSize(), 5000);
     // Unset choices keep the stored values; the sheet empties reserved texts.
-    EXPECT_EQ(reloaded->alignment, 7);
-    EXPECT_EQ(reloaded->easing, 15);
-    EXPECT_TRUE(reloaded->menuItems[0].reservedText.isEmpty());
+    EXPECT_EQ(reloaded->Settings().style.alignment, 7);
+    EXPECT_EQ(reloaded->Settings().style.easing, 15);
+    EXPECT_TRUE(reloaded->Settings().menuItems[0].reservedText.isEmpty());
 }
 
 TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
@@ -314,26 +321,25 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         // Add an item through the real item dialog.
         WhenModal([](QWidget* dialog) {
             EXPECT_EQ(dialog->windowTitle(), u"Add Menu Item"_s);
-            QLineEdit* text = Control<QLineEdit>(dialog, 142);
+            QLineEdit* text = Control<QLineEdit>(dialog, MenuItemId::text);
             ASSERT_NE(text, nullptr);
             text->selectAll();
             QTest::keyClicks(text, u"Contact"_s);
-            auto* url = Control<QComboBox>(dialog, 5040);
+            auto* url = Control<QComboBox>(dialog, MenuItemId::urlBox);
             ASSERT_NE(url, nullptr);
             url->lineEdit()->selectAll();
             QTest::keyClicks(url->lineEdit(), u"http://example.com/contact"_s);
-            QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::ok), Qt::LeftButton);
         });
-        QTest::mouseClick(Control<QPushButton>(general, 5027), Qt::LeftButton);
-        auto* tree = Control<QTreeWidget>(general, 345);
+        QTest::mouseClick(Control<QPushButton>(general, GeneralPageId::add), Qt::LeftButton);
+        auto* tree = Control<QTreeWidget>(general, GeneralPageId::tree);
         ASSERT_NE(tree, nullptr);
         ASSERT_EQ(tree->topLevelItem(0)->childCount(), 6);
         EXPECT_EQ(tree->topLevelItem(0)->child(5)->text(0), u"Contact"_s);
-        SaveScreenshot(sheet, u"properties-general.png"_s);
 
         Tabs(sheet)->setCurrentIndex(1);
         QWidget* style = Tabs(sheet)->widget(1);
-        auto* alignment = Control<QComboBox>(style, 5084);
+        auto* alignment = Control<QComboBox>(style, StylePageId::alignment);
         ASSERT_NE(alignment, nullptr);
         alignment->setFocus();
         QTest::keyClicks(alignment, u"left"_s);
@@ -342,7 +348,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         // The trigger's background from the palette. The stored gray is not
         // one of its cells, so the first arrow reaches "More Colors..." and
         // the second the first cell.
-        auto* background = Control<QPushButton>(style, 154);
+        auto* background = Control<QPushButton>(style, StylePageId::background);
         ASSERT_NE(background, nullptr);
         QTest::mouseClick(background, Qt::LeftButton);
         QWidget* popup = QApplication::activePopupWidget();
@@ -352,20 +358,19 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
         QTest::keyClick(popup, Qt::Key_Return);
         QTest::qWait(0);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        SaveScreenshot(sheet, u"properties-style.png"_s);
 
         QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
     });
     ASSERT_EQ(status, 0);
 
-    auto edited = module.Create();
+    auto edited = std::make_unique<CMenuExtension>();
     QString error;
     ASSERT_TRUE(LoadObjectFile(*edited, file, &error)) << error.toStdString();
-    ASSERT_EQ(edited->menuItems.GetSize(), 6);
-    EXPECT_EQ(edited->menuItems[5].text, u"Contact"_s);
-    EXPECT_EQ(edited->menuItems[5].url, u"http://example.com/contact"_s);
-    EXPECT_EQ(edited->alignment, 0);
-    const COLORREF color = edited->backgroundColor;
+    ASSERT_EQ(edited->Settings().menuItems.GetSize(), 6);
+    EXPECT_EQ(edited->Settings().menuItems[5].text, u"Contact"_s);
+    EXPECT_EQ(edited->Settings().menuItems[5].url, u"http://example.com/contact"_s);
+    EXPECT_EQ(edited->Settings().style.alignment, 0);
+    const COLORREF color = edited->Settings().style.backgroundColor;
     EXPECT_NE(color, 0x00424242u) << "the picked background";
     const QString hex = QStringLiteral("#%1%2%3")
                             .arg(color & 0xFF, 2, 16, QChar(u'0'))
@@ -413,20 +418,22 @@ TEST_F(EditCommandTest, SiteDirPagesArePickedByTitleAndReopenAsThatPage)
         [&](QWidget* sheet) {
             WhenModal([&](QWidget* dialog) {
                 WhenModal([&](QWidget* select) {
-                    auto* pages = Control<QTreeWidget>(select, 1006);
+                    auto* pages = Control<QTreeWidget>(select, SelectPageId::tree);
                     ASSERT_NE(pages, nullptr);
                     tree = TreeText(pages->topLevelItem(0));
                     const auto found =
                         pages->findItems(u"About us"_s, Qt::MatchExactly | Qt::MatchRecursive);
                     ASSERT_EQ(found.size(), 1);
                     pages->setCurrentItem(found[0]);
-                    QTest::mouseClick(Control<QPushButton>(select, 1), Qt::LeftButton);
+                    QTest::mouseClick(Control<QPushButton>(select, SelectPageId::ok),
+                                      Qt::LeftButton);
                 });
-                QTest::mouseClick(Control<QPushButton>(dialog, 192), Qt::LeftButton);
-                shownAfterSelect = Control<QLineEdit>(dialog, 434)->text();
-                QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::select), Qt::LeftButton);
+                shownAfterSelect = Control<QLineEdit>(dialog, MenuItemId::pageField)->text();
+                QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::ok), Qt::LeftButton);
             });
-            QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), 5027), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(Tabs(sheet)->widget(0), GeneralPageId::add),
+                              Qt::LeftButton);
             QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
         },
         site);
@@ -462,15 +469,18 @@ TEST_F(EditCommandTest, SiteDirPagesArePickedByTitleAndReopenAsThatPage)
                   file,
                   [&](QWidget* sheet) {
                       QWidget* general = Tabs(sheet)->widget(0);
-                      auto* items = Control<QTreeWidget>(general, 345);
+                      auto* items = Control<QTreeWidget>(general, GeneralPageId::tree);
                       items->setCurrentItem(items->topLevelItem(0)->child(5));
                       WhenModal([&](QWidget* dialog) {
-                          linkType = Control<QComboBox>(dialog, 148)->currentIndex();
-                          shown = Control<QLineEdit>(dialog, 434)->text();
-                          pageFieldShown = !Control(dialog, 434)->isHidden();
-                          QTest::mouseClick(Control<QPushButton>(dialog, 2), Qt::LeftButton);
+                          linkType =
+                              Control<QComboBox>(dialog, MenuItemId::linkType)->currentIndex();
+                          shown = Control<QLineEdit>(dialog, MenuItemId::pageField)->text();
+                          pageFieldShown = !Control(dialog, MenuItemId::pageField)->isHidden();
+                          QTest::mouseClick(Control<QPushButton>(dialog, MenuItemId::cancel),
+                                            Qt::LeftButton);
                       });
-                      QTest::mouseClick(Control<QPushButton>(general, 5028), Qt::LeftButton);
+                      QTest::mouseClick(Control<QPushButton>(general, GeneralPageId::edit),
+                                        Qt::LeftButton);
                   },
                   site),
               0);

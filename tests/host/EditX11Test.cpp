@@ -8,6 +8,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "model/MenuItem.h"
+#include "module/MenuExtension.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/TestPaths.h"
 
@@ -30,7 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
-const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
 constexpr int waitMs = 20000;
 
 struct ToolRun
@@ -241,15 +241,13 @@ TEST(EditInX11, KeyboardAddsAnItemWithItsCaptionAndAPaletteColor)
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 0);
 
-    CModuleLoader module;
+    auto object = std::make_unique<CMenuExtension>();
     QString error;
-    ASSERT_TRUE(module.Load(moduleFile, &error)) << error.toStdString();
-    auto object = module.Create();
     ASSERT_TRUE(LoadObjectFile(*object, file, &error)) << error.toStdString();
     // Five items of a new menu and the one added, with the picked color.
-    ASSERT_EQ(object->menuItems.GetSize(), 6);
-    EXPECT_EQ(object->menuItems[5].text, u"Contact"_s);
-    EXPECT_EQ(object->menuItems[5].color, pickedColor)
+    ASSERT_EQ(object->Settings().menuItems.GetSize(), 6);
+    EXPECT_EQ(object->Settings().menuItems[5].text, u"Contact"_s);
+    EXPECT_EQ(object->Settings().menuItems[5].color, pickedColor)
         << "expected " << namedColors[size_t(picked)].Name().toStdString();
 }
 

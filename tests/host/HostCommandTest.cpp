@@ -1,6 +1,6 @@
 // tessaly-host new and script, run as a program the way people and the
 // other test suites run it.
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 #include "tests/platform/ArchiveBytes.h"
 
 #include <QDir>
@@ -36,7 +36,7 @@ TEST_F(HostCommand, NewWritesTheNewObjectsBytes)
     EXPECT_EQ(bytes.left(10).toHex(' '), Hex("64000000 00000000 0500").toHex(' '));
     EXPECT_EQ(bytes.right(18).toHex(' '), Hex("0100 fffeff022d003100 fffeff022d003100").toHex(' '));
 
-    CTessalyExtension object;
+    CMenuExtension object;
     EXPECT_EQ(StoreObject(object), bytes);
 }
 
@@ -87,13 +87,13 @@ TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
 
 TEST_F(HostCommand, ScriptLoadsAndStoresTheSameBytes)
 {
-    CTessalyExtension rich;
-    rich.id = 31;
-    rich.menuItems[1].subItems.SetSize(2);
-    rich.menuItems[1].subItems[1].text = QStringLiteral("Nested \u00e9");
-    rich.menuItems[1].subItems[1].subItems.SetSize(1);
-    rich.fontName = QStringLiteral("DejaVu Sans");
-    rich.breakpointData.insert(QStringLiteral("2"), QStringLiteral("18"));
+    CMenuExtension rich;
+    rich.Settings().id = 31;
+    rich.Settings().menuItems[1].subItems.SetSize(2);
+    rich.Settings().menuItems[1].subItems[1].text = QStringLiteral("Nested \u00e9");
+    rich.Settings().menuItems[1].subItems[1].subItems.SetSize(1);
+    rich.Settings().style.fontName = QStringLiteral("DejaVu Sans");
+    rich.Settings().breakpointData.insert(QStringLiteral("2"), QStringLiteral("18"));
     const QByteArray bytes = StoreObject(rich);
     WriteFile(Path("in.orv"), bytes);
 
@@ -159,7 +159,7 @@ TEST_F(HostCommand, ScriptOnStandardInputAnswersLineByLine)
 // error, caught by type from inside the module, and exit status 1.
 TEST_F(HostCommand, RefusesDamagedAndHostileFiles)
 {
-    const QByteArray good = StoreObject(*std::make_unique<CTessalyExtension>());
+    const QByteArray good = StoreObject(*std::make_unique<CMenuExtension>());
     QByteArray deep = Hex("64000000 00000000 0100");
     for (int i = 0; i < 1000000; ++i)
         deep += Hex("0000000000 ff000000 0100");
@@ -215,7 +215,7 @@ TEST_F(HostCommand, RefusesDamagedAndHostileFiles)
 // timeout in Host().
 TEST_F(HostCommand, EditRefusesBadInputWithoutOpeningTheSheet)
 {
-    const QByteArray truncated = StoreObject(*std::make_unique<CTessalyExtension>()).left(20);
+    const QByteArray truncated = StoreObject(*std::make_unique<CMenuExtension>()).left(20);
     WriteFile(Path("truncated.orv"), truncated);
     const struct
     {
@@ -398,7 +398,7 @@ TEST_F(HostCommand, UsageErrorsAreOneLineWithStatusTwo)
 // no one can see; the file is not touched.
 TEST_F(HostCommand, EditWithoutADisplayEndsAtOnce)
 {
-    const QByteArray bytes = StoreObject(*std::make_unique<CTessalyExtension>());
+    const QByteArray bytes = StoreObject(*std::make_unique<CMenuExtension>());
     WriteFile(Path("menu.orv"), bytes);
     const auto noDisplay = [](QProcess&, QProcessEnvironment& env) {
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));

@@ -17,7 +17,8 @@ struct HostRun
 {
     int status = -1;
     QByteArray out;
-    QStringList errors; // stderr lines
+    QStringList errors;   // stderr lines
+    QStringList warnings; // stderr lines of warnings, which are not among the errors
 };
 
 inline HostRun Host(const QStringList& args, const QByteArray& input = {},
@@ -47,6 +48,7 @@ inline HostRun Host(const QStringList& args, const QByteArray& input = {},
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
     const QString errors = QString::fromUtf8(process.readAllStandardError());
-    run.errors = errors.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : errors.split(u'\n', Qt::SkipEmptyParts))
+        (line.startsWith(u"tessaly-host: warning: ") ? run.warnings : run.errors) << line;
     return run;
 }

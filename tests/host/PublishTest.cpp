@@ -1,5 +1,5 @@
 // tessaly-host publish, run as a program the way people run it.
-#include "module/TessalyExtension.h"
+#include "module/MenuExtension.h"
 #include "platform/Archive.h"
 
 #include <QBuffer>
@@ -18,14 +18,18 @@ struct PublishRun
 {
     int status = -1;
     QString out;
-    QStringList errors; // stderr lines
+    QStringList errors;   // stderr lines
+    QStringList warnings; // stderr lines of warnings, which are not among the errors
 };
 
-PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString())
+const QString hostProgram = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
+
+PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString(),
+                   const QString& program = hostProgram)
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    process.setProgram(QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host"));
+    process.setProgram(program);
     process.setArguments(QStringList{u"publish"_qs} + args);
     process.start();
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -34,8 +38,9 @@ PublishRun Publish(const QStringList& args, const QString& workingDirectory = QS
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(u'\n')) {
         // Qt's notes about the environment are not the program's errors.
-        if (!line.isEmpty() && !line.startsWith(u"QStandardPaths:"))
-            run.errors << line;
+        if (line.isEmpty() || line.startsWith(u"QStandardPaths:"))
+            continue;
+        (line.startsWith(u"tessaly-host: warning: ") ? run.warnings : run.errors) << line;
     }
     return run;
 }
@@ -54,7 +59,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-void SaveObject(CTessalyExtension& object, const QString& path)
+void SaveObject(CMenuExtension& object, const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -87,7 +92,7 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.out.contains(QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
 
-    CTessalyExtension expected;
+    CMenuExtension expected;
     const RECT rect{192, 192, 256, 256};
     expected.Move(&rect);
     const QString page = Page();
@@ -110,14 +115,105 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     EXPECT_EQ(jquery, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR
                                              "/tests/e2e/node_modules/jquery/dist/jquery.min.js")));
     EXPECT_TRUE(jquery.left(200).contains("v1.12.4"));
+
+    // The enhancement follows the module's stylesheet and script, from the
+    // files built beside the host.
+    EXPECT_TRUE(page.contains(
+        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n</head>\r\n"_qs));
+    EXPECT_TRUE(
+        page.contains(u"</script>\r\n<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>"
+                      "\r\n</main>\r\n<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\">"
+                      "</script>\r\n</body>\r\n</html>\r\n"_qs));
+    for (const QString& name : {u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}) {
+        const QByteArray copy = ReadAll(Path(u"out/"_qs + name));
+        EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
+        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/host/page/") + name))
+            << name.toStdString();
+    }
+
+    // The default rings are too light for their white captions.
+    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(
+        run.warnings[0],
+        u"tessaly-host: warning: item 1 \"Email\": caption color #FFFFFF on ring color "
+        "#C0C0C0 has a contrast of 1.81:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);
+    EXPECT_TRUE(run.warnings[1].contains(u"item 2 \"Facebook\""_qs) &&
+                run.warnings[1].contains(u"3.03:1"_qs));
+    EXPECT_TRUE(run.warnings[2].contains(u"item 3 \"Instagram\""_qs) &&
+                run.warnings[2].contains(u"3.94:1"_qs));
+}
+
+TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
+{
+    const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs), u"--plain"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files),
+              (QStringList{u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
+    EXPECT_FALSE(Page().contains(u"orvalle"_qs));
+    EXPECT_FALSE(Page().contains(u"<main>"_qs));
+    EXPECT_EQ(run.warnings.size(), 3) << "the colors are the same, plain or not";
+
+    ASSERT_EQ(Publish({u"--out"_qs, Path(u"enhanced"_qs)}).status, 0);
+    QString stripped = Page(u"enhanced"_qs);
+    stripped.remove(u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_qs)
+        .remove(u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n"_qs)
+        .remove(u"<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs);
+    EXPECT_EQ(stripped, Page()) << "the enhancement only adds";
+}
+
+TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
+{
+    const PublishRun run =
+        Publish({u"--out"_qs, Path(u"out"_qs), u"--menu-label"_qs, u"Sites \"&\" <more>"_qs});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        Page().contains(u"<script src=\"orvalle-menu.js\" "
+                        "data-menu-label=\"Sites &quot;&amp;&quot; &lt;more&gt;\"></script>"_qs));
+}
+
+// The host finds its data beside its own folder, as an installed tree has it
+// (PREFIX/bin/tessaly-host, PREFIX/share/orvalle/); without it only --plain works.
+TEST_F(PublishCommand, EnhancementComesFromTheDataFolderBesideTheHost)
+{
+    const QString module = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
+    // The jQuery file lives in the same folder; named here, only the
+    // enhancement is looked for there.
+    const QString jQuery =
+        QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/node_modules/jquery/dist/jquery.min.js");
+    QDir().mkpath(Path(u"prefix/bin"_qs));
+    const QString program = Path(u"prefix/bin/tessaly-host"_qs);
+    ASSERT_TRUE(QFile::copy(hostProgram, program));
+
+    const PublishRun missing =
+        Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
+                QString(), program);
+    EXPECT_EQ(missing.status, 1);
+    ASSERT_EQ(missing.errors.size(), 1) << missing.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(missing.errors[0].contains(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs)))
+        << missing.errors[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(u"out"_qs))) << "nothing written";
+
+    const PublishRun plain = Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs,
+                                      Path(u"out"_qs), u"--plain"_qs},
+                                     QString(), program);
+    EXPECT_EQ(plain.status, 0) << plain.errors.join(u'\n').toStdString();
+
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs), "/* script */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.css"_qs), "/* rules */");
+    const PublishRun found =
+        Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
+                QString(), program);
+    EXPECT_EQ(found.status, 0) << found.errors.join(u'\n').toStdString();
+    EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)), "/* script */");
+    EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.css"_qs)), "/* rules */");
 }
 
 TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
 {
-    CTessalyExtension object;
-    object.alignment = 3;
-    object.triggerText = u"Menu"_qs;
-    object.menuItems[0].url = u"http://example.com/"_qs;
+    CMenuExtension object;
+    object.Settings().style.alignment = 3;
+    object.Settings().style.triggerText = u"Menu"_qs;
+    object.Settings().menuItems[0].url = u"http://example.com/"_qs;
     SaveObject(object, Path(u"none.orv"_qs));
 
     const PublishRun run = Publish({Path(u"none.orv"_qs), u"--out"_qs, Path(u"out"_qs),
@@ -138,10 +234,10 @@ TEST_F(PublishCommand, FreelyPlacedMenuGetsTheRectanglesPosition)
 
 TEST_F(PublishCommand, BreakpointsGoInMediaQueriesWidestFirst)
 {
-    CTessalyExtension object;
-    object.breakpointData[u"1"_qs] = u"14"_qs;
-    object.breakpointData[u"2"_qs] = u"-1"_qs; // automatic: no rule
-    object.breakpointData[u"3"_qs] = u"20"_qs;
+    CMenuExtension object;
+    object.Settings().breakpointData[u"1"_qs] = u"14"_qs;
+    object.Settings().breakpointData[u"2"_qs] = u"-1"_qs; // automatic: no rule
+    object.Settings().breakpointData[u"3"_qs] = u"20"_qs;
     SaveObject(object, Path(u"bp.orv"_qs));
 
     const PublishRun run = Publish({Path(u"bp.orv"_qs), u"--out"_qs, Path(u"out"_qs),
@@ -159,15 +255,15 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
 {
     WriteAll(Path(u"drive/docs/report.pdf"_qs), "%PDF report");
     WriteAll(Path(u"drive/pics/a.jpg"_qs), "jpeg bytes");
-    CTessalyExtension object;
-    object.menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
-    object.menuItems[0].target = u"_blank"_qs;
-    object.menuItems[1].url = u"file://C:\\docs\\missing.pdf"_qs;
-    object.menuItems[2].url = u"file:///C:/docs/report.pdf"_qs;
-    object.menuItems[3].url = u"file://C:\\pics\\a.jpg"_qs;
+    CMenuExtension object;
+    object.Settings().menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
+    object.Settings().menuItems[0].target = u"_blank"_qs;
+    object.Settings().menuItems[1].url = u"file://C:\\docs\\missing.pdf"_qs;
+    object.Settings().menuItems[2].url = u"file:///C:/docs/report.pdf"_qs;
+    object.Settings().menuItems[3].url = u"file://C:\\pics\\a.jpg"_qs;
     CMenuItem sub;
     sub.url = u"file://C:\\pics\\a.jpg"_qs;
-    object.menuItems[4].subItems.Add(sub);
+    object.Settings().menuItems[4].subItems.Add(sub);
     SaveObject(object, Path(u"links.orv"_qs));
 
     const PublishRun run =
@@ -204,17 +300,19 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
     WriteAll(Path(u"drive/site/jquery-1.12.4.min.js"_qs), "linked script");
     WriteAll(Path(u"drive/site/menu.orv"_qs), "linked object");
     WriteAll(Path(u"drive/site/ok.pdf"_qs), "%PDF ok");
+    WriteAll(Path(u"drive/site/orvalle-menu.js"_qs), "linked enhancement");
     // A subfolder of the layout that is a link back into the publish folder.
     QDir().mkpath(Path(u"out"_qs));
     ASSERT_TRUE(QFile::link(u"."_qs, Path(u"out/alias"_qs)));
 
-    CTessalyExtension object;
-    object.menuItems[0].url = u"file://C:\\site\\index.html"_qs;
-    object.menuItems[1].url = u"file://C:\\site\\jquery-1.12.4.min.js"_qs;
-    object.menuItems[2].url = u"file://C:\\site\\menu.orv"_qs;
+    CMenuExtension object;
+    object.Settings().menuItems[0].url = u"file://C:\\site\\index.html"_qs;
+    object.Settings().menuItems[1].url = u"file://C:\\site\\jquery-1.12.4.min.js"_qs;
+    object.Settings().menuItems[2].url = u"file://C:\\site\\menu.orv"_qs;
     CMenuItem sub;
     sub.url = u"file://C:\\site\\ok.pdf"_qs;
-    object.menuItems[3].subItems.Add(sub);
+    object.Settings().menuItems[3].subItems.Add(sub);
+    object.Settings().menuItems[4].url = u"file://C:\\site\\orvalle-menu.js"_qs;
     // The object file being published sits in the publish folder.
     SaveObject(object, Path(u"out/menu.orv"_qs));
     const QByteArray objectBytes = ReadAll(Path(u"out/menu.orv"_qs));
@@ -223,16 +321,20 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
         Publish({Path(u"out/menu.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
                  Path(u"drive"_qs), u"--publish-folders"_qs, u"html|alias"_qs});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
-    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
+    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
     const char16_t* replaced[] = {u"index.html", u"jquery-1.12.4.min.js", u"menu.orv"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(
-            run.errors[i].contains(u"linked file not copied: "_qs + object.menuItems[i].url) &&
-            run.errors[i].contains(u"would replace "_qs + QString::fromUtf16(replaced[i])))
+        EXPECT_TRUE(run.errors[i].contains(u"linked file not copied: "_qs +
+                                           object.Settings().menuItems[i].url) &&
+                    run.errors[i].contains(u"would replace "_qs + QString::fromUtf16(replaced[i])))
             << run.errors[i].toStdString();
     }
     EXPECT_TRUE(run.errors[3].contains(u"linked file copied: "_qs)) << run.errors[3].toStdString();
+    EXPECT_TRUE(run.errors[4].contains(u"would replace orvalle-menu.js"_qs))
+        << run.errors[4].toStdString();
     EXPECT_EQ(ReadAll(Path(u"out/ok.pdf"_qs)), "%PDF ok");
+    EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)),
+              ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/host/page/orvalle-menu.js")));
 
     EXPECT_EQ(ReadAll(Path(u"out/menu.orv"_qs)), objectBytes);
     EXPECT_TRUE(ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs)).left(200).contains("v1.12.4"));
@@ -253,15 +355,15 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
     WriteAll(Path(u"mine/chosen.txt"_qs), "chosen in the dialog");
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(u"drive/pipe.txt"_qs)).constData(), 0600), 0);
 
-    CTessalyExtension object;
-    object.menuItems[0].url = u"file://relative.txt"_qs;
-    object.menuItems[1].url = u"file://..\\up.txt"_qs;
-    object.menuItems[2].url = u"file://C:\\..\\..\\etc\\passwd"_qs;
-    object.menuItems[3].url = u"file://\\dev\\zero"_qs;
-    object.menuItems[4].url = u"file://C:\\pipe.txt"_qs;
+    CMenuExtension object;
+    object.Settings().menuItems[0].url = u"file://relative.txt"_qs;
+    object.Settings().menuItems[1].url = u"file://..\\up.txt"_qs;
+    object.Settings().menuItems[2].url = u"file://C:\\..\\..\\etc\\passwd"_qs;
+    object.Settings().menuItems[3].url = u"file://\\dev\\zero"_qs;
+    object.Settings().menuItems[4].url = u"file://C:\\pipe.txt"_qs;
     CMenuItem chosen;
     chosen.url = u"file://"_qs + QString(Path(u"mine/chosen.txt"_qs)).replace(u'/', u'\\');
-    object.menuItems.Add(chosen);
+    object.Settings().menuItems.Add(chosen);
     SaveObject(object, Path(u"paths.orv"_qs));
 
     const PublishRun run = Publish({Path(u"paths.orv"_qs), u"--out"_qs, Path(u"out"_qs),
@@ -272,22 +374,23 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
     const char16_t* reasons[] = {u"relative path", u"relative path", u"climbs above drive C:",
                                  u"not a regular file", u"not a regular file"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(
-            run.errors[i].contains(u"linked file not copied: "_qs + object.menuItems[i].url) &&
-            run.errors[i].contains(QString::fromUtf16(reasons[i])))
+        EXPECT_TRUE(run.errors[i].contains(u"linked file not copied: "_qs +
+                                           object.Settings().menuItems[i].url) &&
+                    run.errors[i].contains(QString::fromUtf16(reasons[i])))
             << run.errors[i].toStdString();
     }
     EXPECT_EQ(run.errors[5], u"tessaly-host: linked file copied: \""_qs +
                                  Path(u"mine/chosen.txt"_qs) + u"\" to \""_qs +
                                  Path(u"out/chosen.txt"_qs) + u'"');
     EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
+              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs,
+                           u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
 }
 
 TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
 {
-    CTessalyExtension object;
-    object.menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
+    CMenuExtension object;
+    object.Settings().menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
     SaveObject(object, Path(u"links.orv"_qs));
     const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
     ASSERT_EQ(run.status, 0);
@@ -349,6 +452,18 @@ TEST_F(PublishCommand, BadArgumentsAreUsageErrors)
          2,
          u"--breakpoints"_qs},
         {"id_not_a_selector", {u"--out"_qs, out, u"--id"_qs, u"a b"_qs}, 2, u"--id"_qs},
+        {"plain_with_a_value",
+         {u"--out"_qs, out, u"--plain=yes"_qs},
+         2,
+         u"--plain takes no value"_qs},
+        {"empty_menu_label",
+         {u"--out"_qs, out, u"--menu-label"_qs, u" "_qs},
+         2,
+         u"--menu-label"_qs},
+        {"menu_label_without_value",
+         {u"--out"_qs, out, u"--menu-label"_qs},
+         2,
+         u"needs a value"_qs},
         {"unknown_option", {u"--out"_qs, out, u"--colour"_qs, u"red"_qs}, 2, u"--colour"_qs},
         {"two_files", {u"a.orv"_qs, u"b.orv"_qs, u"--out"_qs, out}, 2, u"more than one"_qs},
         {"missing_object", {Path(u"none.orv"_qs), u"--out"_qs, out}, 1, u"no such file"_qs},

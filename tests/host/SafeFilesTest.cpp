@@ -1,7 +1,8 @@
 // What tessaly-host writes lands whole or not at all, never through a link;
 // what it reads is bounded; what it prints is one printable line. Run as a
 // program on real files: a full tmpfs, symbolic links, devices, pipes.
-#include "module/TessalyExtension.h"
+#include "host/PageEnhancement.h"
+#include "module/MenuExtension.h"
 #include "tests/platform/ArchiveBytes.h"
 
 #include <QDir>
@@ -33,22 +34,35 @@ const QString jQuerySource =
     QStringLiteral(ORVALLE_SOURCE_DIR "/tests/e2e/node_modules/jquery/dist/jquery.min.js");
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 
+// What a kept file holds before the run. The files publish copies unchanged
+// (jQuery, the page enhancement) hold their own bytes, so that writing them
+// again changes nothing.
+QByteArray KeptContents(const QString& name)
+{
+    const QString fileName = QFileInfo(name).fileName();
+    if (fileName == jQueryName)
+        return ReadFile(jQuerySource);
+    if (PageEnhancementFiles().contains(fileName))
+        return ReadFile(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + fileName);
+    return "old " + name.toUtf8() + " contents";
+}
+
 QByteArray NewObjectBytes()
 {
-    return StoreObject(*std::make_unique<CTessalyExtension>());
+    return StoreObject(*std::make_unique<CMenuExtension>());
 }
 
 // A menu whose page is far larger than jQuery: its copy still fits where the
 // page does not.
 QByteArray LargeMenuBytes()
 {
-    auto object = std::make_unique<CTessalyExtension>();
-    object->menuItems.RemoveAll();
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems.RemoveAll();
     for (int i = 0; i < 3000; ++i) {
         CMenuItem item;
         item.text = QStringLiteral("Item %1").arg(i);
         item.url = QStringLiteral("https://example.com/%1").arg(i);
-        object->menuItems.Add(item);
+        object->Settings().menuItems.Add(item);
     }
     return StoreObject(*object);
 }
@@ -94,8 +108,7 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 
     QMap<QString, QByteArray> before;
     for (const QString& name : row.kept) {
-        const QByteArray old = name.endsWith(jQueryName) ? ReadFile(jQuerySource)
-                                                         : "old " + name.toUtf8() + " contents";
+        const QByteArray old = KeptContents(name);
         QDir().mkpath(QFileInfo(disk.Path(name)).absolutePath());
         WriteFile(disk.Path(name), old);
         before[name] = old;
@@ -156,14 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "site/jquery-1.12.4.min.js",
                     {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName}},
         // Room for the jQuery copy, not for the page.
-        FullDiskRow{"publishThePage",
-                    {QStringLiteral("publish"), QStringLiteral("{dir}large.orv"),
-                     QStringLiteral("--out"), QStringLiteral("{disk}site"),
-                     QStringLiteral("--jquery"), jQuerySource},
-                    {},
-                    "site/index.html",
-                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName},
-                    160 * 1024}),
+        FullDiskRow{
+            "publishThePage",
+            {QStringLiteral("publish"), QStringLiteral("{dir}large.orv"), QStringLiteral("--out"),
+             QStringLiteral("{disk}site"), QStringLiteral("--jquery"), jQuerySource},
+            {},
+            "site/index.html",
+            {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName,
+             QStringLiteral("site/orvalle-menu.js"), QStringLiteral("site/orvalle-menu.css")},
+            160 * 1024}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class SafeFiles : public testing::Test
@@ -293,9 +307,12 @@ TEST_F(SafeFiles, BytesAfterTheObjectAreRefusedFromAPipe)
 // per message, on stderr and in the font list on stdout.
 TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
 {
-    auto object = std::make_unique<CTessalyExtension>();
-    object->menuItems[0].url = QStringLiteral("file://C:\\a\u001b[2J\u0007\r\nfake line.pdf");
-    object->fontName = QStringLiteral("Evil\u001b]0;owned\u0007 Sans\u009b1m");
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems[0].url =
+        QStringLiteral("file://C:\\a\u001b[2J\u0007\r\nfake line.pdf");
+    object->Settings().menuItems[1].text =
+        QStringLiteral("Face\u001b[2Jbook"); // named in a contrast warning
+    object->Settings().style.fontName = QStringLiteral("Evil\u001b]0;owned\u0007 Sans\u009b1m");
     WriteFile(Path("hostile.orv"), StoreObject(*object));
 
     const HostRun run =
@@ -310,7 +327,10 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
                              u"Sans\\x9b1m\n"))
         << out.toStdString();
     EXPECT_EQ(out.count(u'\n'), 2) << out.toStdString();
-    for (const QChar c : out + run.errors[0])
+    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(run.warnings[1].contains(u"item 2 \"Face\\x1b[2Jbook\""))
+        << run.warnings[1].toStdString();
+    for (const QChar c : out + run.errors[0] + run.warnings.join(QString()))
         EXPECT_TRUE(c == u'\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F &&
                                    !(c.unicode() >= 0x80 && c.unicode() <= 0x9F)))
             << "control character " << int(c.unicode());
@@ -320,12 +340,12 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
 // naming the limit, and no page is written.
 TEST_F(SafeFiles, APageLargerThanTheLimitIsRefused)
 {
-    auto object = std::make_unique<CTessalyExtension>();
-    object->menuItems.RemoveAll();
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems.RemoveAll();
     for (int i = 0; i < 1000; ++i)
-        object->menuItems.Add(CMenuItem());
+        object->Settings().menuItems.Add(CMenuItem());
     // Each item repeats the end scale three times: about 72 million characters.
-    object->endScale = QString(24 * 1024, u'9');
+    object->Settings().style.endScale = QString(24 * 1024, u'9');
     WriteFile(Path("wide.orv"), StoreObject(*object));
 
     const HostRun run =
@@ -347,12 +367,12 @@ TEST_F(SafeFiles, MemoryExhaustionIsOneLineNotACrash)
 #if defined(ORVALLE_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the test allows";
 #else
-    auto object = std::make_unique<CTessalyExtension>();
-    object->menuItems.RemoveAll();
+    auto object = std::make_unique<CMenuExtension>();
+    object->Settings().menuItems.RemoveAll();
     for (int i = 0; i < 1000; ++i)
-        object->menuItems.Add(CMenuItem());
+        object->Settings().menuItems.Add(CMenuItem());
     // About 600 million characters of stylesheet: 1.2 GB.
-    object->endScale = QString(200 * 1024, u'9');
+    object->Settings().style.endScale = QString(200 * 1024, u'9');
     WriteFile(Path("huge.orv"), StoreObject(*object));
 
     const auto limitMemory = [](QProcess& process, QProcessEnvironment&) {

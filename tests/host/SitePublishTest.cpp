@@ -8,6 +8,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "host/SitePublisher.h"
+#include "platform/Archive.h"
 #include "tests/host/TestFiles.h"
 
 #include <QBuffer>
@@ -187,9 +188,15 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
         if (!path.startsWith(u'.') && !path.contains(u"/."))
             expected << path;
     }
-    expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s;
+    expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s << u"orvalle-menu.css"_s
+             << u"orvalle-menu.js"_s;
     expected.sort();
     EXPECT_EQ(after.keys(), expected);
+    // The page enhancement sits beside jQuery; each page names it from its own folder.
+    const QByteArray nested = after.value(u"docs/api/reference.html"_s);
+    EXPECT_TRUE(nested.contains("<link rel=\"stylesheet\" href=\"../../orvalle-menu.css\">"));
+    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" data-menu-label=\"Menu\">"));
+    EXPECT_TRUE(after.value(u"index.html"_s).contains("<script src=\"orvalle-menu.js\""));
     EXPECT_EQ(after.value(u"report.pdf"_s), "%PDF-1.4 report");
     EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).lastModified(), old);
     EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).permissions(), QFileInfo(gif).permissions());

@@ -1,4 +1,5 @@
-#include "module/TessalyExtension.h"
+#include "model/BreakpointStore.h"
+#include "model/MenuSettings.h"
 
 #include <QMap>
 #include <QString>
@@ -15,37 +16,37 @@ using BreakpointMap = QMap<QString, QString>;
 
 TEST(BreakpointStore, NewObjectHoldsTheBaseLayoutOnly)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     EXPECT_EQ(menu.currentBreakpoint, -1);
-    EXPECT_EQ(menu.fontSize, -1);
+    EXPECT_EQ(menu.style.fontSize, -1);
     EXPECT_EQ(menu.breakpointData, (BreakpointMap{{u"-1"_s, u"-1"_s}}));
-    menu.LoadBreakpointData(-1, 0);
-    EXPECT_EQ(menu.fontSize, -1);
+    LoadBreakpoint(menu, -1);
+    EXPECT_EQ(menu.style.fontSize, -1);
     EXPECT_EQ(menu.currentBreakpoint, -1);
 }
 
 TEST(BreakpointStore, EditingOneBreakpointKeepsTheOthers)
 {
-    CTessalyExtension menu;
-    menu.LoadBreakpointData(2, 0);
+    CMenuSettings menu = NewMenuSettings();
+    LoadBreakpoint(menu, 2);
     EXPECT_EQ(menu.currentBreakpoint, 2);
-    EXPECT_EQ(menu.fontSize, -1); // no entry yet: the size shown before stays
+    EXPECT_EQ(menu.style.fontSize, -1); // no entry yet: the size shown before stays
 
     // What the property sheet does on OK.
-    menu.fontSize = 14;
-    menu.StoreBreakpointData();
+    menu.style.fontSize = 14;
+    StoreBreakpointData(menu);
     EXPECT_EQ(menu.breakpointData, (BreakpointMap{{u"-1"_s, u"-1"_s}, {u"2"_s, u"14"_s}}));
 
-    menu.LoadBreakpointData(-1, 0);
-    EXPECT_EQ(menu.fontSize, -1);
-    menu.LoadBreakpointData(2, 0);
-    EXPECT_EQ(menu.fontSize, 14);
+    LoadBreakpoint(menu, -1);
+    EXPECT_EQ(menu.style.fontSize, -1);
+    LoadBreakpoint(menu, 2);
+    EXPECT_EQ(menu.style.fontSize, 14);
 
     // Storing again replaces the value; nothing is ever removed.
-    menu.fontSize = 9;
-    menu.StoreBreakpointData();
+    menu.style.fontSize = 9;
+    StoreBreakpointData(menu);
     menu.currentBreakpoint = INT_MIN;
-    menu.StoreBreakpointData();
+    StoreBreakpointData(menu);
     EXPECT_EQ(menu.breakpointData,
               (BreakpointMap{{u"-1"_s, u"-1"_s}, {u"2"_s, u"9"_s}, {u"-2147483648"_s, u"9"_s}}));
 }
@@ -72,42 +73,56 @@ TEST(BreakpointStore, StoredValuesReadAsTheRuntimeReadsIntegers)
         {u"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) {
-        CTessalyExtension menu;
-        menu.fontSize = 33;
+        CMenuSettings menu = NewMenuSettings();
+        menu.style.fontSize = 33;
         menu.breakpointData.insert(u"3"_s, QString::fromUtf16(c.stored));
-        menu.LoadBreakpointData(3, 0);
-        EXPECT_EQ(menu.fontSize, c.fontSize) << QString::fromUtf16(c.stored).toStdString();
+        LoadBreakpoint(menu, 3);
+        EXPECT_EQ(menu.style.fontSize, c.fontSize) << QString::fromUtf16(c.stored).toStdString();
         EXPECT_EQ(menu.currentBreakpoint, 3);
-    }
-}
-
-TEST(BreakpointStore, SecondArgumentChangesNothing)
-{
-    for (int second : {0, 1, -1, 2, INT_MIN, INT_MAX}) {
-        CTessalyExtension menu;
-        menu.breakpointData.insert(u"4"_s, u"22"_s);
-        menu.fontSize = 10;
-        menu.LoadBreakpointData(5, second); // no entry
-        EXPECT_EQ(menu.currentBreakpoint, 5) << second;
-        EXPECT_EQ(menu.fontSize, 10) << second;
-        menu.LoadBreakpointData(4, second);
-        EXPECT_EQ(menu.currentBreakpoint, 4) << second;
-        EXPECT_EQ(menu.fontSize, 22) << second;
-        EXPECT_EQ(menu.breakpointData.size(), 2) << second;
     }
 }
 
 TEST(BreakpointStore, KeysMatchOnlyTheirExactDecimalText)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.breakpointData.insert(u"07"_s, u"30"_s);
     menu.breakpointData.insert(u"+7"_s, u"31"_s);
     menu.breakpointData.insert(u" 7"_s, u"32"_s);
-    menu.LoadBreakpointData(7, 0);
-    EXPECT_EQ(menu.fontSize, -1);
+    LoadBreakpoint(menu, 7);
+    EXPECT_EQ(menu.style.fontSize, -1);
     menu.breakpointData.insert(u"7"_s, u"33"_s);
-    menu.LoadBreakpointData(7, 0);
-    EXPECT_EQ(menu.fontSize, 33);
+    LoadBreakpoint(menu, 7);
+    EXPECT_EQ(menu.style.fontSize, 33);
+}
+
+TEST(BreakpointStore, FirstFieldAndLeadingInt)
+{
+    struct Case
+    {
+        const char16_t* text;
+        const char16_t* field;
+        int value;
+    };
+    const Case cases[] = {
+        {u"16|anything", u"16", 16},
+        {u"x", u"x", 0},
+        {u" 18", u" 18", 18},
+        {u"\t\r\n-12px", u"\t\r\n-12px", -12},
+        {u"+7", u"+7", 7},
+        {u"- 7", u"- 7", 0},
+        {u"", u"", 0},
+        {u"|14", u"", 0},
+        {u"2147483647", u"2147483647", INT_MAX},
+        {u"-2147483648", u"-2147483648", INT_MIN},
+        // Out of range saturates as the run-time's conversion does.
+        {u"99999999999999999999", u"99999999999999999999", INT_MAX},
+        {u"-2147483649", u"-2147483649", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(FirstField(text).toString(), QString::fromUtf16(c.field)) << text.toStdString();
+        EXPECT_EQ(LeadingInt(FirstField(text)), c.value) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -91,9 +91,15 @@ TEST(ManualPdf, IsBuiltBesideTheModuleWhereHelpLooksForIt)
 QStringList VisibleTexts(const DialogTemplate& dialog)
 {
     // The color buttons draw a swatch, never their caption.
-    static const std::set<std::pair<int, int>> swatches = {
-        {31275, 149}, {31275, 151}, {31275, 152},  {31275, 154},
-        {31275, 156}, {31275, 157}, {31277, 5074},
+    const int style = StylePageTemplate().id;
+    const std::set<std::pair<int, int>> swatches = {
+        {style, StylePageId::text},
+        {style, StylePageId::textHover},
+        {style, StylePageId::icon},
+        {style, StylePageId::background},
+        {style, StylePageId::backgroundHover},
+        {style, StylePageId::iconHover},
+        {MenuItemTemplate().id, MenuItemId::color},
     };
     QStringList texts{dialog.caption};
     for (const DialogControl& control : dialog.controls) {

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString modulePath = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
@@ -162,20 +164,38 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     CTessalyExtension& o = *object;
 
     EXPECT_EQ(o.GetVersion(), 10);
-    for (int (CTessalyExtension::*op)() :
-         {&CTessalyExtension::GetAssetCount, &CTessalyExtension::GetDisplayMode,
-          &CTessalyExtension::UseDIV, &CTessalyExtension::IncludePngFix})
-        EXPECT_EQ((o.*op)(), 0);
+    const struct
+    {
+        const char* name;
+        int (CTessalyExtension::*op)();
+    } zeros[] = {
+        {"GetAssetCount", &CTessalyExtension::GetAssetCount},
+        {"GetDisplayMode", &CTessalyExtension::GetDisplayMode},
+        {"UseDIV", &CTessalyExtension::UseDIV},
+        {"IncludePngFix", &CTessalyExtension::IncludePngFix},
+    };
+    for (const auto& zero : zeros)
+        EXPECT_EQ((o.*zero.op)(), 0) << zero.name;
 
-    for (QString (CTessalyExtension::*op)() :
-         {&CTessalyExtension::GetBkColor, &CTessalyExtension::GetStartofPageHTML,
-          &CTessalyExtension::GetBkImage, &CTessalyExtension::GetBeginOfBodyHTML,
-          &CTessalyExtension::GetEndOfBodyHTML, &CTessalyExtension::GetUniqueName,
-          &CTessalyExtension::GetTheme}) {
-        QString first = (o.*op)();
+    const struct
+    {
+        const char* name;
+        QString (CTessalyExtension::*op)();
+    } empties[] = {
+        {"GetBkColor", &CTessalyExtension::GetBkColor},
+        {"GetStartofPageHTML", &CTessalyExtension::GetStartofPageHTML},
+        {"GetBkImage", &CTessalyExtension::GetBkImage},
+        {"GetBeginOfBodyHTML", &CTessalyExtension::GetBeginOfBodyHTML},
+        {"GetEndOfBodyHTML", &CTessalyExtension::GetEndOfBodyHTML},
+        {"GetUniqueName", &CTessalyExtension::GetUniqueName},
+        {"GetTheme", &CTessalyExtension::GetTheme},
+    };
+    for (const auto& empty : empties) {
+        SCOPED_TRACE(empty.name);
+        QString first = (o.*empty.op)();
         EXPECT_TRUE(first.isEmpty());
         first += u"changed";
-        EXPECT_TRUE((o.*op)().isEmpty());
+        EXPECT_TRUE((o.*empty.op)().isEmpty()) << "a result is a copy";
     }
     EXPECT_TRUE(o.GetAssetFileName(0).isEmpty());
     EXPECT_TRUE(o.GetAssetFileName(-7).isEmpty());
@@ -195,22 +215,27 @@ TEST(ModuleInterface, TrivialSlotsBehaveAsTheInterfaceSays)
     o.SetSharedFolder(u"/shared");
     EXPECT_EQ(StoreObject(o), before);
 
+    // The host sees the object's data only through the operations: the
+    // rectangle through the stylesheet, the id through the stored bytes, the
+    // publish folders through the markup.
+    const QString unmoved = o.GetCSS();
     const RECT bounds{10, 20, 110, 220};
     o.Move(&bounds);
-    EXPECT_EQ(o.rect, bounds);
+    EXPECT_NE(o.GetCSS(), unmoved);
 
     // SetID is stored, and a later load replaces it.
     o.SetID(77);
     const QByteArray withId = StoreObject(o);
     EXPECT_EQ(withId.mid(4, 4).toHex(), "4d000000");
     EXPECT_EQ(LoadObject(o, before), 0);
-    EXPECT_EQ(o.id, 0);
+    EXPECT_EQ(StoreObject(o).mid(4, 4).toHex(), "00000000");
 
     QStringList folders{QStringLiteral("jpg|images"), QStringLiteral("css|styles")};
     o.SetPublishFolders(folders);
-    folders.clear();
-    EXPECT_EQ(o.publishFolders,
-              (QStringList{QStringLiteral("jpg|images"), QStringLiteral("css|styles")}));
+    folders.clear(); // the object keeps its own copy
+    o.SetURL(0, u"file://C:\\pics\\a.jpg");
+    EXPECT_TRUE(o.GetHtml(u"").contains(u"href=\"./images/a.jpg\""_s))
+        << o.GetHtml(u"").toStdString();
 }
 
 } // namespace

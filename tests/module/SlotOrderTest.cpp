@@ -6,7 +6,8 @@
 // Calls follow the Itanium C++ ABI on x86-64: the destructor takes two
 // entries, `this` is the first argument, and a QString result goes through a
 // hidden pointer passed before `this`.
-#include "module/MenuSettings.h"
+#include "model/MenuSettings.h"
+#include "module/MenuExtension.h"
 #include "platform/Archive.h"
 #include "platform/Rect.h"
 #include "tests/platform/ArchiveBytes.h"
@@ -115,12 +116,21 @@ template<class... Args> RAW_ABI_ACCESS QString CallString(void* object, int slot
     return value;
 }
 
-// The object's data members follow its table pointer; the settings record is
-// not polymorphic, so it starts right after it.
+// The object's data, as the module built it: the interface pointer is the
+// implementing object's, which holds the settings and the site structure.
+RAW_ABI_ACCESS CMenuExtension& Extension(void* object)
+{
+    return *static_cast<CMenuExtension*>(static_cast<CTessalyExtension*>(object));
+}
+
 RAW_ABI_ACCESS CMenuSettings& Record(void* object)
 {
-    static_assert(alignof(CMenuSettings) <= sizeof(void*));
-    return *reinterpret_cast<CMenuSettings*>(static_cast<char*>(object) + sizeof(void*));
+    return Extension(object).Settings();
+}
+
+RAW_ABI_ACCESS CSiteStructure& Site(void* object)
+{
+    return Extension(object).SiteStructure();
 }
 
 enum class Kind
@@ -301,12 +311,12 @@ RAW_ABI_ACCESS void CheckSlot(void* o, int s, Kind kind)
         Call<void>(o, s, u"<a><b/></a>");
         EXPECT_EQ(Store(o), before);
         // Not the site structure operation, whose tree is not archived.
-        EXPECT_TRUE(Record(o).siteStructure.structureText.isEmpty());
+        EXPECT_TRUE(Site(o).structureText.isEmpty());
         break;
     }
     case Kind::SiteStructure:
         Call<void>(o, s, u"<a><b/></a>");
-        EXPECT_EQ(Record(o).siteStructure.structureText, u"<a><b/></a>");
+        EXPECT_EQ(Site(o).structureText, u"<a><b/></a>");
         break;
     case Kind::SetId:
         Call<void>(o, s, 77);
@@ -381,7 +391,7 @@ RAW_ABI_ACCESS void CheckSlot(void* o, int s, Kind kind)
         Record(o).breakpointData.insert(QStringLiteral("3"), QStringLiteral("14"));
         Call<void>(o, s, 3, 0);
         EXPECT_EQ(Record(o).currentBreakpoint, 3);
-        EXPECT_EQ(Record(o).fontSize, 14);
+        EXPECT_EQ(Record(o).style.fontSize, 14);
         break;
     case Kind::BreakpointCss:
         // The default entry is automatic: nothing to add.
@@ -464,14 +474,15 @@ TEST(SlotOrderNames, EveryEntryIsTheNamedOperation)
         return false;
     };
 
-    const std::string destructor = "CTessalyExtension::~CTessalyExtension(";
+    // The entries are the implementing class's overriders.
+    const std::string destructor = "CMenuExtension::~CMenuExtension(";
     for (int index : {0, 1}) {
         const auto found = namesAt(Table(object.get())[index]);
         EXPECT_TRUE(holds(found, destructor)) << "entry " << index << ": " << names(found);
     }
     for (int slot = 1; slot < slotCount; ++slot) {
         const auto found = namesAt(Entry(object.get(), slot));
-        EXPECT_TRUE(holds(found, std::string("CTessalyExtension::") + slotTable[slot].name + "("))
+        EXPECT_TRUE(holds(found, std::string("CMenuExtension::") + slotTable[slot].name + "("))
             << "slot " << slot << " " << slotTable[slot].name << ": " << names(found);
     }
 }

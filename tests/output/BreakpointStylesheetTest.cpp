@@ -34,48 +34,45 @@ TEST(BreakpointStylesheet, StoredSizeOrTheSizeInEffect)
         {"negative size", u"-5", -1, u"8"},
     };
     for (const Case& c : cases) {
-        CTessalyExtension menu;
+        CMenuSettings menu = NewMenuSettings();
         menu.breakpointData.insert(u"2"_s, u"22"_s);
         if (c.stored)
             menu.breakpointData.insert(u"1"_s, QString::fromUtf16(c.stored));
-        menu.fontSize = c.fontSize;
+        menu.style.fontSize = c.fontSize;
         const QString expected = c.pixels ? SizeRule(c.pixels) : QString();
-        EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 1, 0), expected) << c.name;
-        // Only the third argument names the breakpoint.
-        EXPECT_EQ(menu.GetBreakPointCSS(5, 6, 1, 7), expected) << c.name;
-        EXPECT_EQ(menu.GetBreakPointCSS(-1, 2, 1, -1), expected) << c.name;
+        EXPECT_EQ(CBreakpointStylesheet::Generate(menu, 1), expected) << c.name;
     }
 }
 
 TEST(BreakpointStylesheet, KeysAreDecimalTextComparedExactly)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.breakpointData.clear();
     menu.breakpointData.insert(u"01"_s, u"14"_s);
     menu.breakpointData.insert(u" 1"_s, u"14"_s);
     menu.breakpointData.insert(u"-3"_s, u"20"_s);
-    menu.fontSize = -1;
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 1, 0), QString());
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, -3, 0), SizeRule(u"27"));
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 3, 0), QString());
+    menu.style.fontSize = -1;
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, 1), QString());
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, -3), SizeRule(u"27"));
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, 3), QString());
     // An empty map falls back to the size in effect.
     menu.breakpointData.clear();
-    menu.fontSize = 7;
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 0, 0), SizeRule(u"9.3"));
+    menu.style.fontSize = 7;
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, 0), SizeRule(u"9.3"));
 }
 
 TEST(BreakpointStylesheet, FollowsTheSizesStoredPerBreakpoint)
 {
-    CTessalyExtension menu;
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, -1, 0), QString());
-    menu.LoadBreakpointData(2, 0);
-    menu.fontSize = 14;
-    menu.StoreBreakpointData();
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 2, 0), SizeRule(u"19"));
+    CMenuSettings menu = NewMenuSettings();
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, -1), QString());
+    LoadBreakpoint(menu, 2);
+    menu.style.fontSize = 14;
+    StoreBreakpointData(menu);
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, 2), SizeRule(u"19"));
     // The base layout's stored auto size still adds nothing.
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, -1, 0), QString());
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, -1), QString());
     // Unknown breakpoints use the size in effect, here the one loaded last.
-    EXPECT_EQ(menu.GetBreakPointCSS(0, 0, 5, 0), SizeRule(u"19"));
+    EXPECT_EQ(CBreakpointStylesheet::Generate(menu, 5), SizeRule(u"19"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-#include "module/TessalyExtension.h"
+#include "output/Markup.h"
+#include "model/MenuSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +31,25 @@ const QString defaultHtml =
 
 TEST(Markup, DefaultMenuByteForByte)
 {
-    CTessalyExtension menu;
-    EXPECT_EQ(menu.GetHtml(u""), defaultHtml);
-    EXPECT_EQ(menu.GetHtml(nullptr), defaultHtml) << "the host's argument is not used";
+    CMenuSettings menu = NewMenuSettings();
+    EXPECT_EQ(CMarkup::Html(menu), defaultHtml);
 }
 
 TEST(Markup, ItemLinksTargetsAndLevels)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.menuItems.RemoveAll();
     QStringList folders{u"pdf|files"_qs};
-    menu.SetPublishFolders(folders);
+    menu.publishFolders = folders;
     CMenuItem report = Item(u"Report"_qs, u"file://C:\\docs\\report.pdf"_qs, u"_blank"_qs);
     report.subItems.Add(Item(u"Hidden"_qs, u"http://sub.example/"_qs));
     menu.menuItems.Add(report);
     menu.menuItems.Add(Item(u"Page"_qs, u"file://C:\\a\\b\\c.htm"_qs));
     menu.menuItems.Add(Item(u"Slashes"_qs, u"file:///C:/a/c.htm"_qs, u"frame"_qs));
     menu.menuItems.Add(Item(u"<b>Web</b>"_qs, u"http://example.com/?a=1&b=2"_qs));
-    menu.triggerText = u"Menu"_qs;
+    menu.style.triggerText = u"Menu"_qs;
 
-    EXPECT_EQ(menu.GetHtml(u""),
+    EXPECT_EQ(CMarkup::Html(menu),
               u"<div id=\"$ID$\">\r\n"
               "<a class=\"circle circle1\" href=\"./files/report.pdf\" target=\"_blank\">"
               "<div>Report</div></a>\r\n"
@@ -82,11 +82,11 @@ const QString groupedBars = u"\r\n<div class=\"lines\">"_qs + threeBars + u"</di
 
 TEST_P(TriggerMarkup, NoItemsLeavesContainerAndTrigger)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.menuItems.RemoveAll();
-    menu.triggerText = GetParam().triggerText;
-    EXPECT_EQ(menu.GetHtml(u""), u"<div id=\"$ID$\">\r\n<a class=\"circle circle-trigger\">"_qs +
-                                     GetParam().anchor + u"</a>\r\n</div>\r\n"_qs);
+    menu.style.triggerText = GetParam().triggerText;
+    EXPECT_EQ(CMarkup::Html(menu), u"<div id=\"$ID$\">\r\n<a class=\"circle circle-trigger\">"_qs +
+                                       GetParam().anchor + u"</a>\r\n</div>\r\n"_qs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,32 +105,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Markup, ScriptIsFourFixedLines)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     const QString script = u"   $('#$ID$ .circle-trigger').on('click', function() \r\n"
                            "   {\r\n"
                            "      $('#$ID$').toggleClass('open');\r\n"
                            "   });\r\n"_qs;
-    EXPECT_EQ(menu.GetDocumentReadyScript(), script);
+    EXPECT_EQ(CMarkup::DocumentReadyScript(), script);
     menu.menuItems.RemoveAll();
-    menu.triggerText = u"Menu"_qs;
-    EXPECT_EQ(menu.GetDocumentReadyScript(), script);
-    EXPECT_EQ(menu.GetHeaderHtml(), QString());
+    menu.style.triggerText = u"Menu"_qs;
+    EXPECT_EQ(CMarkup::DocumentReadyScript(), script);
 }
 
 TEST(Markup, ResourcesAndFontsAreAddedOnce)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     QStringList resources{u"other.js"_qs};
-    menu.IncludeResource(resources);
-    menu.IncludeResource(resources);
+    CMarkup::IncludeResource(resources);
+    CMarkup::IncludeResource(resources);
     EXPECT_EQ(resources, (QStringList{u"other.js"_qs, u"jquery-1.12.4.min.js"_qs}));
 
     QStringList fonts{u"arial"_qs};
-    menu.IncludeFonts(fonts);
-    menu.IncludeFonts(fonts);
+    CMarkup::IncludeFonts(fonts, menu);
+    CMarkup::IncludeFonts(fonts, menu);
     EXPECT_EQ(fonts, (QStringList{u"arial"_qs, u"Arial"_qs}));
-    menu.fontName = u"Verdana"_qs;
-    menu.IncludeFonts(fonts);
+    menu.style.fontName = u"Verdana"_qs;
+    CMarkup::IncludeFonts(fonts, menu);
     EXPECT_EQ(fonts, (QStringList{u"arial"_qs, u"Arial"_qs, u"Verdana"_qs}));
 }
 

@@ -46,10 +46,10 @@ const QString openContainer = u"#$ID$.open\r\n{\r\n   transform: translate3d(0, 
 
 TEST(MenuStylesheet, DefaultObjectMatchesTheGoldenFile)
 {
-    const auto menu = MakeMenu();
-    EXPECT_EQ(menu->GetCSS(), DefaultCss());
+    auto menu = MakeMenu();
+    EXPECT_EQ(CMenuStylesheet::Generate(menu), DefaultCss());
     // Equal settings give equal text, and nothing is left behind between calls.
-    EXPECT_EQ(menu->GetCSS(), menu->GetCSS());
+    EXPECT_EQ(CMenuStylesheet::Generate(menu), CMenuStylesheet::Generate(menu));
 }
 
 TEST(MenuStylesheet, ContainerPerAlignment)
@@ -79,14 +79,14 @@ TEST(MenuStylesheet, ContainerPerAlignment)
     const QString defaultContainer =
         ContainerRule(fixedPosition, right, u"384"_s, u"16px, -16px, 0"_s);
     for (const Case& c : cases) {
-        const auto menu = MakeMenu();
-        menu->alignment = c.alignment;
+        auto menu = MakeMenu();
+        menu.style.alignment = c.alignment;
         QString expected = Replaced(DefaultCss(), defaultContainer,
                                     ContainerRule(c.position, c.placement, u"384"_s, c.translate));
         // Without an alignment the menu keeps its shift when open: no open rule.
         if (c.alignment == 3)
             expected = Replaced(expected, openContainer, QString());
-        EXPECT_EQ(menu->GetCSS(), expected) << "alignment " << c.alignment;
+        EXPECT_EQ(CMenuStylesheet::Generate(menu), expected) << "alignment " << c.alignment;
     }
 }
 
@@ -112,15 +112,15 @@ TEST(MenuStylesheet, NegativeOffsetsAreWrittenWithoutSign)
         {100, 3, 0, u"-90"},
     };
     for (const Case& c : cases) {
-        const auto menu = MakeMenu(c.width, c.width);
-        menu->menuItems.SetSize(c.items);
-        menu->extraOffset = c.extraOffset;
+        auto menu = MakeMenu(c.width, c.width);
+        menu.menuItems.SetSize(c.items);
+        menu.style.extraOffset = c.extraOffset;
         for (int alignment : {0, 2}) {
-            menu->alignment = alignment;
+            menu.style.alignment = alignment;
             const QString offset = QString::fromUtf16(c.top) + u"px !important;\r\n"_s;
             const QString placement = u"   top: "_s + offset +
                                       (alignment == 0 ? u"   left: "_s : u"   right: "_s) + offset;
-            EXPECT_TRUE(RuleFor(menu->GetCSS(), u"#$ID$"_s).contains(placement))
+            EXPECT_TRUE(RuleFor(CMenuStylesheet::Generate(menu), u"#$ID$"_s).contains(placement))
                 << c.items << " items, extra offset " << c.extraOffset;
         }
     }
@@ -128,8 +128,8 @@ TEST(MenuStylesheet, NegativeOffsetsAreWrittenWithoutSign)
 
 TEST(MenuStylesheet, WithoutItemsOnlyTheSharedRulesAndTheTrigger)
 {
-    const auto menu = MakeMenu();
-    menu->menuItems.RemoveAll();
+    auto menu = MakeMenu();
+    menu.menuItems.RemoveAll();
     const QString golden = DefaultCss();
     QString expected = golden.left(golden.indexOf(u"#$ID$ .circle1\r\n"_s)) +
                        golden.mid(golden.indexOf(u"#$ID$ .circle-trigger\r\n"_s));
@@ -138,15 +138,15 @@ TEST(MenuStylesheet, WithoutItemsOnlyTheSharedRulesAndTheTrigger)
     expected = Replaced(expected, u"border-radius: 192px"_s, u"border-radius: 32px"_s);
     expected = Replaced(expected, u": 160px;"_s, u": 0px;"_s, 4);
     expected = Replaced(expected, u"415ms"_s, u"0ms"_s, 2);
-    EXPECT_EQ(menu->GetCSS(), expected);
+    EXPECT_EQ(CMenuStylesheet::Generate(menu), expected);
 }
 
 TEST(MenuStylesheet, OneItem)
 {
-    const auto menu = MakeMenu(32, 32);
-    menu->menuItems.SetSize(1);
-    menu->menuItems[0].color = 0x00102030;
-    const QString css = menu->GetCSS();
+    auto menu = MakeMenu(32, 32);
+    menu.menuItems.SetSize(1);
+    menu.menuItems[0].color = 0x00102030;
+    const QString css = CMenuStylesheet::Generate(menu);
     EXPECT_EQ(RuleFor(css, u"#$ID$"_s),
               ContainerRule(fixedPosition,
                             u"   top: 3px !important;\r\n   right: 3px !important;\r\n"_s, u"64"_s,
@@ -190,21 +190,21 @@ TEST(MenuStylesheet, FontSizeAndStyle)
     const QString defaultFont =
         u"   font-size: 16px;\r\n   font-weight: normal;\r\n   font-style: normal;\r\n"_s;
     for (const Case& c : cases) {
-        const auto menu = MakeMenu();
-        menu->fontSize = c.fontSize;
-        menu->fontStyle = c.fontStyle;
+        auto menu = MakeMenu();
+        menu.style.fontSize = c.fontSize;
+        menu.style.fontStyle = c.fontStyle;
         const QString font = u"   font-size: "_s + QString::fromUtf16(c.size) +
                              u"px;\r\n   font-weight: "_s + QString::fromUtf16(c.weight) +
                              u";\r\n   font-style: "_s + QString::fromUtf16(c.style) + u";\r\n"_s;
-        EXPECT_EQ(menu->GetCSS(), Replaced(DefaultCss(), defaultFont, font))
+        EXPECT_EQ(CMenuStylesheet::Generate(menu), Replaced(DefaultCss(), defaultFont, font))
             << c.fontSize << "/" << c.fontStyle;
     }
 }
 
 TEST(MenuStylesheet, AutomaticFontSizeIsHalfTheRadius)
 {
-    const auto menu = MakeMenu(100, 41);
-    const QString circle = RuleFor(menu->GetCSS(), u"#$ID$ .circle"_s);
+    auto menu = MakeMenu(100, 41);
+    const QString circle = RuleFor(CMenuStylesheet::Generate(menu), u"#$ID$ .circle"_s);
     EXPECT_TRUE(circle.contains(u"   font-size: 10px;\r\n"_s));
     EXPECT_TRUE(circle.contains(u"   line-height: 16px;\r\n   padding-top: 4px;\r\n"
                                 u"   border-radius: 120px;\r\n"_s));
@@ -213,9 +213,9 @@ TEST(MenuStylesheet, AutomaticFontSizeIsHalfTheRadius)
 TEST(MenuStylesheet, SquareShapeDropsOnlyTheBorderRadius)
 {
     for (int shape : {1, 2, -1}) {
-        const auto menu = MakeMenu();
-        menu->shape = shape;
-        EXPECT_EQ(menu->GetCSS(),
+        auto menu = MakeMenu();
+        menu.style.shape = shape;
+        EXPECT_EQ(CMenuStylesheet::Generate(menu),
                   Replaced(DefaultCss(), u"   border-radius: 192px;\r\n"_s, QString()))
             << "shape " << shape;
     }
@@ -223,40 +223,40 @@ TEST(MenuStylesheet, SquareShapeDropsOnlyTheBorderRadius)
 
 TEST(MenuStylesheet, TextSettingsAreInsertedVerbatim)
 {
-    const auto menu = MakeMenu();
-    menu->endScale = u"1.2"_s;
-    menu->startScale = u"a;b"_s;
-    menu->fontName = u"'Open Sans', serif"_s;
+    auto menu = MakeMenu();
+    menu.style.endScale = u"1.2"_s;
+    menu.style.startScale = u"a;b"_s;
+    menu.style.fontName = u"'Open Sans', serif"_s;
     QString expected =
         Replaced(DefaultCss(), u"scale3d(1.0, 1.0, 1.0)"_s, u"scale3d(1.2, 1.2, 1.2)"_s, 5);
     expected = Replaced(expected, u"scale3d(0.5, 0.5, 0.5)"_s, u"scale3d(a;b, a;b, a;b)"_s);
     expected = Replaced(expected, u"font-family: Arial;"_s, u"font-family: 'Open Sans', serif;"_s);
-    EXPECT_EQ(menu->GetCSS(), expected);
+    EXPECT_EQ(CMenuStylesheet::Generate(menu), expected);
 }
 
 TEST(MenuStylesheet, UnknownEasingLeavesTheBlankBeforeThePunctuation)
 {
     for (int easing : {15, -1}) {
-        const auto menu = MakeMenu();
-        menu->easing = easing;
+        auto menu = MakeMenu();
+        menu.style.easing = easing;
         const QString bezier = u"cubic-bezier(0.680, -0.550, 0.265, 1.550)"_s;
         QString expected =
             Replaced(DefaultCss(), u"0.5s "_s + bezier + u";\r\n"_s, u"0.5s ;\r\n"_s);
         expected = Replaced(expected, u"0.5s "_s + bezier + u", opacity"_s, u"0.5s , opacity"_s);
-        EXPECT_EQ(menu->GetCSS(), expected) << "easing " << easing;
+        EXPECT_EQ(CMenuStylesheet::Generate(menu), expected) << "easing " << easing;
     }
 }
 
 TEST(MenuStylesheet, ColorsOfItemsAndText)
 {
-    const auto menu = MakeMenu();
-    menu->menuItems[0].color = 0xFFC0C0C0; // high byte is not part of the color
-    menu->textColor = 0x00112233;
-    menu->textHoverColor = 0x00445566;
+    auto menu = MakeMenu();
+    menu.menuItems[0].color = 0xFFC0C0C0; // high byte is not part of the color
+    menu.style.textColor = 0x00112233;
+    menu.style.textHoverColor = 0x00445566;
     QString expected = Replaced(DefaultCss(), u"   color: #FFFFFF;\r\n   font-family"_s,
                                 u"   color: #332211;\r\n   font-family"_s);
     expected = Replaced(expected, u"   color: #000000;\r\n"_s, u"   color: #665544;\r\n"_s);
-    EXPECT_EQ(menu->GetCSS(), expected);
+    EXPECT_EQ(CMenuStylesheet::Generate(menu), expected);
 }
 
 TEST(MenuStylesheet, DelaysAreMultiplesOfTheTruncatedStep)
@@ -272,10 +272,10 @@ TEST(MenuStylesheet, DelaysAreMultiplesOfTheTruncatedStep)
         {-500, 3, {0, -125, -250, -375}},      {9999, 1, {0, 4999}},
     };
     for (const Case& c : cases) {
-        const auto menu = MakeMenu();
-        menu->menuItems.SetSize(c.items);
-        menu->duration = c.duration;
-        const QString css = menu->GetCSS();
+        auto menu = MakeMenu();
+        menu.menuItems.SetSize(c.items);
+        menu.style.duration = c.duration;
+        const QString css = CMenuStylesheet::Generate(menu);
         for (int i = 1; i <= c.items; ++i) {
             const QString delay =
                 u"   transition-delay: "_s + FormatInt(c.delays[i - 1]) + u"ms;\r\n"_s;
@@ -295,11 +295,11 @@ TEST(MenuStylesheet, DelaysAreMultiplesOfTheTruncatedStep)
 
 TEST(MenuStylesheet, TenThousandItems)
 {
-    const auto menu = MakeMenu();
-    menu->menuItems.SetSize(10000);
-    menu->menuItems[9999].color = 0x00010203;
-    menu->duration = 99999;
-    const QString css = menu->GetCSS();
+    auto menu = MakeMenu();
+    menu.menuItems.SetSize(10000);
+    menu.menuItems[9999].color = 0x00010203;
+    menu.style.duration = 99999;
+    const QString css = CMenuStylesheet::Generate(menu);
     // step = 99999 / 10001 = 9; the last item starts 9999 steps after the first.
     EXPECT_EQ(RuleFor(css, u"#$ID$ .circle10000"_s),
               Lines({u"#$ID$ .circle10000", u"{", u"   top: 319968px;", u"   left: 319968px;",
@@ -322,8 +322,8 @@ TEST(MenuStylesheet, TenThousandItems)
 
 TEST(MenuStylesheet, EmptyBoundsGiveZeroMeasures)
 {
-    CTessalyExtension menu; // never moved: all bounds 0
-    const QString css = menu.GetCSS();
+    CMenuSettings menu = NewMenuSettings(); // never moved: all bounds 0
+    const QString css = CMenuStylesheet::Generate(menu);
     EXPECT_EQ(RuleFor(css, u"#$ID$"_s),
               ContainerRule(fixedPosition,
                             u"   top: -0px !important;\r\n   right: -0px !important;\r\n"_s, u"0"_s,
@@ -341,10 +341,10 @@ TEST(MenuStylesheet, EmptyBoundsGiveZeroMeasures)
 
 TEST(MenuStylesheet, InvertedBoundsGiveNegativeMeasures)
 {
-    const auto menu = MakeMenu();
+    auto menu = MakeMenu();
     const RECT inverted{100, 0, 0, 50}; // width −100, height 50: r = −50
-    menu->Move(&inverted);
-    const QString css = menu->GetCSS();
+    menu.rect = inverted;
+    const QString css = CMenuStylesheet::Generate(menu);
     // t = (6 − 2.2) × −50 = −190: the offsets are written without a sign.
     EXPECT_EQ(RuleFor(css, u"#$ID$"_s),
               ContainerRule(fixedPosition,
@@ -361,11 +361,11 @@ TEST(MenuStylesheet, InvertedBoundsGiveNegativeMeasures)
 
 TEST(MenuStylesheet, HugeBoundsWrapWithoutFailing)
 {
-    const auto menu = MakeMenu();
+    auto menu = MakeMenu();
     const RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX - 2}; // height 2^32 − 3 wraps to −3
-    menu->Move(&huge);
-    menu->menuItems.SetSize(3);
-    const QString css = menu->GetCSS();
+    menu.rect = huge;
+    menu.menuItems.SetSize(3);
+    const QString css = CMenuStylesheet::Generate(menu);
     // side −3, r = −1, R = −4, t = (4 − 2.2) × −1 = −1.
     EXPECT_EQ(RuleFor(css, u"#$ID$"_s),
               ContainerRule(fixedPosition,

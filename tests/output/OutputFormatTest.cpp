@@ -1,7 +1,10 @@
 #include "output/OutputFormat.h"
+#include "output/Easing.h"
 #include "output/MenuMeasures.h"
 
 #include "StylesheetFixture.h"
+
+#include <QFile>
 
 #include <climits>
 
@@ -97,36 +100,6 @@ TEST(OutputFormat, AddUniqueComparesExactly)
     EXPECT_EQ(empty, QStringList{QString()});
 }
 
-TEST(OutputFormat, FirstFieldAndLeadingInt)
-{
-    struct Case
-    {
-        const char16_t* text;
-        const char16_t* field;
-        int value;
-    };
-    const Case cases[] = {
-        {u"16|anything", u"16", 16},
-        {u"x", u"x", 0},
-        {u" 18", u" 18", 18},
-        {u"\t\r\n-12px", u"\t\r\n-12px", -12},
-        {u"+7", u"+7", 7},
-        {u"- 7", u"- 7", 0},
-        {u"", u"", 0},
-        {u"|14", u"", 0},
-        {u"2147483647", u"2147483647", INT_MAX},
-        {u"-2147483648", u"-2147483648", INT_MIN},
-        // Out of range saturates as the run-time's conversion does.
-        {u"99999999999999999999", u"99999999999999999999", INT_MAX},
-        {u"-2147483649", u"-2147483649", INT_MIN},
-    };
-    for (const Case& c : cases) {
-        const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(FirstField(text).toString(), QString::fromUtf16(c.field)) << text.toStdString();
-        EXPECT_EQ(LeadingInt(FirstField(text)), c.value) << text.toStdString();
-    }
-}
-
 TEST(OutputFormat, TriggerSymbolsAreExactSingleCharacters)
 {
     for (const QString& symbol : QString(u"=_@*|<>^v-+x"_s).split(QString(), Qt::SkipEmptyParts))
@@ -140,34 +113,18 @@ TEST(OutputFormat, TriggerSymbolsAreExactSingleCharacters)
     EXPECT_FALSE(IsGroupedTriggerSymbol(u"X"));
 }
 
+// golden/easing.txt: the timing function the stylesheet writes for each
+// easing index, one a line in index order.
 TEST(Easing, TimingFunctionPerIndex)
 {
-    const char16_t* const expected[] = {
-        u"linear",
-        u"ease",
-        u"ease-in",
-        u"ease-out",
-        u"ease-in-out",
-        u"cubic-bezier(0.680, -0.550, 0.265, 1.550)",
-        u"cubic-bezier(0.3, 1.4, 0.5, 0.9)",
-        u"cubic-bezier(0, 0, 0.2, 1)",
-        u"cubic-bezier(0.17, 0.67, 0.05, 1.29)",
-        u"cubic-bezier(0.2, 1, 0.3, 1)",
-        u"cubic-bezier(0.22, 0.61, 0.36, 1)",
-        u"cubic-bezier(0.4, 0, 0.2, 1)",
-        u"cubic-bezier(0.44, 0.05, 0.55, 0.95)",
-        u"cubic-bezier(1, 0.01, 0, 1)",
-        u"cubic-bezier(1, 0.68, 0.16, 0.9)",
-    };
-    CMenuSettings settings;
-    for (int i = 0; i < 15; ++i) {
-        settings.easing = i;
-        EXPECT_EQ(settings.GetEasing(), QString::fromUtf16(expected[i])) << i;
-    }
-    for (int outside : {-1, 15, INT_MIN, INT_MAX}) {
-        settings.easing = outside;
-        EXPECT_TRUE(settings.GetEasing().isEmpty()) << outside;
-    }
+    QFile file(QStringLiteral(ORVALLE_SOURCE_DIR "/tests/output/golden/easing.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList golden = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(golden.size(), 15);
+    for (int i = 0; i < golden.size(); ++i)
+        EXPECT_EQ(GetEasing(i), golden[i]) << "easing " << i;
+    for (int outside : {-1, 15, INT_MIN, INT_MAX})
+        EXPECT_TRUE(GetEasing(outside).isEmpty()) << outside;
 }
 
 TEST(MenuMeasures, RadiusFromTheSmallerSide)
@@ -214,8 +171,8 @@ TEST(MenuMeasures, EdgeOffsetGoesThroughSinglePrecision)
 
 TEST(MenuMeasures, DefaultObject)
 {
-    const auto menu = MakeMenu();
-    const CMenuMeasures m(*menu);
+    auto menu = MakeMenu();
+    const CMenuMeasures m(menu);
     EXPECT_EQ(m.r, 32);
     EXPECT_EQ(m.itemCount, 5);
     EXPECT_EQ(m.R, 192);
@@ -232,21 +189,21 @@ TEST(MenuMeasures, DefaultObject)
 
 TEST(MenuMeasures, StepAndExtraOffset)
 {
-    const auto menu = MakeMenu();
-    menu->menuItems.SetSize(3);
-    menu->duration = 7;
-    menu->extraOffset = 200;
-    menu->iconSize = -7;
-    CMenuMeasures m(*menu);
+    auto menu = MakeMenu();
+    menu.menuItems.SetSize(3);
+    menu.style.duration = 7;
+    menu.style.extraOffset = 200;
+    menu.style.iconSize = -7;
+    CMenuMeasures m(menu);
     EXPECT_EQ(m.step, 1);
     EXPECT_EQ(m.X, EdgeOffset(3, 32) - 200);
     EXPECT_EQ(m.d, -1);
     EXPECT_EQ(m.s, -2);
     EXPECT_EQ(m.m, 35);
 
-    menu->menuItems.RemoveAll();
-    menu->duration = 9999;
-    EXPECT_EQ(CMenuMeasures(*menu).step, 0);
+    menu.menuItems.RemoveAll();
+    menu.style.duration = 9999;
+    EXPECT_EQ(CMenuMeasures(menu).step, 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #pragma once
 
-// Helpers for reading generated stylesheets: one extension object of the
-// usual 64 × 64 size, and lookups of whole rules by their selector line.
+// Helpers for reading generated stylesheets: the settings of a new menu of
+// the usual 64 × 64 size, and lookups of whole rules by their selector line.
 
-#include "module/TessalyExtension.h"
+#include "model/BreakpointStore.h"
+#include "model/MenuSettings.h"
+#include "output/BreakpointStylesheet.h"
+#include "output/MenuStylesheet.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,11 +27,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << shown.toStdString();
 }
 
-inline std::unique_ptr<CTessalyExtension> MakeMenu(int width = 64, int height = 64)
+inline CMenuSettings MakeMenu(int width = 64, int height = 64)
 {
-    auto menu = std::make_unique<CTessalyExtension>();
-    const RECT bounds{10, 20, 10 + width, 20 + height};
-    menu->Move(&bounds);
+    CMenuSettings menu = NewMenuSettings();
+    menu.rect = RECT{10, 20, 10 + width, 20 + height};
     return menu;
 }
 

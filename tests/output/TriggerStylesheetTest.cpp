@@ -148,12 +148,13 @@ std::vector<SymbolCase> SymbolCases()
 TEST(TriggerStylesheet, SymbolBarsAndTheirOpenState)
 {
     for (const SymbolCase& c : SymbolCases()) {
-        const auto menu = MakeMenu();
-        menu->triggerText = QString::fromUtf16(c.symbol);
-        menu->iconSize = c.iconSize;
+        auto menu = MakeMenu();
+        menu.style.triggerText = QString::fromUtf16(c.symbol);
+        menu.style.iconSize = c.iconSize;
         const int d = c.iconSize / 5;
         const int m = (64 - c.iconSize) / 2;
-        EXPECT_EQ(menu->GetCSS(), CssBeforeBars() + BarRules(c.iconSize, d, m) + c.rules)
+        EXPECT_EQ(CMenuStylesheet::Generate(menu),
+                  CssBeforeBars() + BarRules(c.iconSize, d, m) + c.rules)
             << QString::fromUtf16(c.symbol).toStdString() << " icon " << c.iconSize;
     }
 }
@@ -161,9 +162,9 @@ TEST(TriggerStylesheet, SymbolBarsAndTheirOpenState)
 TEST(TriggerStylesheet, TextTriggersEndAfterTheButtonRules)
 {
     for (const QString& text : {u"X"_s, u"=="_s, QString(), u"Menu"_s, u" ="_s, u"V"_s}) {
-        const auto menu = MakeMenu();
-        menu->triggerText = text;
-        EXPECT_EQ(menu->GetCSS(), CssBeforeBars()) << text.toStdString();
+        auto menu = MakeMenu();
+        menu.style.triggerText = text;
+        EXPECT_EQ(CMenuStylesheet::Generate(menu), CssBeforeBars()) << text.toStdString();
     }
 }
 
@@ -182,9 +183,10 @@ TEST(TriggerStylesheet, OpenTriggerTurnsByStartAngleLessHalfATurn)
         {-45, u"-45", u"-225"},
     };
     for (const Case& c : cases) {
-        const auto menu = MakeMenu();
-        menu->startAngle = c.startAngle;
-        const QStringList open = RulesFor(menu->GetCSS(), u"#$ID$.open .circle-trigger"_s);
+        auto menu = MakeMenu();
+        menu.style.startAngle = c.startAngle;
+        const QStringList open =
+            RulesFor(CMenuStylesheet::Generate(menu), u"#$ID$.open .circle-trigger"_s);
         ASSERT_EQ(open.size(), 2);
         EXPECT_EQ(open[0], u"#$ID$.open .circle-trigger\r\n{\r\n   transition-delay: 415ms;\r\n"
                            u"   transform: scale3d(1, 1, 1) rotate3d(0, 0, 1, "_s +
@@ -197,12 +199,12 @@ TEST(TriggerStylesheet, OpenTriggerTurnsByStartAngleLessHalfATurn)
 
 TEST(TriggerStylesheet, ButtonColors)
 {
-    const auto menu = MakeMenu();
-    menu->backgroundColor = 0x00010203;
-    menu->iconColor = 0x00040506;
-    menu->backgroundHoverColor = 0x00070809;
-    menu->iconHoverColor = 0x000A0B0C;
-    const QString css = menu->GetCSS();
+    auto menu = MakeMenu();
+    menu.style.backgroundColor = 0x00010203;
+    menu.style.iconColor = 0x00040506;
+    menu.style.backgroundHoverColor = 0x00070809;
+    menu.style.iconHoverColor = 0x000A0B0C;
+    const QString css = CMenuStylesheet::Generate(menu);
     EXPECT_TRUE(RuleFor(css, u"#$ID$ .circle-trigger"_s)
                     .contains(u"   background: #030201;\r\n   color: #060504;\r\n"_s));
     const QString hover = Lines({u"{", u"   background: #090807;", u"   color: #0C0B0A;"});
@@ -217,8 +219,8 @@ TEST(TriggerStylesheet, ButtonColors)
 
 TEST(TriggerStylesheet, IconWiderThanTheButtonStartsAboveIt)
 {
-    const auto menu = MakeMenu(20, 20); // r = 10
-    const QString css = menu->GetCSS();
+    auto menu = MakeMenu(20, 20); // r = 10
+    const QString css = CMenuStylesheet::Generate(menu);
     EXPECT_EQ(RuleFor(css, u"#$ID$ .line:first-child"_s),
               Lines({u"#$ID$ .line:first-child", u"{", u"   margin-top: -6px;", u"}"}));
 }

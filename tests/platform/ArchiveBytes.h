@@ -39,14 +39,21 @@ template<class Fn> qint64 LoadWith(const QByteArray& bytes, Fn read)
     return left;
 }
 
+// Objects with a Serialize member archive through it; a value whose layout
+// is a free function gets an overload of ArchiveObject beside its tests.
+template<class T> auto ArchiveObject(CArchive& ar, T& object) -> decltype(object.Serialize(ar))
+{
+    object.Serialize(ar);
+}
+
 // An object's bytes, the way the host and every other caller store and load
 // them.
 template<class T> QByteArray StoreObject(T& object)
 {
-    return StoreToBytes(object);
+    return StoreToBytes([&object](CArchive& ar) { ArchiveObject(ar, object); });
 }
 
 template<class T> qint64 LoadObject(T& object, const QByteArray& bytes)
 {
-    return LoadFromBytes(bytes, object);
+    return LoadFromBytes(bytes, [&object](CArchive& ar) { ArchiveObject(ar, object); });
 }

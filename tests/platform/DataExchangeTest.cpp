@@ -1,11 +1,17 @@
 #include "platform/DataExchange.h"
+#include "platform/ColorRef.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -22,11 +28,19 @@ struct MessageRecorder
     ~MessageRecorder() { SetDataExchangeMessageHandler(previous); }
 };
 
-class CAttachCounter : public QPushButton, public CAttachableControl
+// A control class data exchange knows nothing of: its USER property is its value.
+class CCaptionBox : public QWidget
 {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ Caption WRITE SetCaption USER true)
+
 public:
-    int attached = 0;
-    void PreSubclassWindow() override { ++attached; }
+    using QWidget::QWidget;
+    QString Caption() const { return caption; }
+    void SetCaption(const QString& text) { caption = text; }
+
+private:
+    QString caption;
 };
 
 // A page shaped like the template-built ones: widgets named by their ids.
@@ -37,8 +51,6 @@ public:
     QString name;
     int index = -1;
     QString choice;
-    CAttachCounter button;
-    QComboBox* bound = nullptr;
     bool reachedEnd = false;
 
     CTestPage()
@@ -56,9 +68,6 @@ public:
         auto* combo = static_cast<QComboBox*>(add(new QComboBox, 21));
         combo->setEditable(true);
         combo->addItems({QStringLiteral("="), QStringLiteral("v"), QStringLiteral("Value")});
-        auto* placeholder = static_cast<QPushButton*>(add(new QPushButton, 30));
-        placeholder->setText(QStringLiteral("Color"));
-        placeholder->setGeometry(5, 6, 70, 20);
     }
     QLineEdit* Edit(int id) { return findChild<QLineEdit*>(QString::number(id)); }
     QComboBox* Combo(int id) { return findChild<QComboBox*>(QString::number(id)); }
@@ -66,8 +75,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override
     {
-        DDX_Control(pDX, 30, button);
-        DDX_Control(pDX, 20, bound);
         DDX_Text(pDX, 10, first);
         DDX_Text(pDX, 11, second);
         DDX_Text(pDX, 12, name);
@@ -130,7 +137,6 @@ TEST(DataExchange, RoundTripsMembersThroughControls)
     EXPECT_EQ(page.Combo(20)->currentIndex(), 2);
     // First entry beginning with the text, ignoring case: "v", not "Value".
     EXPECT_EQ(page.Combo(21)->currentIndex(), 1);
-    EXPECT_EQ(page.bound, page.Combo(20));
 
     page.Edit(10)->setText(QStringLiteral(" 12 "));
     page.Combo(20)->setCurrentIndex(0);
@@ -201,70 +207,72 @@ TEST(DataExchange, InvalidIntegerStopsAtThatFieldAndFocusesIt)
     EXPECT_EQ(page.second, 8);
 }
 
-TEST(DataExchange, ControlTakesTheTemplateWidgetsPlaceOnce)
-{
-    CTestPage page;
-    ASSERT_TRUE(page.UpdateData(false));
-    EXPECT_EQ(page.button.parentWidget(), &page);
-    EXPECT_EQ(page.button.objectName(), QStringLiteral("30"));
-    EXPECT_EQ(page.button.geometry(), QRect(5, 6, 70, 20));
-    EXPECT_EQ(page.button.text(), QStringLiteral("Color"));
-    EXPECT_EQ(page.findChildren<QPushButton*>(QStringLiteral("30")).size(), 1)
-        << "the template widget is gone";
-    EXPECT_EQ(page.button.attached, 1);
-
-    ASSERT_TRUE(page.UpdateData(true));
-    ASSERT_TRUE(page.UpdateData(false));
-    EXPECT_EQ(page.button.attached, 1) << "attached once, not on every exchange";
-}
-
-TEST(DataExchange, AdoptedControlKeepsLayoutAndComboEntries)
-{
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* placeholder = new QComboBox;
-    placeholder->setObjectName(QStringLiteral("5"));
-    placeholder->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    placeholder->setCurrentIndex(1);
-    layout->addWidget(new QLineEdit);
-    layout->addWidget(placeholder);
-    QComboBox adopted;
-    CDataExchange exchange(&window, false);
-    DDX_Control(&exchange, 5, adopted);
-    EXPECT_EQ(layout->indexOf(&adopted), 1);
-    EXPECT_EQ(adopted.count(), 2);
-    EXPECT_EQ(adopted.currentText(), QStringLiteral("b"));
-}
-
-TEST(DataExchange, AdoptedControlIsShownUnlessItsTemplateWidgetWasHidden)
+TEST(DataExchange, TextIsTheValuePropertyOfWhateverClassTheControlIs)
 {
     struct Row
     {
         const char* name;
-        bool windowShownFirst;
-        bool templateHidden;
-        bool visible;
+        std::function<QWidget*()> make;
+        QString loaded; // shown after loading "v"
+        QString typed;  // what the user changes it to
+        std::function<void(QWidget*, const QString&)> type;
+    };
+    const auto edit = [] { return new QLineEdit; };
+    const auto list = [] {
+        auto* combo = new QComboBox;
+        combo->addItems({u"Value"_s, u"v"_s});
+        return combo;
+    };
+    const auto dropDown = [list] {
+        QComboBox* combo = list();
+        combo->setEditable(true);
+        return combo;
     };
     const Row rows[] = {
-        {"built before the window shows", false, false, true},
-        {"built while the window shows", true, false, true},
-        {"hidden template, window shown later", false, true, false},
-        {"hidden template, window showing", true, true, false},
+        {"line edit", edit, u"v"_s, u"typed"_s,
+         [](QWidget* w, const QString& t) { static_cast<QLineEdit*>(w)->setText(t); }},
+        {"editable combo box: the field", dropDown, u"v"_s, u"typed"_s,
+         [](QWidget* w, const QString& t) { static_cast<QComboBox*>(w)->setEditText(t); }},
+        // The exact entry, where DDX_CBString would pick the first beginning with it.
+        {"list: the selected entry", list, u"v"_s, u"Value"_s,
+         [](QWidget* w, const QString&) { static_cast<QComboBox*>(w)->setCurrentIndex(0); }},
+        {"a class of its own", [] { return new CCaptionBox; }, u"v"_s, u"typed"_s,
+         [](QWidget* w, const QString& t) { static_cast<CCaptionBox*>(w)->SetCaption(t); }},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         QWidget window;
-        if (row.windowShownFirst)
-            window.show();
-        auto* placeholder = new QPushButton(&window);
-        placeholder->setObjectName(QStringLiteral("9"));
-        if (row.templateHidden)
-            placeholder->hide();
-        QPushButton adopted;
-        CDataExchange exchange(&window, false);
-        DDX_Control(&exchange, 9, adopted);
-        window.show();
-        EXPECT_EQ(adopted.isVisible(), row.visible) << row.name;
+        QWidget* control = row.make();
+        control->setParent(&window);
+        QString value = u"v"_s;
+        CDataExchange load(&window, false);
+        DDX_Text(&load, control, value);
+        EXPECT_EQ(GetControlText(control), row.loaded);
+        EXPECT_EQ(control->metaObject()->userProperty().read(control).toString(), row.loaded);
+        row.type(control, row.typed);
+        CDataExchange save(&window, true);
+        DDX_Text(&save, control, value);
+        EXPECT_EQ(value, row.typed);
     }
+}
+
+TEST(DataExchange, AControlWithoutTheValuesTypeLeavesMemberAndControl)
+{
+    QWidget window;
+    auto* label = new QLabel(u"caption"_s, &window); // no value property at all
+    auto* button = new QPushButton(&window);         // its value is "checked", a bool
+    QString text = u"kept"_s;
+    COLORREF color = 0x00123456;
+    CDataExchange save(&window, true);
+    DDX_Text(&save, label, text);
+    DDX_Value(&save, button, color, "color picker");
+    EXPECT_EQ(text, u"kept"_s);
+    EXPECT_EQ(color, 0x00123456u);
+    CDataExchange load(&window, false);
+    DDX_Text(&load, label, text);
+    DDX_Value(&load, button, color, "color picker");
+    EXPECT_EQ(label->text(), u"caption"_s);
+    EXPECT_FALSE(button->isChecked());
 }
 
 TEST(ComboSearch, StartsAfterTheGivenEntryAndWraps)
@@ -290,3 +298,5 @@ TEST(ComboSearch, StartsAfterTheGivenEntryAndWraps)
 }
 
 } // namespace
+
+#include "DataExchangeTest.moc"

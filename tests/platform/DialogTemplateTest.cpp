@@ -220,22 +220,59 @@ TEST(DialogBuilderTest, AddingToASortedListNeverSelects)
     EXPECT_EQ(AddComboString(nullptr, u"x"_s), -1);
 }
 
-TEST(DialogBuilderTest, RelinkedLabelsFollowAReplacedControl)
+// Records what the builder had given it when it was told to complete itself.
+class CCompletingEdit : public QLineEdit, public CTemplateControl
+{
+public:
+    using QLineEdit::QLineEdit;
+    void TemplateApplied() override
+    {
+        ++completed;
+        geometryThen = geometry();
+        textThen = text();
+        readOnlyThen = isReadOnly();
+    }
+    int completed = 0;
+    QRect geometryThen;
+    QString textThen;
+    bool readOnlyThen = false;
+};
+
+// The next control the Tab key reaches.
+QWidget* NextTabStop(QWidget* widget)
+{
+    QWidget* next = widget->nextInFocusChain();
+    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
+
+TEST(DialogBuilderTest, ACustomControlIsMadeInItsTemplatePlace)
 {
     QDialog dialog;
-    CDialogBuilder().Build(TestTemplate(), &dialog);
-    delete FindControl(&dialog, 10);
-    auto* replacement = new QLineEdit(&dialog);
-    replacement->setObjectName(ControlName(10));
-    RelinkLabelBuddies(&dialog);
-    bool found = false;
+    CCompletingEdit* made = nullptr;
+    CDialogBuilder builder;
+    builder.SetFactory(10, [&](const DialogControl&, QWidget* parent) {
+        return made = new CCompletingEdit(parent);
+    });
+    const CDialogUnits units = builder.Build(TestTemplate(), &dialog);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parentWidget(), &dialog) << "the dialog owns it";
+    EXPECT_EQ(dialog.findChildren<QWidget*>(ControlName(10)).size(), 1) << "nothing stands in";
+    EXPECT_EQ(FindControl(&dialog, 10), made);
+
+    EXPECT_EQ(made->completed, 1);
+    EXPECT_EQ(made->geometryThen, units.MapRect(QRect(50, 12, 100, 12)));
+    EXPECT_EQ(made->textThen, u"initial"_s);
+    EXPECT_TRUE(made->readOnlyThen);
+
+    // Its label's mnemonic leads to it and Tab goes on to the next template control.
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         if (label->text() == u"&Name:") {
-            EXPECT_EQ(label->buddy(), replacement);
-            found = true;
+            EXPECT_EQ(label->buddy(), made);
         }
     }
-    EXPECT_TRUE(found);
+    EXPECT_EQ(NextTabStop(made), FindControl(&dialog, 11));
 }
 
 TEST(UpDownControlTest, StepsItsBuddyWithinTheRange)

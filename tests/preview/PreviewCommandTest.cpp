@@ -1,5 +1,6 @@
 // tessaly-host preview, run as a program against the real module.
-#include "module/TessalyExtension.h"
+#include "model/MenuSettings.h"
+#include "model/SettingsArchive.h"
 #include "platform/Archive.h"
 
 #include <QFile>
@@ -33,15 +34,15 @@ protected:
         png = temp.filePath(u"menu.png"_qs);
         // A square red button with a blue icon, so the picture shows that the
         // file was read and the shape drawn.
-        CTessalyExtension menu;
-        menu.shape = 1;
-        menu.backgroundColor = RGB(0xFF, 0, 0);
-        menu.iconColor = RGB(0, 0, 0xFF);
-        menu.iconSize = 20;
+        CMenuSettings menu = NewMenuSettings();
+        menu.style.shape = 1;
+        menu.style.backgroundColor = RGB(0xFF, 0, 0);
+        menu.style.iconColor = RGB(0, 0, 0xFF);
+        menu.style.iconSize = 20;
         QFile file(object);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         CArchive ar(&file, CArchive::store);
-        menu.Serialize(ar);
+        SerializeSettings(ar, menu);
         ar.Close();
     }
 

@@ -1,4 +1,5 @@
-#include "module/TessalyExtension.h"
+#include "model/MenuSettings.h"
+#include "preview/PreviewDrawing.h"
 #include "tests/support/TestPaths.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,12 +54,12 @@ Paint PaintAt(const QImage& image, int x, int y)
     return Paint::None;
 }
 
-QImage Render(CTessalyExtension& menu, const RECT& bounds, QSize size = QSize(100, 100))
+QImage Render(CMenuSettings& menu, const RECT& bounds, QSize size = QSize(100, 100))
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    menu.Draw(&painter, &bounds);
+    DrawPreview(painter, bounds, menu);
     return image;
 }
 
@@ -67,11 +69,11 @@ class PreviewPixels : public testing::TestWithParam<PreviewCase>
 
 TEST_P(PreviewPixels, DrawsTheTriggerButton)
 {
-    CTessalyExtension menu;
-    menu.shape = GetParam().shape;
-    menu.iconSize = GetParam().iconSize;
-    menu.backgroundColor = backgroundColor;
-    menu.iconColor = iconColor;
+    CMenuSettings menu = NewMenuSettings();
+    menu.style.shape = GetParam().shape;
+    menu.style.iconSize = GetParam().iconSize;
+    menu.style.backgroundColor = backgroundColor;
+    menu.style.iconColor = iconColor;
     const QImage image = Render(menu, GetParam().bounds);
 
     for (int y = 0; y < image.height(); ++y) {
@@ -158,18 +160,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewPixels, testing::ValuesIn(previewCases),
 
 TEST(Preview, TriggerTextDoesNotChangeThePicture)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     const RECT bounds{0, 0, 64, 64};
     const QImage bars = Render(menu, bounds);
     for (const QString& text : {u"x"_qs, u"Menu"_qs, QString()}) {
-        menu.triggerText = text;
+        menu.style.triggerText = text;
         EXPECT_EQ(Render(menu, bounds), bars) << qPrintable(text);
     }
 }
 
 TEST(Preview, LeavesThePaintersPenAndBrush)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     QImage image(64, 64, QImage::Format_ARGB32);
     QPainter painter(&image);
     const QPen pen(QColor(1, 2, 3), 3, Qt::DashLine);
@@ -177,23 +179,21 @@ TEST(Preview, LeavesThePaintersPenAndBrush)
     painter.setPen(pen);
     painter.setBrush(brush);
     const RECT bounds{0, 0, 64, 64};
-    for (int shape : {0, 1}) {
-        menu.shape = shape;
-        menu.Draw(&painter, &bounds);
+    for (const auto& [name, shape] : {std::pair{"circle", 0}, std::pair{"square", 1}}) {
+        SCOPED_TRACE(name);
+        menu.style.shape = shape;
+        DrawPreview(painter, bounds, menu);
         EXPECT_EQ(painter.pen(), pen);
         EXPECT_EQ(painter.brush(), brush);
     }
-    menu.Draw(nullptr, &bounds);
-    menu.Draw(&painter, nullptr);
 }
 
-TEST(Preview, ScreenshotOfTheDefaultObject)
+TEST(Preview, DefaultObjectIsTheGreyButtonWithWhiteBars)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     const QImage image = Render(menu, RECT{0, 0, 64, 64}, QSize(64, 64));
     EXPECT_EQ(image.pixelColor(32, 2), QColor(0x42, 0x42, 0x42));
     EXPECT_EQ(image.pixelColor(32, 18), QColor(0xFF, 0xFF, 0xFF));
-    EXPECT_TRUE(image.save(ScreenshotPath(u"preview-default.png"_qs)));
 }
 
 } // namespace

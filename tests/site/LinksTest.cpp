@@ -1,5 +1,7 @@
-#include "module/TessalyExtension.h"
+#include "site/Links.h"
+#include "model/MenuSettings.h"
 #include "platform/Archive.h"
+#include "site/LinkCursor.h"
 
 #include <QBuffer>
 
@@ -41,40 +43,40 @@ protected:
     QStringList AllLinks()
     {
         QStringList links;
-        for (int i = 0; i < menu.GetURLCount(); ++i)
-            links << menu.GetURL(i);
+        for (int i = 0; i < GetURLCount(menu); ++i)
+            links << GetURL(menu, i);
         return links;
     }
 
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
 };
 
 TEST_F(LinkNumbering, CountsAndNumbersItemsInPreOrder)
 {
-    EXPECT_EQ(menu.GetURLCount(), 5);
-    EXPECT_EQ(menu.GetURLCountMenu(menu.menuItems[0]), 3);
+    EXPECT_EQ(GetURLCount(menu), 5);
+    EXPECT_EQ(GetURLCountMenu(menu.menuItems[0]), 3);
     EXPECT_EQ(AllLinks(), (QStringList{u"A"_qs, u"A1"_qs, u"A2"_qs, u"A2a"_qs, u"B"_qs}));
 }
 
 TEST_F(LinkNumbering, IndexesOutsideTheRangeFindNothing)
 {
     for (int index : {-1, -100, 5, 6, 1000}) {
-        EXPECT_EQ(menu.GetURL(index), QString()) << index;
+        EXPECT_EQ(GetURL(menu, index), QString()) << index;
         int counter = -1;
-        EXPECT_EQ(menu.GetMenuItem(index, counter, nullptr), nullptr) << index;
+        EXPECT_EQ(GetMenuItem(menu, index, counter, nullptr), nullptr) << index;
     }
 }
 
 TEST_F(LinkNumbering, SetURLChangesOnlyTheNumberedItem)
 {
-    menu.SetURL(3, u"http://a2a.example/");
+    SetURL(menu, 3, u"http://a2a.example/"_qs);
     EXPECT_EQ(AllLinks(),
               (QStringList{u"A"_qs, u"A1"_qs, u"A2"_qs, u"http://a2a.example/"_qs, u"B"_qs}));
     EXPECT_EQ(menu.menuItems[0].subItems[1].subItems[0].url, u"http://a2a.example/"_qs);
 
     const QStringList before = AllLinks();
-    menu.SetURL(5, u"x");
-    menu.SetURL(-1, u"x");
+    SetURL(menu, 5, u"x"_qs);
+    SetURL(menu, -1, u"x"_qs);
     EXPECT_EQ(AllLinks(), before);
 }
 
@@ -82,26 +84,26 @@ TEST_F(LinkNumbering, GetMenuItemContinuesTheCounterInsideASubtree)
 {
     // Starting below A with A's own number used: A1 is 1, A2 is 2, A2a is 3.
     int counter = 0;
-    CMenuItem* found = menu.GetMenuItem(3, counter, &menu.menuItems[0]);
+    CMenuItem* found = GetMenuItem(menu, 3, counter, &menu.menuItems[0]);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->text, u"A2a"_qs);
 }
 
 TEST(Links, EmptyMenuHasNoLinks)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.menuItems.RemoveAll();
-    EXPECT_EQ(menu.GetURLCount(), 0);
-    EXPECT_EQ(menu.GetURL(0), QString());
-    menu.SetURL(0, u"x"); // must not crash or add an item
+    EXPECT_EQ(GetURLCount(menu), 0);
+    EXPECT_EQ(GetURL(menu, 0), QString());
+    SetURL(menu, 0, u"x"_qs); // must not crash or add an item
     EXPECT_EQ(menu.menuItems.GetSize(), 0);
 }
 
 TEST(Links, EmptyLinksAreStillNumbered)
 {
-    CTessalyExtension menu; // five default items, all without a link
-    EXPECT_EQ(menu.GetURLCount(), 5);
-    menu.SetURL(4, u"http://yt.example/");
+    CMenuSettings menu = NewMenuSettings(); // five default items, all without a link
+    EXPECT_EQ(GetURLCount(menu), 5);
+    SetURL(menu, 4, u"http://yt.example/"_qs);
     EXPECT_EQ(menu.menuItems[4].url, u"http://yt.example/"_qs);
 }
 
@@ -123,19 +125,35 @@ CMenuItemArray Tree(int count, unsigned seed)
     return top;
 }
 
-// What GetURL must give: the item GetMenuItem finds, walking from the start.
-QString ReferenceLink(CTessalyExtension& menu, int index)
+// What the cursor must find: the item GetMenuItem finds, walking from the start.
+QString ReferenceLink(CMenuSettings& menu, int index)
 {
     int counter = -1;
-    const CMenuItem* item = menu.GetMenuItem(index, counter, nullptr);
+    const CMenuItem* item = GetMenuItem(menu, index, counter, nullptr);
     return item ? item->url : QString();
 }
 
-void ExpectLinksAgree(CTessalyExtension& menu, const std::vector<int>& order, const char* when)
+// The link numbered `index` as the cursor finds it.
+QString CursorLink(CLinkCursor& cursor, CMenuSettings& menu, int index)
+{
+    const CMenuItem* item = cursor.Find(menu.menuItems, index);
+    return item ? item->url : QString();
+}
+
+void ExpectLinksAgree(CLinkCursor& cursor, CMenuSettings& menu, const std::vector<int>& order,
+                      const char* when)
 {
     for (int index : order) {
-        EXPECT_EQ(menu.GetURL(index), ReferenceLink(menu, index)) << when << ", link " << index;
+        EXPECT_EQ(CursorLink(cursor, menu, index), ReferenceLink(menu, index))
+            << when << ", link " << index;
     }
+}
+
+// Changes a link through the cursor, as the host's SetURL does.
+void SetCursorLink(CLinkCursor& cursor, CMenuSettings& menu, int index, const QString& url)
+{
+    if (CMenuItem* item = cursor.Find(menu.menuItems, index))
+        item->url = url;
 }
 
 std::vector<int> Ascending(int from, int to)
@@ -148,28 +166,29 @@ std::vector<int> Ascending(int from, int to)
 
 TEST(LinkCursor, ReadingLinksInAnyOrderGivesWhatTheWalkFromTheStartGives)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
+    CLinkCursor cursor;
     menu.menuItems = Tree(60, 1);
-    ASSERT_EQ(menu.GetURLCount(), 60);
+    ASSERT_EQ(GetURLCount(menu), 60);
     std::vector<int> order = Ascending(-2, 63);
-    ExpectLinksAgree(menu, order, "ascending");
+    ExpectLinksAgree(cursor, menu, order, "ascending");
     std::reverse(order.begin(), order.end());
-    ExpectLinksAgree(menu, order, "descending");
+    ExpectLinksAgree(cursor, menu, order, "descending");
     std::mt19937 random(2);
     std::vector<int> jumps;
     for (int i = 0; i < 300; ++i)
         jumps.push_back(int(random() % 70) - 3);
-    ExpectLinksAgree(menu, jumps, "jumping");
+    ExpectLinksAgree(cursor, menu, jumps, "jumping");
 
     // The host's way of holding links back: blank some, read, give back.
     QStringList links;
     for (int i = 0; i < 60; ++i)
         links << ReferenceLink(menu, i);
     for (int i = 0; i < 60; i += 3)
-        menu.SetURL(i, u"");
-    ExpectLinksAgree(menu, Ascending(0, 60), "after blanking");
+        SetCursorLink(cursor, menu, i, QString());
+    ExpectLinksAgree(cursor, menu, Ascending(0, 60), "after blanking");
     for (int i = 0; i < 60; i += 3)
-        menu.SetURL(i, reinterpret_cast<const char16_t*>(links[i].utf16()));
+        SetCursorLink(cursor, menu, i, links[i]);
     for (int i = 0; i < 60; ++i)
         EXPECT_EQ(ReferenceLink(menu, i), links[i]);
 }
@@ -201,16 +220,17 @@ CMenuItemArray Ladder()
 
 TEST_P(LinkCursorAfterAChange, StartsOverInsteadOfAnsweringFromAStalePlace)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
+    CLinkCursor cursor;
     menu.menuItems = Ladder();
     // Leave the cursor at link 20, then change the tree before it.
-    ExpectLinksAgree(menu, Ascending(0, 21), "before the change");
+    ExpectLinksAgree(cursor, menu, Ascending(0, 21), "before the change");
     GetParam().change(menu.menuItems);
-    ExpectLinksAgree(menu, Ascending(21, 60), "after the change");
-    ExpectLinksAgree(menu, Ascending(0, 60), "after the change, from the start");
-    const int count = menu.GetURLCount();
+    ExpectLinksAgree(cursor, menu, Ascending(21, 60), "after the change");
+    ExpectLinksAgree(cursor, menu, Ascending(0, 60), "after the change, from the start");
+    const int count = GetURLCount(menu);
     if (count > 0) {
-        menu.SetURL(count - 1, u"last");
+        SetCursorLink(cursor, menu, count - 1, u"last"_qs);
         EXPECT_EQ(ReferenceLink(menu, count - 1), u"last"_qs);
     }
 }
@@ -261,10 +281,10 @@ class PublishSubFolder : public testing::TestWithParam<FolderCase>
 
 TEST_P(PublishSubFolder, FindsTheFolderForTheFileType)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     QStringList folders = GetParam().folders;
-    menu.SetPublishFolders(folders);
-    EXPECT_EQ(menu.GetPublishSubFolder(GetParam().path), GetParam().expected);
+    menu.publishFolders = folders;
+    EXPECT_EQ(GetPublishSubFolder(menu, GetParam().path), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,10 +340,10 @@ class RealURL : public testing::TestWithParam<RealUrlCase>
 
 TEST_P(RealURL, ResolvesFileLinksRelativeToThePage)
 {
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     QStringList folders{u"jpg|images"_qs};
-    menu.SetPublishFolders(folders);
-    EXPECT_EQ(menu.GetRealURL(GetParam().url), GetParam().expected);
+    menu.publishFolders = folders;
+    EXPECT_EQ(GetRealURL(menu, GetParam().url), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

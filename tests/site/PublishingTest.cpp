@@ -1,5 +1,5 @@
 #include "site/Publishing.h"
-#include "module/TessalyExtension.h"
+#include "model/MenuSettings.h"
 #include "platform/StoredPath.h"
 
 #include <QCoreApplication>
@@ -87,12 +87,12 @@ protected:
 
     void TearDown() override { qApp->setProperty(driveRootProperty, QVariant()); }
 
-    int Publish() { return menu.CopyFiles(reinterpret_cast<const char16_t*>(out.utf16()), u""); }
+    void Publish() { CopyFiles(menu, out); }
 
     QTemporaryDir temp;
     QString drive;
     QString out;
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
 };
 
 TEST_F(Publishing, CopiesIntoTheFolderOfTheFilesType)
@@ -100,7 +100,7 @@ TEST_F(Publishing, CopiesIntoTheFolderOfTheFilesType)
     menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
     menu.menuItems.Add(Linking(u"see file://C:\\docs\\b.pdf"_qs));
     menu.menuItems.Add(Linking(u"http://example.com/x.jpg"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_EQ(Snapshot(out), (QMap<QString, QByteArray>{{u"images"_qs, "<dir>"},
                                                         {u"images/a.jpg"_qs, "picture a"},
                                                         {u"b.pdf"_qs, "document b"}}));
@@ -139,9 +139,9 @@ TEST_F(Publishing, NestedSubfolderFromTheLayout)
 
 TEST_F(Publishing, MenusWithoutFileLinksLeaveThePublishFolderAlone)
 {
-    menu.SetDefaults();
+    SetDefaults(menu);
     menu.menuItems.Add(Linking(u"./page.html#file"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
@@ -149,7 +149,7 @@ TEST_F(Publishing, ForwardSlashLinksAreNotCopied)
 {
     menu.menuItems.Add(Linking(u"file:///C:/pics/a.jpg"_qs));
     menu.menuItems.Add(Linking(u"file://"_qs + drive + u"/pics/a.jpg"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_TRUE(Snapshot(out).isEmpty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(Publishing, MissingSourceKeepsAnEarlierCopy)
 {
     Write(out + u"images/gone.jpg"_qs, "earlier");
     menu.menuItems.Add(Linking(u"file://C:\\pics\\gone.jpg"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_EQ(Read(out + u"images/gone.jpg"_qs), "earlier");
 }
 
@@ -192,7 +192,7 @@ TEST_F(Publishing, ASubfolderLinkedOutOfThePublishFolderIsNotUsed)
     ASSERT_TRUE(QFile::link(outside, out + u"images"_qs));
     menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
     menu.menuItems.Add(Linking(u"file://C:\\docs\\b.pdf"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_TRUE(Snapshot(outside).isEmpty());
     EXPECT_EQ(Read(out + u"b.pdf"_qs), "document b"); // the rest still publishes
 }
@@ -206,14 +206,14 @@ TEST_F(Publishing, NoFolderIsMadeThroughALinkOutOfThePublishFolder)
     ASSERT_TRUE(QFile::link(outside, out + u"art"_qs));
     Write(drive + u"/pics/c.png"_qs, "png");
     menu.menuItems.Add(Linking(u"file://C:\\pics\\c.png"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_TRUE(Snapshot(outside).isEmpty());
 
     // A link that stays inside the publish folder is a folder like any other.
     QFile::remove(out + u"art"_qs);
     QDir().mkpath(out + u"real"_qs);
     ASSERT_TRUE(QFile::link(u"real"_qs, out + u"art"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_EQ(Read(out + u"real/big/c.png"_qs), "png");
 }
 
@@ -250,7 +250,7 @@ TEST_F(Publishing, AFailedCopyKeepsTheOldFileAndLeavesNoTemporary)
     QDir().mkpath(out + u"images/a.jpg"_qs);
     Write(out + u"images/a.jpg/inside"_qs, "kept");
     menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_EQ(Snapshot(out + u"images"_qs),
               (QMap<QString, QByteArray>{{u"a.jpg"_qs, "<dir>"}, {u"a.jpg/inside"_qs, "kept"}}));
 }
@@ -272,7 +272,7 @@ TEST_F(Publishing, AFullDiskKeepsTheOldCopyAndLeavesNoTemporary)
     Write(out + u"big.pdf"_qs, "earlier copy");
     Write(drive + u"/docs/big.pdf"_qs, QByteArray(1 << 20, 'x'));
     menu.menuItems.Add(Linking(u"file://C:\\docs\\big.pdf"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_EQ(Snapshot(small), (QMap<QString, QByteArray>{{u"big.pdf"_qs, "earlier copy"}}));
 }
 
@@ -281,20 +281,18 @@ TEST_F(Publishing, PublishFolderFormsAllMeanTheFolder)
     menu.menuItems.Add(Linking(u"file://C:\\docs\\b.pdf"_qs));
     const QString bare = temp.filePath(u"bare"_qs);
     for (const QString& folder : {bare, bare + u'/', bare + u'\\'}) {
-        menu.CopyFiles(reinterpret_cast<const char16_t*>(folder.utf16()), nullptr);
+        CopyFiles(menu, folder);
         EXPECT_EQ(Read(bare + u"/b.pdf"_qs), "document b") << qPrintable(folder);
         QFile::remove(bare + u"/b.pdf"_qs);
     }
     EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"bareb.pdf"_qs)));
-    EXPECT_EQ(menu.CopyFiles(nullptr, nullptr), 1);
-    EXPECT_EQ(menu.CopyFiles(u"", nullptr), 1);
 }
 
 TEST_F(Publishing, WithoutADriveRootDriveLinksAreSkipped)
 {
     qApp->setProperty(driveRootProperty, QString());
     menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     EXPECT_TRUE(Snapshot(out).isEmpty());
 }
 
@@ -337,7 +335,7 @@ TEST_P(HostileLinks, NeverWriteOutsideThePublishFolder)
                                    .replace(u"$TMP$"_qs, temp.path())));
     QMap<QString, QByteArray> before = Snapshot(temp.path());
 
-    EXPECT_EQ(Publish(), 1);
+    Publish();
     QDir::setCurrent(oldCurrent);
 
     QMap<QString, QByteArray> after = Snapshot(temp.path());
@@ -409,13 +407,13 @@ TEST(PublishingHelpers, FileNameAndDirectoryPath)
 TEST(PublishingHelpers, PrepareImagesFolderNamesTheSubfolder)
 {
     QTemporaryDir temp;
-    CTessalyExtension menu;
+    CMenuSettings menu = NewMenuSettings();
     menu.publishFolders = QStringList{u"JPG|Images"_qs, u"gif|../up"_qs};
     const QString out = temp.filePath(u"site"_qs) + u'/';
-    EXPECT_EQ(menu.PrepareImagesFolder(out, u"C:\\p\\a.jpg"_qs), u"images\\"_qs);
+    EXPECT_EQ(PrepareImagesFolder(menu, out, u"C:\\p\\a.jpg"_qs), u"images\\"_qs);
     EXPECT_TRUE(QFileInfo(out + u"images"_qs).isDir());
-    EXPECT_EQ(menu.PrepareImagesFolder(out, u"C:\\p\\a.pdf"_qs), QString());
-    EXPECT_EQ(menu.PrepareImagesFolder(out, u"C:\\p\\a.gif"_qs), QString());
+    EXPECT_EQ(PrepareImagesFolder(menu, out, u"C:\\p\\a.pdf"_qs), QString());
+    EXPECT_EQ(PrepareImagesFolder(menu, out, u"C:\\p\\a.gif"_qs), QString());
     EXPECT_FALSE(QFileInfo::exists(temp.filePath(u"up"_qs)));
 }
 

@@ -1,6 +1,7 @@
 #include "site/SelectPageDialog.h"
 
 #include "platform/DialogTemplate.h"
+#include "resources/SelectPageTemplate.h"
 #include "site/SiteStructure.h"
 #include "tests/support/TestPaths.h"
 
@@ -106,7 +107,6 @@ TEST_F(SelectPageTest, ShowsFoldersAndPagesInTextOrderWithoutBookmarks)
     EXPECT_FALSE(dialog.windowIcon().isNull());
     EXPECT_FALSE(Item(u"Docs"_s)->icon(0).isNull());
     EXPECT_EQ(Tree()->currentItem(), nullptr);
-    SaveScreenshot(&dialog, u"select_page.png"_s);
 }
 
 TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
@@ -116,8 +116,8 @@ TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
     ASSERT_NE(grip, nullptr);
     EXPECT_EQ(grip->objectName(), ControlName(CResizableDialog::sizeGripId));
     const QRect tree = Tree()->geometry();
-    const QRect ok = Button(1)->geometry();
-    const QRect cancel = Button(2)->geometry();
+    const QRect ok = Button(SelectPageId::ok)->geometry();
+    const QRect cancel = Button(SelectPageId::cancel)->geometry();
     const QSize start = dialog.size();
     EXPECT_EQ(grip->geometry().bottomRight(), QPoint(start.width() - 1, start.height() - 1));
 
@@ -125,8 +125,8 @@ TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
     QCoreApplication::processEvents();
     ASSERT_EQ(dialog.size(), start + QSize(100, 50));
     EXPECT_EQ(Tree()->geometry(), tree.adjusted(0, 0, 100, 50));
-    EXPECT_EQ(Button(1)->geometry(), ok.translated(100, 50));
-    EXPECT_EQ(Button(2)->geometry(), cancel.translated(100, 50));
+    EXPECT_EQ(Button(SelectPageId::ok)->geometry(), ok.translated(100, 50));
+    EXPECT_EQ(Button(SelectPageId::cancel)->geometry(), cancel.translated(100, 50));
     EXPECT_EQ(grip->geometry().bottomRight(),
               QPoint(start.width() + 100 - 1, start.height() + 50 - 1));
     EXPECT_TRUE(grip->isVisible());
@@ -135,7 +135,7 @@ TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
     dialog.resize(start);
     QCoreApplication::processEvents();
     EXPECT_EQ(Tree()->geometry(), tree);
-    EXPECT_EQ(Button(1)->geometry(), ok);
+    EXPECT_EQ(Button(SelectPageId::ok)->geometry(), ok);
 
     // Never smaller than it opened.
     dialog.resize(start - QSize(80, 60));
@@ -149,7 +149,7 @@ TEST_F(SelectPageTest, MaximizeHidesTheGripAndRestoreBringsItBack)
 {
     dialog.show();
     const QRect tree = Tree()->geometry();
-    const QRect ok = Button(1)->geometry();
+    const QRect ok = Button(SelectPageId::ok)->geometry();
     QSizeGrip* grip = dialog.Grip();
     ASSERT_NE(grip, nullptr);
 
@@ -172,7 +172,7 @@ TEST_F(SelectPageTest, MaximizeHidesTheGripAndRestoreBringsItBack)
     QCoreApplication::processEvents();
     EXPECT_FALSE(grip->isHidden());
     EXPECT_EQ(Tree()->geometry(), tree);
-    EXPECT_EQ(Button(1)->geometry(), ok);
+    EXPECT_EQ(Button(SelectPageId::ok)->geometry(), ok);
 }
 
 TEST_F(SelectPageTest, PreselectsThePageNamedInAnyCase)
@@ -185,7 +185,7 @@ TEST_F(SelectPageTest, PreselectsThePageNamedInAnyCase)
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(Tree()->selectedItems(), QList<QTreeWidgetItem*>{details});
     EXPECT_TRUE(Item(u"Deep"_s)->isExpanded()); // scrolled into view
-    EXPECT_TRUE(Button(1)->isEnabled());
+    EXPECT_TRUE(Button(SelectPageId::ok)->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_EQ(LastExpanded(), u"Nowhere"_s); // opening remembers nothing
 }
@@ -229,7 +229,7 @@ TEST_F(SelectPageTest, DoubleClickClosesOnAPageAndTogglesAFolder)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.selectedNode, CSelectPageDialog::NodeOf(deep));
     EXPECT_TRUE(deep->isExpanded());
-    EXPECT_FALSE(Button(1)->isEnabled());
+    EXPECT_FALSE(Button(SelectPageId::ok)->isEnabled());
     EXPECT_EQ(LastExpanded(), u"Deep"_s);
 
     QTreeWidgetItem* details = Item(u"Details"_s);
@@ -243,7 +243,7 @@ TEST_F(SelectPageTest, DoubleClickClosesOnAPageAndTogglesAFolder)
 TEST_F(SelectPageTest, OkNeedsAPageAndFollowsTheSelection)
 {
     dialog.show();
-    QPushButton* ok = Button(1);
+    QPushButton* ok = Button(SelectPageId::ok);
 
     ok->click(); // nothing selected
     EXPECT_TRUE(dialog.isVisible());
@@ -274,7 +274,7 @@ TEST_F(SelectPageTest, CancelCloses)
 {
     dialog.show();
     Tree()->setCurrentItem(Item(u"Home"_s));
-    Button(2)->click();
+    Button(SelectPageId::cancel)->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
@@ -321,9 +321,9 @@ TEST_F(SelectPageTest, SiteWithoutPagesShowsOnlyTheSite)
         d.currentPageName = u"a"_s;
         d.show();
         EXPECT_EQ(TreeOutline(d.Tree()), QStringList{u"Web Site"_s});
-        FindControl<QPushButton>(&d, 1)->click();
+        FindControl<QPushButton>(&d, SelectPageId::ok)->click();
         EXPECT_TRUE(d.isVisible());
-        FindControl<QPushButton>(&d, 2)->click();
+        FindControl<QPushButton>(&d, SelectPageId::cancel)->click();
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
     CSelectPageDialog none; // no site at all
@@ -359,7 +359,7 @@ TEST_F(SelectPageTest, DeeplyNestedSiteOpensAndCloses)
         if (name == u"f900"_s) {
             EXPECT_EQ(d->Tree()->selectedItems().size(), 1);
         }
-        FindControl<QPushButton>(d.get(), 2)->click();
+        FindControl<QPushButton>(d.get(), SelectPageId::cancel)->click();
         EXPECT_EQ(d->result(), QDialog::Rejected);
     }
     EXPECT_LT(timer.elapsed(), 20000);

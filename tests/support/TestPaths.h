@@ -1,11 +1,10 @@
 #pragma once
 
-// Where tests put what people look at, and where they keep per-user state.
+// Where the browser test puts its picture, and where tests keep per-user state.
 
 #include <QDir>
 #include <QSettings>
 #include <QString>
-#include <QWidget>
 
 // <build>/screenshots/<fileName>, the folder created on the way.
 inline QString ScreenshotPath(const QString& fileName)
@@ -13,11 +12,6 @@ inline QString ScreenshotPath(const QString& fileName)
     const QString dir = QStringLiteral(ORVALLE_BINARY_DIR "/screenshots");
     QDir().mkpath(dir);
     return dir + u'/' + fileName;
-}
-
-inline bool SaveScreenshot(QWidget* widget, const QString& fileName)
-{
-    return widget->grab().save(ScreenshotPath(fileName));
 }
 
 // Points the user's settings, in both formats, at a test's own folder so that

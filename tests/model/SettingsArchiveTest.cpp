@@ -1,8 +1,7 @@
 // The object's bytes in the project archive: the exact layout of a new
 // object, round trips, the forms older files use, and loading of damaged or
 // hostile archives.
-#include "module/TessalyExtension.h"
-#include "tests/platform/ArchiveBytes.h"
+#include "tests/model/SettingsBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +47,7 @@ const char* const newObjectHex =
     "0100 fffeff02 2d003100 fffeff02 2d003100"; // breakpointData "-1" -> "-1"
 
 // An object whose every stored field differs from the defaults.
-void MakeRich(CTessalyExtension& o)
+void MakeRich(CMenuSettings& o)
 {
     o.id = 4711;
     o.menuItems.RemoveAll();
@@ -68,37 +67,37 @@ void MakeRich(CTessalyExtension& o)
         }
         o.menuItems.Add(item);
     }
-    o.fontName = QStringLiteral("DejaVu Sans");
-    o.fontSize = 14;
-    o.alignment = 7; // outside the listed values: kept as it is
-    o.fontStyle = 3;
-    o.textColor = 0x00010203;
-    o.textHoverColor = 0x00040506;
-    o.reservedColor1 = 0x00070809;
-    o.reservedColor2 = 0x000A0B0C;
+    o.style.fontName = QStringLiteral("DejaVu Sans");
+    o.style.fontSize = 14;
+    o.style.alignment = 7; // outside the listed values: kept as it is
+    o.style.fontStyle = 3;
+    o.style.textColor = 0x00010203;
+    o.style.textHoverColor = 0x00040506;
+    o.style.reservedColor1 = 0x00070809;
+    o.style.reservedColor2 = 0x000A0B0C;
     o.reservedFlag1 = 0;
-    o.duration = 9999;
-    o.easing = 14;
+    o.style.duration = 9999;
+    o.style.easing = 14;
     o.reservedFlag2 = -3;
-    o.iconSize = 48;
-    o.iconColor = 0x00111111;
-    o.backgroundColor = 0x00222222;
-    o.iconHoverColor = 0x00333333;
-    o.backgroundHoverColor = 0x00444444;
+    o.style.iconSize = 48;
+    o.style.iconColor = 0x00111111;
+    o.style.backgroundColor = 0x00222222;
+    o.style.iconHoverColor = 0x00333333;
+    o.style.backgroundHoverColor = 0x00444444;
     o.reservedValue2 = 12345;
-    o.startAngle = 360;
-    o.triggerText = QStringLiteral("+");
-    o.startScale = QStringLiteral("0.25");
-    o.extraOffset = -999;
-    o.endScale = QStringLiteral("1.5");
-    o.shape = 2;
+    o.style.startAngle = 360;
+    o.style.triggerText = QStringLiteral("+");
+    o.style.startScale = QStringLiteral("0.25");
+    o.style.extraOffset = -999;
+    o.style.endScale = QStringLiteral("1.5");
+    o.style.shape = 2;
     o.breakpointData.insert(QStringLiteral("0"), QStringLiteral("12"));
     o.breakpointData.insert(QStringLiteral("768"), QStringLiteral("14|x"));
 }
 
 QByteArray RichBytes()
 {
-    CTessalyExtension rich;
+    CMenuSettings rich = NewMenuSettings();
     MakeRich(rich);
     return StoreObject(rich);
 }
@@ -114,7 +113,7 @@ qsizetype CommonPrefix(const QByteArray& a, const QByteArray& b)
 
 TEST(SettingsArchive, NewObjectStoresTheDefaultRecord)
 {
-    CTessalyExtension object;
+    CMenuSettings object = NewMenuSettings();
     const QByteArray bytes = StoreObject(object);
     ASSERT_EQ(bytes.size(), 350);
     EXPECT_EQ(bytes.left(24).toHex(' '),
@@ -126,16 +125,16 @@ TEST(SettingsArchive, NewObjectStoresTheDefaultRecord)
 TEST(SettingsArchive, StoreLoadStoreGivesTheSameBytes)
 {
     const QByteArray bytes = RichBytes();
-    CTessalyExtension loaded;
-    loaded.SetID(99);
+    CMenuSettings loaded = NewMenuSettings();
+    loaded.id = 99;
     loaded.currentBreakpoint = 5;
     EXPECT_EQ(LoadObject(loaded, bytes), 0);
     EXPECT_EQ(StoreObject(loaded), bytes);
-    // The archive's id wins over SetID; the breakpoint stays as it was.
+    // The archive's id wins over the one set before; the breakpoint stays as it was.
     EXPECT_EQ(loaded.id, 4711);
     EXPECT_EQ(loaded.currentBreakpoint, 5);
-    EXPECT_EQ(loaded.fontSize, 14);
-    EXPECT_EQ(loaded.alignment, 7);
+    EXPECT_EQ(loaded.style.fontSize, 14);
+    EXPECT_EQ(loaded.style.alignment, 7);
     EXPECT_EQ(loaded.menuItems[2].subItems[1].text, u"Sub 2.1");
     EXPECT_EQ(loaded.breakpointData.size(), 3);
     EXPECT_EQ(loaded.breakpointData.value(QStringLiteral("768")), u"14|x");
@@ -143,10 +142,10 @@ TEST(SettingsArchive, StoreLoadStoreGivesTheSameBytes)
 
 TEST(SettingsArchive, LoadingMergesTheBreakpointMap)
 {
-    CTessalyExtension source;
+    CMenuSettings source = NewMenuSettings();
     source.breakpointData.insert(QStringLiteral("-1"), QStringLiteral("20"));
     source.breakpointData.insert(QStringLiteral("3"), QStringLiteral("9"));
-    CTessalyExtension target;
+    CMenuSettings target = NewMenuSettings();
     target.breakpointData.insert(QStringLiteral("999"), QStringLiteral("8"));
     LoadObject(target, StoreObject(source));
     const QMap<QString, QString> expected{{QStringLiteral("-1"), QStringLiteral("20")},
@@ -157,12 +156,12 @@ TEST(SettingsArchive, LoadingMergesTheBreakpointMap)
 
 TEST(SettingsArchive, LongCaptionUsesTheTwoByteLength)
 {
-    CTessalyExtension object;
+    CMenuSettings object = NewMenuSettings();
     object.menuItems[0].text = QString(300, u'w');
     const QByteArray bytes = StoreObject(object);
     EXPECT_EQ(bytes.mid(10, 6).toHex(' '), Hex("fffeff ff 2c01").toHex(' '));
     EXPECT_EQ(bytes.mid(16, 2).toHex(), "7700");
-    CTessalyExtension loaded;
+    CMenuSettings loaded = NewMenuSettings();
     LoadObject(loaded, bytes);
     EXPECT_EQ(loaded.menuItems[0].text, QString(300, u'w'));
 }
@@ -171,7 +170,7 @@ TEST(SettingsArchive, AnyVersionLoadsWithTheSameLayout)
 {
     const QByteArray bytes = RichBytes();
     for (const char* version : {"00000000", "65000000", "ffffffff", "0a000000"}) {
-        CTessalyExtension loaded;
+        CMenuSettings loaded = NewMenuSettings();
         EXPECT_EQ(LoadObject(loaded, Hex(version) + bytes.mid(4)), 0) << version;
         EXPECT_EQ(StoreObject(loaded), bytes) << version;
     }
@@ -181,10 +180,10 @@ TEST(SettingsArchive, AnyVersionLoadsWithTheSameLayout)
 // marker; they load to the same settings.
 TEST(SettingsArchive, LoadsEightBitStrings)
 {
-    CTessalyExtension object;
+    CMenuSettings object = NewMenuSettings();
     object.menuItems.SetSize(1);
     object.menuItems[0].text = QStringLiteral("Caf\u00e9");
-    object.fontName = QStringLiteral("Arial");
+    object.style.fontName = QStringLiteral("Arial");
     QByteArray wide = StoreObject(object);
 
     QByteArray narrow = wide;
@@ -192,7 +191,7 @@ TEST(SettingsArchive, LoadsEightBitStrings)
     narrow.replace(Hex("fffeff05 41007200690061006c00"), Hex("05 417269616c"));
     narrow.replace(Hex("fffeff00"), Hex("00"));
     ASSERT_LT(narrow.size(), wide.size() - 20);
-    CTessalyExtension loaded;
+    CMenuSettings loaded = NewMenuSettings();
     EXPECT_EQ(LoadObject(loaded, narrow), 0);
     EXPECT_EQ(StoreObject(loaded), wide);
 }
@@ -208,23 +207,23 @@ TEST(SettingsArchive, TruncatedAtAnyByteThrowsAndKeepsTheObjectUsable)
     ASSERT_GT(mapStart, 0);
 
     for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
-        auto object = std::make_unique<CTessalyExtension>();
+        CMenuSettings object = NewMenuSettings();
         try {
-            LoadObject(*object, bytes.left(cut));
+            LoadObject(object, bytes.left(cut));
             ADD_FAILURE() << "no error at cut " << cut;
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.GetCause(), CArchiveException::endOfFile) << cut;
         }
-        const QByteArray partial = StoreObject(*object);
+        const QByteArray partial = StoreObject(object);
         EXPECT_GE(CommonPrefix(partial, bytes), std::min(cut, mapStart) - longestField)
             << "cut " << cut;
         if (cut >= 8)
-            EXPECT_EQ(object->id, 4711) << cut;
+            EXPECT_EQ(object.id, 4711) << cut;
         else
-            EXPECT_EQ(object->id, 0) << cut;
+            EXPECT_EQ(object.id, 0) << cut;
 
-        EXPECT_EQ(LoadObject(*object, bytes), 0);
-        EXPECT_EQ(StoreObject(*object), bytes) << cut;
+        EXPECT_EQ(LoadObject(object, bytes), 0);
+        EXPECT_EQ(StoreObject(object), bytes) << cut;
     }
 }
 
@@ -233,7 +232,7 @@ TEST(SettingsArchive, RefusesHostileFilesAtOnce)
     // A 20-byte file claiming 4,000,000,000 items.
     const QByteArray hugeCount = Hex("64000000 2a000000 ffff 00286bee 000000000000");
     ASSERT_EQ(hugeCount.size(), 20);
-    CTessalyExtension object;
+    CMenuSettings object = NewMenuSettings();
     try {
         LoadObject(object, hugeCount);
         FAIL() << "accepted";
@@ -246,7 +245,7 @@ TEST(SettingsArchive, RefusesHostileFilesAtOnce)
     // The font name claims 2^31 code units.
     const QByteArray hugeString = Hex("64000000 00000000 0000 fffeff ff ffff 00000080 41004200");
     EXPECT_THROW(LoadObject(object, hugeString), CArchiveException);
-    EXPECT_EQ(object.fontName, u"Arial");
+    EXPECT_EQ(object.style.fontName, u"Arial");
 
     // A map of 60,000 entries in 40 bytes.
     QByteArray hugeMap = RichBytes();

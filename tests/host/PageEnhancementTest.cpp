@@ -1,0 +1,166 @@
+// The host's page enhancement tags and the caption contrast check, against
+// the texts the real module code generates.
+#include "host/PageEnhancement.h"
+#include "host/MenuContrast.h"
+#include "module/MenuExtension.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TEST(ContrastRatio, FollowsTheWcagFormula)
+{
+    EXPECT_DOUBLE_EQ(ContrastRatio(qRgb(255, 255, 255), qRgb(0, 0, 0)), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0) << "either order";
+    EXPECT_DOUBLE_EQ(ContrastRatio(qRgb(18, 52, 86), qRgb(18, 52, 86)), 1.0);
+    // The lightest gray that white text passes on, and the next one.
+    EXPECT_NEAR(ContrastRatio(qRgb(255, 255, 255), qRgb(0x76, 0x76, 0x76)), 4.54, 0.005);
+    EXPECT_NEAR(ContrastRatio(qRgb(255, 255, 255), qRgb(0x77, 0x77, 0x77)), 4.48, 0.005);
+    // Green weighs most, blue least.
+    EXPECT_NEAR(ContrastRatio(qRgb(0, 0, 0), qRgb(0, 255, 0)), 15.3, 0.05);
+    EXPECT_NEAR(ContrastRatio(qRgb(0, 0, 0), qRgb(0, 0, 255)), 2.44, 0.005);
+}
+
+struct ContrastCase
+{
+    const char* name;
+    std::function<void(CMenuExtension&)> change;
+    QList<int> items; // the items warned about
+    QStringList captions;
+};
+
+TEST(LowContrastCaptions, ReadsColorsAndCaptionsFromTheModulesTexts)
+{
+    const ContrastCase cases[] = {
+        {"defaults",
+         [](CMenuExtension&) {},
+         {1, 2, 3},
+         {u"Email"_qs, u"Facebook"_qs, u"Instagram"_qs}},
+        {"dark_rings",
+         [](CMenuExtension& o) {
+             for (int i = 0; i < o.Settings().menuItems.GetSize(); ++i)
+                 o.Settings().menuItems[i].color = 0x333333;
+         },
+         {},
+         {}},
+        {"black_text_passes_where_white_fails",
+         [](CMenuExtension& o) { o.Settings().style.textColor = 0; },
+         {4, 5},
+         {u"Twitter"_qs, u"YouTube"_qs}},
+        {"just_below_the_minimum",
+         [](CMenuExtension& o) {
+             o.Settings().menuItems.RemoveAll();
+             for (COLORREF color : {0x767676u, 0x777777u}) {
+                 CMenuItem item;
+                 item.text = u"Gray"_qs;
+                 item.color = color;
+                 o.Settings().menuItems.Add(item);
+             }
+         },
+         {2},
+         {u"Gray"_qs}},
+        {"markup_in_a_caption_and_an_empty_one",
+         [](CMenuExtension& o) {
+             o.Settings().menuItems[0].text = u"<b>Big</b>\r\n deal"_qs;
+             o.Settings().menuItems[1].text = QString();
+             o.Settings().menuItems[2].text = u"</div></a>"_qs;
+         },
+         {1, 2, 3},
+         {u"Big deal"_qs, QString(), QString()}},
+        {"text_trigger_and_square_rings",
+         [](CMenuExtension& o) {
+             o.Settings().style.triggerText = u"Menu"_qs;
+             o.Settings().style.shape = 1;
+         },
+         {1, 2, 3},
+         {u"Email"_qs, u"Facebook"_qs, u"Instagram"_qs}},
+        {"no_items", [](CMenuExtension& o) { o.Settings().menuItems.RemoveAll(); }, {}, {}},
+    };
+    for (const ContrastCase& c : cases) {
+        CMenuExtension object;
+        c.change(object);
+        const QList<CCaptionContrast> low =
+            LowContrastCaptions(object.GetCSS(), object.GetHtml(u""));
+        QList<int> items;
+        QStringList captions;
+        for (const CCaptionContrast& caption : low) {
+            items << caption.item;
+            captions << caption.caption;
+            EXPECT_LT(caption.ratio, minimumCaptionContrast) << c.name;
+        }
+        EXPECT_EQ(items, c.items) << c.name;
+        EXPECT_EQ(captions, c.captions) << c.name;
+    }
+}
+
+TEST(LowContrastCaptions, WarningNamesTheItemAndRoundsDown)
+{
+    CCaptionContrast contrast{3, u"Instagram"_qs, qRgb(255, 255, 255), qRgb(0x80, 0x80, 0x80),
+                              4.4999};
+    EXPECT_EQ(CaptionContrastWarning(contrast),
+              u"warning: item 3 \"Instagram\": caption color #FFFFFF on ring color #808080 has a "
+              "contrast of 4.49:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);
+    contrast.caption.clear();
+    contrast.ring = qRgb(0x0a, 0xb0, 0x0c);
+    EXPECT_TRUE(CaptionContrastWarning(contrast).startsWith(
+        u"warning: item 3: caption color #FFFFFF on ring color #0AB00C"_qs));
+    contrast.caption = u"100%1 %2"_qs; // no second substitution
+    EXPECT_TRUE(CaptionContrastWarning(contrast).startsWith(u"warning: item 3 \"100%1 %2\": "_qs));
+}
+
+TEST(PageEnhancement, TagsNameTheFilesRelativeToThePage)
+{
+    EXPECT_EQ(PageEnhancementFiles(), (QStringList{u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}));
+    struct Case
+    {
+        const char* name;
+        QString dataPath;
+        QString prefix;
+    } cases[] = {
+        {"beside_the_page", QString(), QString()},
+        {"one_folder_up", u"../"_qs, u"../"_qs},
+        {"slash_added", u"../../assets"_qs, u"../../assets/"_qs},
+        {"escaped", u"a&b \"c\""_qs, u"a&amp;b &quot;c&quot;/"_qs},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PageEnhancementHeadTags(c.dataPath),
+                  u"<link rel=\"stylesheet\" href=\""_qs + c.prefix + u"orvalle-menu.css\">\r\n"_qs)
+            << c.name;
+        EXPECT_EQ(PageEnhancementBodyTags(c.dataPath, u"Menu"_qs),
+                  u"<script src=\""_qs + c.prefix +
+                      u"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs)
+            << c.name;
+    }
+}
+
+TEST(PageEnhancement, InsertsBeforeTheEndOfHeadAndBody)
+{
+    const QString head = PageEnhancementHeadTags(u"../"_qs);
+    const QString body = PageEnhancementBodyTags(u"../"_qs, u"Menu"_qs);
+    struct Case
+    {
+        const char* name;
+        QString page;
+        QString expected;
+    } cases[] = {
+        {"a_page",
+         u"<html><head><title>t</title></head><body><div id=\"m\"></div><script>x</script></body></html>"_qs,
+         u"<html><head><title>t</title>"_qs + head +
+             u"</head><body><div id=\"m\"></div><script>x</script>"_qs + body +
+             u"</body></html>"_qs},
+        {"upper_case_tags", u"<HEAD></HEAD><BODY>m</BODY>"_qs,
+         u"<HEAD>"_qs + head + u"</HEAD><BODY>m"_qs + body + u"</BODY>"_qs},
+        {"last_body_end_wins", u"<head></head><body><!-- </body> --></body>"_qs,
+         u"<head>"_qs + head + u"</head><body><!-- </body> -->"_qs + body + u"</body>"_qs},
+        {"no_head_end", u"<body>m</body>"_qs, u"<body>m</body>"_qs + head + body},
+        {"no_body_end", u"<head></head>m"_qs, u"<head></head>m"_qs + head + body},
+        {"body_end_before_head_end", u"</body><head></head>"_qs,
+         u"</body><head></head>"_qs + head + body},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InsertPageEnhancement(c.page, u"../"_qs, u"Menu"_qs), c.expected) << c.name;
+}
+
+} // namespace
