@@ -1,5 +1,7 @@
 #include "host/HtmlPage.h"
 
+#include "host/PageNesting.h"
+
 #include <QStringDecoder>
 
 #include <gumbo.h>
@@ -371,7 +373,12 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
         QByteArrayView(bytes).sliced(std::min(source.base, bytes.size()));
 
     bool convert = charset.IsUtf16();
-    if (!charset.IsDeclared()) {
+    const bool byteOrderMark = charset.IsDeclared();
+    if (!byteOrderMark) {
+        if (CPageNesting::Exceeds(content)) {
+            tooDeep = true;
+            return;
+        }
         // A byte order mark decides; else the page's declaration, which
         // gumbo finds in the bytes as they are, since every set a page may
         // declare itself in writes ASCII as ASCII.
@@ -428,6 +435,12 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
     } else {
         source.data = content.data();
         source.size = size_t(content.size());
+    }
+    // The bytes gumbo reads, unless they were bounded above.
+    if ((convert || byteOrderMark) &&
+        CPageNesting::Exceeds(QByteArrayView(source.data, qsizetype(source.size)))) {
+        tooDeep = true;
+        return;
     }
     Analyse(source, Parse(source.data, source.size).get());
 }
@@ -563,6 +576,11 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
     headEnd = source.Original(headStop);
     bodyStart = source.Original(start);
     bodyEnd = source.Original(end);
+}
+
+QString CHtmlPage::TooDeepReason()
+{
+    return QStringLiteral("it nests elements more than %1 deep").arg(CPageNesting::limit);
 }
 
 QString CHtmlPage::BeginMarker(const QString& id, const QString& kind)

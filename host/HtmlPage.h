@@ -34,6 +34,12 @@ public:
 
     // False for a page without a body (a frameset): nothing can go into it.
     bool HasBody() const { return hasBody; }
+    // True for a page that may nest elements deeper than CPageNesting::limit:
+    // it is not parsed (that would take time growing with the square of the
+    // depth), so it has no body, title or bookmarks here.
+    bool TooDeep() const { return tooDeep; }
+    // The reason given for such a page.
+    static QString TooDeepReason();
     // Where the head's content ends, right after the body's start tag, and
     // where the body's content ends, each as a browser's tree has them; never
     // inside a comment, script, style or other element that a page cut off
@@ -67,6 +73,7 @@ private:
 
     CPageCharset charset;
     bool hasBody = false;
+    bool tooDeep = false;
     qsizetype headEnd = 0;
     qsizetype bodyStart = 0;
     qsizetype bodyEnd = 0;

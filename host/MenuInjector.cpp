@@ -45,6 +45,10 @@ bool CMenuInjector::Inject(const QByteArray& bytes, const CMenuInsertion& insert
         earlier.isEmpty() ? bytes : CHtmlPage::WithoutBlocks(bytes, earlier);
     if (!earlier.isEmpty())
         page.emplace(original);
+    if (page->TooDeep()) {
+        *reason = CHtmlPage::TooDeepReason();
+        return false;
+    }
     if (!page->HasBody()) {
         *reason = QStringLiteral("it has no body (a frameset page)");
         return false;

@@ -22,6 +22,9 @@ int RunSite(CModuleLoader&, const CCommandParser& arguments)
         return 1;
     }
     PrintOutput(site.Description(currentPage).toUtf8());
+    // Still a page of the site: told, but no failure.
+    for (const QString& line : site.Unparsed())
+        PrintError(line);
     for (const QString& problem : site.Problems())
         PrintError(problem);
     return site.Problems().isEmpty() ? 0 : 1;

@@ -82,6 +82,7 @@ bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclud
 {
     entries.clear();
     problems.clear();
+    unparsed.clear();
     pageCount = 0;
     const QFileInfo info(dir);
     if (!info.isDir()) {
@@ -176,6 +177,11 @@ void CSiteFolder::ReadPages()
             entry.page = std::make_shared<const CHtmlPage>(bytes);
             entry.pageSize = bytes.size();
             entry.pageHash = qHash(bytes);
+            if (entry.page->TooDeep()) {
+                const QMutexLocker lock(&problemsLock);
+                unparsed.append(QStringLiteral("%1: listed without its title and bookmarks: %2")
+                                    .arg(entry.path, CHtmlPage::TooDeepReason()));
+            }
             if (!entry.page->Title().isEmpty())
                 entry.name = entry.page->Title();
             entry.bookmarks = entry.page->Bookmarks();
@@ -190,6 +196,7 @@ void CSiteFolder::ReadPages()
     for (std::thread& thread : threads)
         thread.join();
     problems.sort();
+    unparsed.sort();
 }
 
 bool CSiteFolder::Entry::Parsed(const QByteArray& bytes) const

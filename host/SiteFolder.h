@@ -56,6 +56,9 @@ public:
     const QList<Entry>& Entries() const { return entries; }
     // One line each: pages that could not be read.
     const QStringList& Problems() const { return problems; }
+    // One line each: pages listed without their title and bookmarks, since
+    // they nest too deep to parse in reasonable time (see CHtmlPage::TooDeep).
+    const QStringList& Unparsed() const { return unparsed; }
     int PageCount() const { return pageCount; }
 
     // The site description for SetSiteStructure: "folder", "page" and
@@ -80,5 +83,6 @@ private:
     QString excluded;
     QList<Entry> entries;
     QStringList problems;
+    QStringList unparsed;
     int pageCount = 0;
 };

@@ -1,0 +1,462 @@
+#include "host/PageNesting.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsOneOf(QByteArrayView name, std::initializer_list<const char*> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const char* candidate) { return name == QByteArrayView(candidate); });
+}
+
+// The elements whose entries the parser keeps to reopen them later.
+constexpr std::array<const char*, 14> formattingNames{"a",      "b",      "big",  "code", "em",
+                                                      "font",   "i",      "nobr", "s",    "small",
+                                                      "strike", "strong", "tt",   "u"};
+
+int FormattingIndex(QByteArrayView name)
+{
+    for (size_t i = 0; i < formattingNames.size(); ++i) {
+        if (name == QByteArrayView(formattingNames[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+bool IsMarker(QByteArrayView name)
+{
+    return IsOneOf(name, {"td", "th", "caption", "applet", "marquee", "object", "template"});
+}
+
+bool IsVoid(QByteArrayView name, bool foreign)
+{
+    // Inside svg or math only the void elements that leave it are void.
+    if (foreign)
+        return IsOneOf(name, {"br", "embed", "hr", "img", "meta"});
+    return IsOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame",
+                          "hr", "image", "img", "input", "keygen", "link", "meta", "param",
+                          "source", "track", "wbr"});
+}
+
+bool ClosesParagraph(QByteArrayView name)
+{
+    return IsOneOf(name, {"address", "article", "aside",  "blockquote", "center",   "details",
+                          "dialog",  "dir",     "div",    "dl",         "fieldset", "figcaption",
+                          "figure",  "footer",  "header", "hgroup",     "main",     "menu",
+                          "nav",     "ol",      "p",      "section",    "summary",  "ul",
+                          "h1",      "h2",      "h3",     "h4",         "h5",       "h6",
+                          "pre",     "listing", "form",   "hr",         "xmp",      "plaintext",
+                          "li",      "dd",      "dt"});
+}
+
+bool IsHeading(QByteArrayView name)
+{
+    return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+}
+
+enum class Content
+{
+    Markup,
+    Text,      // RCDATA or RAWTEXT: ends at its own end tag
+    Script,    // like Text, with the escapes of script data
+    NoScript,  // markup or text, depending on the parser
+    Plaintext, // text to the end
+};
+
+Content ContentOf(QByteArrayView name)
+{
+    if (name == "script")
+        return Content::Script;
+    if (IsOneOf(name, {"style", "xmp", "iframe", "noembed", "noframes", "textarea", "title"}))
+        return Content::Text;
+    if (name == "noscript")
+        return Content::NoScript;
+    if (name == "plaintext")
+        return Content::Plaintext;
+    return Content::Markup;
+}
+
+struct Entry
+{
+    QByteArray name;
+    int weight = 1;
+    bool marker = false;
+    bool foreign = false; // an svg or MathML element that is no integration point
+};
+
+// Inside these, svg and MathML hold markup read as HTML.
+bool IsIntegrationPoint(QByteArrayView name)
+{
+    return IsOneOf(name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext",
+                          "annotation-xml"});
+}
+
+// Start tags that end svg and MathML content.
+bool LeavesForeign(QByteArrayView name)
+{
+    return IsOneOf(name,
+                   {"b",       "big",   "blockquote", "body",   "br",     "center", "code", "dd",
+                    "div",     "dl",    "dt",         "em",     "embed",  "h1",     "h2",   "h3",
+                    "h4",      "h5",    "h6",         "head",   "hr",     "i",      "img",  "li",
+                    "listing", "menu",  "meta",       "nobr",   "ol",     "p",      "pre",  "ruby",
+                    "s",       "small", "span",       "strong", "strike", "sub",    "sup",  "table",
+                    "tt",      "u",     "ul",         "var",    "font"});
+}
+
+class CModel
+{
+public:
+    explicit CModel(QByteArrayView bytes) : page(bytes) { levels.push_back({}); }
+
+    bool Exceeds(int bound)
+    {
+        for (qsizetype at = 0; at < page.size();) {
+            at = Step(at);
+            if (depth + 2 * formatting + 3 > bound)
+                return true;
+            if (at < 0)
+                break;
+        }
+        return false;
+    }
+
+private:
+    // Reads the token at `at`; returns where the next one starts, or -1 at
+    // the end of what can be read as markup.
+    qsizetype Step(qsizetype at)
+    {
+        if (page[at] != '<')
+            return Skip(at, '<');
+        const QByteArrayView rest = page.sliced(at);
+        if (rest.startsWith("<!--")) {
+            if (rest.startsWith("<!-->"))
+                return at + 5;
+            if (rest.startsWith("<!--->"))
+                return at + 6;
+            return After(at + 4, {"-->", "--!>"});
+        }
+        if (rest.startsWith("<![CDATA[")) {
+            // Text up to "]]>" inside svg or math, a comment up to the first
+            // ">" elsewhere: in between it may be markup or not.
+            const qsizetype close = Skip(at, '>');
+            const qsizetype end = After(at + 9, {"]]>"});
+            Region(close, end < 0 ? page.size() : end);
+            return end;
+        }
+        if (rest.startsWith("<!") || rest.startsWith("<?"))
+            return Skip(at, '>') < 0 ? -1 : Skip(at, '>') + 1;
+        if (rest.startsWith("</")) {
+            if (rest.size() > 2 && rest[2] == '>')
+                return at + 3;
+            if (rest.size() > 2 && !IsAsciiLetter(rest[2]))
+                return Skip(at, '>') < 0 ? -1 : Skip(at, '>') + 1;
+        } else if (rest.size() < 2 || !IsAsciiLetter(rest[1])) {
+            return at + 1;
+        }
+        const bool end = rest[1] == '/';
+        QByteArray name;
+        bool selfClosing = false;
+        const qsizetype next = Tag(at + (end ? 2 : 1), name, selfClosing);
+        if (next < 0)
+            return -1; // a tag cut off by the end is dropped
+        if (end) {
+            Close(name);
+            return next;
+        }
+        Open(name, selfClosing);
+        return OpenContent(name, next);
+    }
+
+    bool Void(QByteArrayView name) const { return IsVoid(name, Foreign() || Uncertain()); }
+    // Whether the next token is read as svg or MathML content. Only while
+    // not Uncertain(): an end tag may have closed svg or MathML elements in
+    // ways this model does not follow.
+    bool Foreign() const
+    {
+        return !stack.empty() && stack.back().foreign && !IsIntegrationPoint(stack.back().name);
+    }
+    bool Uncertain() const { return uncertain && foreignOpen > 0; }
+    bool Plain() const { return !Foreign() && !Uncertain(); }
+
+    qsizetype Skip(qsizetype at, char c) const { return page.indexOf(c, at); }
+
+    // After the first of `ends` at or after `from`; -1 without one. Each
+    // later pattern is looked for only before the earliest found so far, so
+    // the search reads the page once.
+    qsizetype After(qsizetype from, std::initializer_list<const char*> ends) const
+    {
+        qsizetype best = -1;
+        qsizetype bestEnd = -1;
+        for (const char* end : ends) {
+            const QByteArrayView within =
+                best < 0 ? page.sliced(from) : page.sliced(from, best - from);
+            const qsizetype found = within.indexOf(end);
+            if (found >= 0) {
+                best = from + found;
+                bestEnd = best + qsizetype(qstrlen(end));
+            }
+        }
+        return bestEnd;
+    }
+
+    // Reads a tag's name and attributes the way the tokenizer does; returns
+    // the offset after its ">", or -1 when the page ends first.
+    qsizetype Tag(qsizetype at, QByteArray& name, bool& selfClosing) const
+    {
+        const qsizetype size = page.size();
+        while (at < size && !IsSpace(page[at]) && page[at] != '/' && page[at] != '>') {
+            const char c = page[at++];
+            name += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        }
+        for (;;) {
+            bool slash = false;
+            while (at < size && (IsSpace(page[at]) || page[at] == '/')) {
+                slash = page[at] == '/';
+                ++at;
+            }
+            if (at >= size)
+                return -1;
+            if (page[at] == '>') {
+                selfClosing = slash;
+                return at + 1;
+            }
+            // An attribute name; "=" can only start one.
+            ++at;
+            while (at < size && !IsSpace(page[at]) && page[at] != '/' && page[at] != '>' &&
+                   page[at] != '=')
+                ++at;
+            while (at < size && IsSpace(page[at]))
+                ++at;
+            if (at >= size || page[at] != '=')
+                continue;
+            ++at;
+            while (at < size && IsSpace(page[at]))
+                ++at;
+            if (at >= size)
+                return -1;
+            if (page[at] == '"' || page[at] == '\'') {
+                const qsizetype close = page.indexOf(page[at], at + 1);
+                if (close < 0)
+                    return -1;
+                at = close + 1;
+            } else {
+                while (at < size && !IsSpace(page[at]) && page[at] != '>')
+                    ++at;
+            }
+        }
+    }
+
+    // What follows a start tag whose content may not be markup.
+    qsizetype OpenContent(QByteArrayView name, qsizetype next)
+    {
+        const Content content = ContentOf(name);
+        if (content == Content::Markup)
+            return next;
+        if (content == Content::Plaintext && Plain()) {
+            Pop(); // nothing after it is markup
+            return -1;
+        }
+        const qsizetype close = EndTag(name, next);
+        const qsizetype stop = close < 0 ? page.size() : close;
+        if (!Plain() || content == Content::NoScript) {
+            // Inside svg or math these are ordinary elements; the bound has
+            // to hold either way.
+            Region(next, stop);
+            return close < 0 ? -1 : stop;
+        }
+        if (content == Content::Script)
+            return ScriptEnd(next);
+        Pop();
+        return close < 0 ? -1 : stop;
+    }
+
+    // Where a script's end tag is read: at the first "</script" outside a
+    // stretch that "<!--" and then "<script" escape up to the next "-->".
+    // Such a stretch may be read either way.
+    qsizetype ScriptEnd(qsizetype from)
+    {
+        qsizetype close = EndTag("script", from);
+        for (;;) {
+            const qsizetype stop = close < 0 ? page.size() : close;
+            const qsizetype escape = page.sliced(from, stop - from).indexOf("<!--");
+            if (escape < 0)
+                break;
+            const qsizetype start = from + escape;
+            const qsizetype to = After(start + 4, {"-->"});
+            const qsizetype end = to < 0 ? stop : std::min(to, stop);
+            if (page.sliced(start, end - start).indexOf("<script") < 0) {
+                if (to < 0 || to > stop)
+                    break;
+                from = to;
+                continue;
+            }
+            if (to < 0) {
+                Region(from, page.size());
+                return -1;
+            }
+            Region(from, to);
+            from = to;
+            if (close >= 0 && close < from)
+                close = EndTag("script", from);
+        }
+        Pop();
+        return close;
+    }
+
+    // The offset of `</name` (followed by a space, "/" or ">") at or after
+    // `from`, or -1.
+    qsizetype EndTag(QByteArrayView name, qsizetype from) const
+    {
+        for (qsizetype at = page.indexOf("</", from); at >= 0; at = page.indexOf("</", at + 2)) {
+            const qsizetype after = at + 2 + name.size();
+            if (after > page.size())
+                return -1;
+            if (page.sliced(at + 2, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (after == page.size() || IsSpace(page[after]) || page[after] == '/' ||
+                page[after] == '>')
+                return at;
+        }
+        return -1;
+    }
+
+    // Bytes that may be markup or text: every start tag in them counts, no
+    // end tag closes anything.
+    void Region(qsizetype from, qsizetype to)
+    {
+        for (qsizetype at = page.indexOf('<', from); at >= 0 && at < to;
+             at = page.indexOf('<', at + 1)) {
+            if (at + 1 >= to || !IsAsciiLetter(page[at + 1]))
+                continue;
+            qsizetype end = at + 1;
+            while (end < to && !IsSpace(page[end]) && page[end] != '/' && page[end] != '>')
+                ++end;
+            const QByteArray name = page.sliced(at + 1, end - at - 1).toByteArray().toLower();
+            if (!Void(name))
+                Push(name);
+        }
+    }
+
+    void Open(const QByteArray& name, bool selfClosing)
+    {
+        if (Foreign() && !Uncertain()) {
+            if (LeavesForeign(name)) {
+                while (Foreign())
+                    Pop();
+            } else {
+                // Pushed and popped at once when self-closing.
+                if (!selfClosing)
+                    Push(name);
+                return;
+            }
+        }
+        // Closed by a start tag: only where the parser certainly does so.
+        if (Top("p") && ClosesParagraph(name))
+            Pop();
+        if (IsHeading(name) && !stack.empty() && IsHeading(stack.back().name))
+            Pop();
+        if (name == "li" && Top("li"))
+            Pop();
+        if ((name == "dd" || name == "dt") && (Top("dd") || Top("dt")))
+            Pop();
+        if (Plain()) {
+            if ((name == "td" || name == "th" || name == "tr") && (Top("td") || Top("th")))
+                Pop();
+            if (name == "tr" && Top("tr"))
+                Pop();
+            if ((name == "option" || name == "optgroup") && Top("option"))
+                Pop();
+            if (name == "optgroup" && Top("optgroup"))
+                Pop();
+            if (name == "a" && Top("a")) {
+                Pop();
+                Unlist(name);
+            }
+        }
+        if (!Void(name))
+            Push(name);
+    }
+
+    void Close(const QByteArray& name)
+    {
+        Unlist(name);
+        if (Top(name))
+            Pop();
+        else if (foreignOpen > 0)
+            uncertain = true; // it may close through svg or MathML elements
+    }
+
+    bool Top(QByteArrayView name) const { return !stack.empty() && stack.back().name == name; }
+
+    void Push(const QByteArray& name)
+    {
+        const bool foreign = Foreign() || ((name == "svg" || name == "math") && !Uncertain());
+        Entry entry{name, name == "table" ? 3 : 1, IsMarker(name), foreign || Uncertain()};
+        if (entry.foreign)
+            ++foreignOpen;
+        if (const int index = FormattingIndex(name); index >= 0) {
+            ++levels.back()[size_t(index)];
+            ++formatting;
+        }
+        if (entry.marker)
+            levels.push_back({});
+        depth += entry.weight;
+        stack.push_back(std::move(entry));
+    }
+
+    void Pop()
+    {
+        const Entry& entry = stack.back();
+        if (entry.foreign && --foreignOpen == 0)
+            uncertain = false;
+        if (entry.marker) {
+            // The parser clears these entries; keeping them errs high.
+            const std::array<int, formattingNames.size()> inner = levels.back();
+            levels.pop_back();
+            for (size_t i = 0; i < inner.size(); ++i)
+                levels.back()[i] += inner[i];
+        }
+        depth -= entry.weight;
+        stack.pop_back();
+    }
+
+    // An end tag of a formatting element takes at most one entry off.
+    void Unlist(QByteArrayView name)
+    {
+        if (const int index = FormattingIndex(name);
+            index >= 0 && levels.back()[size_t(index)] > 0) {
+            --levels.back()[size_t(index)];
+            --formatting;
+        }
+    }
+
+    QByteArrayView page;
+    std::vector<Entry> stack;
+    std::vector<std::array<int, formattingNames.size()>> levels;
+    int depth = 0;
+    int formatting = 0;
+    int foreignOpen = 0; // entries marked foreign
+    bool uncertain = false;
+};
+
+} // namespace
+
+bool CPageNesting::Exceeds(QByteArrayView page, int bound)
+{
+    return CModel(page).Exceeds(bound);
+}
