@@ -24,11 +24,6 @@ bool Fail(QString* error, const QString& message)
     return false;
 }
 
-QString Cause(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 QByteArray NativePath(const QString& path)
 {
     return QFile::encodeName(path);
@@ -88,7 +83,7 @@ bool WriteThroughTemporary(const QString& path, mode_t mode, const struct timesp
                            const std::function<int(int)>& fill, QString* error)
 {
     const auto fail = [&](int code) {
-        return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, Cause(code)));
+        return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, ErrnoText(code)));
     };
     if (path.isEmpty())
         return Fail(error, QStringLiteral("an empty file name cannot be written"));
@@ -150,7 +145,7 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 {
     const int in = ::open(NativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, Cause(errno)));
+        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, ErrnoText(errno)));
     struct Closer
     {
         int fd;
@@ -160,7 +155,7 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
     {
     };
     if (::fstat(in, &info) != 0)
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, Cause(errno)));
+        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, ErrnoText(errno)));
     if (!S_ISREG(info.st_mode))
         return Fail(error, QStringLiteral("%1: not a regular file").arg(source));
     ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
@@ -206,7 +201,7 @@ bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& b
     // before the kind of file is known.
     const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, Cause(errno)));
+        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, ErrnoText(errno)));
     struct Closer
     {
         int fd;
@@ -217,7 +212,7 @@ bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& b
     {
     };
     if (::fstat(fd, &info) != 0)
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, Cause(errno)));
+        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, ErrnoText(errno)));
     const bool pipe = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
     if (S_ISDIR(info.st_mode))
         return Fail(error, QStringLiteral("%1: is a directory").arg(path));
@@ -242,7 +237,7 @@ bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& b
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return Fail(error, QStringLiteral("%1: read error: %2").arg(path, Cause(errno)));
+            return Fail(error, QStringLiteral("%1: read error: %2").arg(path, ErrnoText(errno)));
         }
         if (got == 0)
             break;
@@ -269,4 +264,9 @@ bool OpenStreamFile(QFile& file, const QString& path, QString* error)
     if (!file.open(QIODevice::ReadOnly))
         return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, file.errorString()));
     return true;
+}
+
+QString ErrnoText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
 }

@@ -38,6 +38,9 @@ inline constexpr CReadLimit textFileLimit{"a text file", 64 * mebibyte, false};
 // "64 MiB", "512 KiB", "100 bytes".
 QString SizeText(qint64 bytes);
 
+// The system's words for an errno value: "No space left on device".
+QString ErrnoText(int code);
+
 // False with a message ("PATH: cannot write: No space left on device") when
 // the file could not be written; the old file is then unchanged.
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error);

@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +27,6 @@ constexpr int progressThreshold = 300;
 QString Climb(int depth)
 {
     return QStringLiteral("../").repeated(depth);
-}
-
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -141,7 +135,8 @@ bool CSitePublisher::MakeFolder(const QString& relative)
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            PrintError(QStringLiteral("cannot create the folder %1: %2").arg(path, SystemError()));
+            PrintError(
+                QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
             return false;
         }
     }
