@@ -92,7 +92,8 @@ QString CopyPath(const QDir& out, const LinkedFile& file)
 } // namespace
 
 QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
-                               const QStringList& publishFolders, const QStringList& hostFiles)
+                               const QStringList& publishFolders, const QStringList& hostFiles,
+                               QList<CLinkedCopy>* copies)
 {
     CLocator locator;
     QHash<QString, QString> guarded; // located path → the host file's name
@@ -163,6 +164,8 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
         if (!named.contains(line)) {
             named.insert(line);
             lines << line;
+            if (copies)
+                copies->append({link.file.source, copy});
         }
     }
     return lines;

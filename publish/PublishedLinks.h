@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class CTessalyExtension;
@@ -17,5 +18,12 @@ class CTessalyExtension;
 // held-back links are blanked with SetURL only while CopyFiles runs and get
 // their text back afterwards, so the object's settings come out as they went
 // in.
+// `copies`, when given, gets every copy made, with the file it copies.
+struct CLinkedCopy
+{
+    QString source;
+    QString copy;
+};
 QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
-                               const QStringList& publishFolders, const QStringList& hostFiles);
+                               const QStringList& publishFolders, const QStringList& hostFiles,
+                               QList<CLinkedCopy>* copies = nullptr);

@@ -78,7 +78,8 @@ QString CSiteFolder::PageUrl(const QString& path)
     return url;
 }
 
-bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclude)
+bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclude,
+                       const KnownPages& known)
 {
     entries.clear();
     problems.clear();
@@ -100,7 +101,7 @@ bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclud
         excluded.clear();
     QStringList visited{root};
     ScanFolder(root, QString(), 0, false, visited);
-    ReadPages();
+    ReadPages(known);
     return true;
 }
 
@@ -154,7 +155,7 @@ void CSiteFolder::ScanFolder(const QString& absolute, const QString& relative, i
     }
 }
 
-void CSiteFolder::ReadPages()
+void CSiteFolder::ReadPages(const KnownPages& known)
 {
     // Parsing is most of the work and needs nothing shared, so the pages are
     // parsed side by side; each worker writes only the entries it took.
@@ -169,22 +170,35 @@ void CSiteFolder::ReadPages()
                 continue;
             QByteArray bytes;
             QString error;
+            // Stamped before the read: a change while reading shows in the
+            // stamp or the hash next time.
+            if (known)
+                entry.stamp = StampOf(entry.absolute);
             if (!ReadFileBounded(entry.absolute, pageLimit, bytes, &error)) {
                 const QMutexLocker lock(&problemsLock);
                 problems.append(error);
                 continue;
             }
-            entry.page = std::make_shared<const CHtmlPage>(bytes);
             entry.pageSize = bytes.size();
-            entry.pageHash = qHash(bytes);
-            if (entry.page->TooDeep()) {
+            entry.pageHash = ContentHash(bytes);
+            const CPublishCache::PageSource* before = known ? known(entry) : nullptr;
+            if (before) {
+                entry.tooDeep = before->tooDeep;
+                if (!before->title.isEmpty())
+                    entry.name = before->title;
+                entry.bookmarks = before->bookmarks;
+            } else {
+                entry.page = std::make_shared<const CHtmlPage>(bytes);
+                entry.tooDeep = entry.page->TooDeep();
+                if (!entry.page->Title().isEmpty())
+                    entry.name = entry.page->Title();
+                entry.bookmarks = entry.page->Bookmarks();
+            }
+            if (entry.tooDeep) {
                 const QMutexLocker lock(&problemsLock);
                 unparsed.append(QStringLiteral("%1: listed without its title and bookmarks: %2")
                                     .arg(entry.path, CHtmlPage::TooDeepReason()));
             }
-            if (!entry.page->Title().isEmpty())
-                entry.name = entry.page->Title();
-            entry.bookmarks = entry.page->Bookmarks();
         }
     };
     const qsizetype workers =
@@ -201,7 +215,7 @@ void CSiteFolder::ReadPages()
 
 bool CSiteFolder::Entry::Parsed(const QByteArray& bytes) const
 {
-    return page && bytes.size() == pageSize && qHash(bytes) == pageHash;
+    return page && bytes.size() == pageSize && ContentHash(bytes) == pageHash;
 }
 
 QString CSiteFolder::Description(const QString& currentPage) const

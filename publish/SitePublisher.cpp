@@ -1,12 +1,10 @@
 #include "publish/SitePublisher.h"
 
-#include "platform/SafeFiles.h"
-#include "publish/PublishedLinks.h"
 #include "module/TessalyExtension.h"
-#include "platform/PublishLayout.h"
-#include "platform/StoredPath.h"
+#include "platform/SafeFiles.h"
+#include "publish/HtmlPage.h"
+#include "publish/PageBuilder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,39 +12,20 @@
 #include <cerrno>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 // Fewer pages than this publish quickly enough to need no progress line.
 constexpr int progressThreshold = 300;
 
-QString Climb(int depth)
-{
-    return QStringLiteral("../").repeated(depth);
-}
-
 } // namespace
 
-CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, CSitePublishRequest requestValue)
-    : object(objectValue), request(std::move(requestValue))
+CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, const CPublishRequest& requestValue,
+                               CPageBuilder& builderValue, CPublishCache& cacheValue,
+                               CPublishReport& reportValue)
+    : object(objectValue), request(requestValue), builder(builderValue), cache(cacheValue),
+      report(reportValue)
 {
-}
-
-QString CSitePublisher::LinkFromFolder(const QString& link, int depth,
-                                       const QStringList& publishFolders)
-{
-    if (depth == 0)
-        return link;
-    if (link.startsWith(u"./"))
-        return Climb(depth) + link.mid(2);
-    if (link.contains(fileLinkScheme)) {
-        const QString published = PublishedFileAddress(link, publishFolders);
-        if (published.startsWith(u"./"))
-            return Climb(depth) + published.mid(2);
-    }
-    return link;
 }
 
 bool CSitePublisher::Matches(const QString& path, const QStringList& globs)
@@ -60,57 +39,6 @@ bool CSitePublisher::Matches(const QString& path, const QStringList& globs)
             return true;
     }
     return false;
-}
-
-// The object's own links are given back right after its markup is taken, so
-// its stored bytes never change by publishing.
-QString CSitePublisher::MarkupForDepth(int depth)
-{
-    if (auto found = markupByDepth.find(depth); found != markupByDepth.end())
-        return found->second;
-    QList<std::pair<int, QString>> changed;
-    const int count = object.GetURLCount();
-    for (int i = 0; i < count; ++i) {
-        const QString link = object.GetURL(i);
-        const QString relative = LinkFromFolder(link, depth, request.publishFolders);
-        if (relative != link) {
-            changed.append({i, link});
-            object.SetURL(i, reinterpret_cast<const char16_t*>(relative.utf16()));
-        }
-    }
-    const QString markup = request.withPlaceholders(object.GetHtml(u""));
-    for (const auto& [index, link] : changed)
-        object.SetURL(index, reinterpret_cast<const char16_t*>(link.utf16()));
-    markupByDepth.emplace(depth, markup);
-    return markup;
-}
-
-CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
-{
-    using Escape = CPageCharset::Escape;
-    CMenuInsertion insertion;
-    insertion.head = {{QStringLiteral("<style>\r\n"), Escape::Markup},
-                      {request.stylesheet, Escape::Css},
-                      {QStringLiteral("</style>\r\n"), Escape::Markup},
-                      {request.headerHtml, Escape::Markup}};
-    insertion.bodyStart = {{request.startOfPage, Escape::Markup},
-                           {request.beginOfBody, Escape::Markup},
-                           {MarkupForDepth(depth), Escape::Markup}};
-    for (const QString& resource : request.resources)
-        insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
-                                      .arg((Climb(depth) + resource).toHtmlEscaped()),
-                                  Escape::Markup});
-    insertion.bodyEnd.append(
-        {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
-    insertion.bodyEnd.append({request.readyScript, Escape::Script});
-    insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
-    if (!request.enhancement.isEmpty()) {
-        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
-        insertion.bodyEnd.append(
-            {PageEnhancementBodyTags(Climb(depth), request.menuLabel), Escape::Markup});
-    }
-    insertion.bodyEnd.append({request.endOfBody, Escape::Markup});
-    return insertion;
 }
 
 // Creates OUT's folder for `relative` ("docs/api"), one level at a time; an
@@ -127,9 +55,9 @@ bool CSitePublisher::MakeFolder(const QString& relative)
             if (S_ISDIR(info.st_mode))
                 continue;
             report.Error(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
+                             .arg(path, S_ISLNK(info.st_mode)
+                                            ? QStringLiteral("it is a symbolic link")
+                                            : QStringLiteral("it is not a folder")));
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
@@ -150,61 +78,91 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
         report.Error(error);
         return false;
     }
+    cache.RecordWritten(CPublishCache::Kind::Copy, entry.path, entry.absolute);
     return true;
 }
 
 bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
 {
+    const QString target = out + u'/' + entry.path;
+    CPublishCache::Entry record;
+    record.kind = CPublishCache::Kind::Page;
+    record.path = entry.path;
+    record.blocks = builder.InsertionHash(entry.depth);
+    CPublishCache::PageSource source;
+    source.stamp = entry.stamp;
+    source.hash = entry.pageHash;
+    source.scanned = true;
+    source.tooDeep = entry.tooDeep;
+    source.title = entry.page ? entry.page->Title() : QString();
+    source.bookmarks = entry.bookmarks;
+
+    // The same bytes with the same blocks, and OUT's page as this publisher
+    // left it: the page it would write is the one there.
+    const CPublishCache::Entry* last = cache.Last(entry.path);
+    if (last && last->page && last->blocks == record.blocks &&
+        last->page->stamp == entry.stamp && last->page->hash == entry.pageHash &&
+        (inPlace || StampOf(target) == last->written)) {
+        record.written = last->written;
+        if (!entry.page) // nothing new was read: what the record knew stands
+            source = *last->page;
+        record.page = source;
+        cache.Record(std::move(record));
+        return true;
+    }
+
     QByteArray page;
     QString error;
     if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page, &error)) {
         report.Error(error);
         return false;
     }
+    // Only bytes that are the ones scanned go on record.
+    const bool scanned = page.size() == entry.pageSize && ContentHash(page) == entry.pageHash;
     QByteArray published;
     QString reason;
     if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason,
+             .Inject(page, builder.Insertion(entry.depth), published, &reason,
                      entry.Parsed(page) ? entry.page.get() : nullptr)) {
         report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
         published = page;
     }
-    if (inPlace && published == page)
+    const bool unchanged = published == page;
+    if (inPlace && unchanged) {
+        if (scanned && reason.isEmpty()) {
+            record.written = entry.stamp;
+            record.page = source;
+            cache.Record(std::move(record));
+        }
         return true;
+    }
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     // A page published before is left as it is (and keeps its time).
-    const QString target = out + u'/' + entry.path;
+    bool same = false;
     if (const QFileInfo existing(target);
         !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
-        QFile old(target);
-        if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
-            return true;
+        QByteArray old;
+        same = ReadFileBounded(target, CSiteFolder::pageLimit, old, &error) && old == published;
     }
-    if (!WriteFileWhole(target, published, &error)) {
+    if (!same && !WriteFileWhole(target, published, &error)) {
         report.Error(error);
         return false;
     }
-    return true;
-}
-
-bool CSitePublisher::CopyJQuery()
-{
-    QByteArray bytes;
-    QString error;
-    if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
-        report.Error(error);
-        return false;
+    if (!scanned || !reason.isEmpty())
+        return true;
+    record.written = StampOf(target);
+    if (inPlace) {
+        // The page is now what was written; what reading it finds is not
+        // known until it is read.
+        source.stamp = record.written;
+        source.hash = ContentHash(published);
+        source.scanned = false;
+        source.title.clear();
+        source.bookmarks.clear();
     }
-    // The pages name the file by its version.
-    if (!bytes.left(200).contains("v1.12.4")) {
-        report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
-        return false;
-    }
-    if (!WriteFileWhole(out + u'/' + jQueryName, bytes, &error)) {
-        report.Error(error);
-        return false;
-    }
+    record.page = source;
+    cache.Record(std::move(record));
     return true;
 }
 
@@ -214,42 +172,35 @@ void CSitePublisher::Progress(int done, int total, bool last)
         request.progress(done, total, last);
 }
 
-int CSitePublisher::Run()
+bool CSitePublisher::Scan(const QString& outValue)
 {
-    // A wrong folder name leaves no empty OUT behind.
-    if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
-        report.Error(QStringLiteral("%1: %2").arg(
-            request.siteDir,
-            siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
-        return 1;
-    }
-    const QFileInfo outInfo(request.outDir);
-    if (outInfo.exists() && !outInfo.isDir()) {
-        report.Error(
-            QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
-        return 1;
-    }
-    if (!QDir().mkpath(request.outDir)) {
-        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
-        return 1;
-    }
-    out = QFileInfo(request.outDir).canonicalFilePath();
-
-    CSiteFolder site;
+    out = outValue;
+    // What the record knew of a page read before stands for a parse of the
+    // same bytes; in place the record's page is the site's own.
+    const auto known = [this](const CSiteFolder::Entry& entry) -> const CPublishCache::PageSource* {
+        const CPublishCache::Entry* last = cache.Last(entry.path);
+        if (!last || !last->page || !last->page->scanned || last->page->stamp != entry.stamp ||
+            last->page->hash != entry.pageHash)
+            return nullptr;
+        return &*last->page;
+    };
     QString error;
-    if (!site.Scan(request.siteDir, &error, out)) {
+    if (!site.Scan(request.siteDir, &error, out, known)) {
         report.Error(error);
-        return 1;
+        return false;
     }
     inPlace = out == site.Root();
     for (const QString& problem : site.Problems())
         report.Error(problem);
-    failures += int(site.Problems().size());
 
     const QString description = site.Description(QStringLiteral("index.html"));
     object.SetSiteStructure(reinterpret_cast<const char16_t*>(description.utf16()));
+    return true;
+}
 
-    int pages = 0;
+int CSitePublisher::Publish()
+{
+    int failures = int(site.Problems().size());
     int done = 0;
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         using Kind = CSiteFolder::Entry::Kind;
@@ -260,7 +211,7 @@ int CSitePublisher::Run()
         switch (entry.kind) {
         case Kind::LinkOut:
             report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
-                           .arg(entry.path, request.siteDir));
+                               .arg(entry.path, request.siteDir));
             break;
         case Kind::Folder:
             if (!inPlace && !MakeFolder(entry.path))
@@ -285,37 +236,24 @@ int CSitePublisher::Run()
         }
     }
     Progress(done, site.PageCount(), true);
+    return failures;
+}
 
-    if (request.resources.contains(jQueryName) && !CopyJQuery())
-        ++failures;
-    for (const QString& resource : request.resources) {
-        if (resource != jQueryName)
-            report.Warning(
-                QStringLiteral("the pages name %1, which this host cannot provide").arg(resource));
-    }
-    // The linked files go to OUT's top, never over a file of the site.
-    QStringList hostFiles{out + u'/' + jQueryName};
-    for (const CPageFile& file : request.enhancement) {
-        hostFiles << out + u'/' + file.name;
-        if (!WriteFileWhole(out + u'/' + file.name, file.bytes, &error)) {
-            report.Error(error);
-            ++failures;
-        }
-    }
+QStringList CSitePublisher::SiteFiles() const
+{
+    QStringList files;
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||
             entry.kind == CSiteFolder::Entry::Kind::File)
-            hostFiles << out + u'/' + entry.path;
+            files << out + u'/' + entry.path;
     }
-    if (!request.objectFile.isEmpty())
-        hostFiles << request.objectFile;
-    for (const QString& line : PublishLinkedFiles(object, out, request.publishFolders, hostFiles)) {
-        if (line.startsWith(u"linked file copied"))
-            report.Copied(line);
-        else
-            report.Warning(line);
-    }
+    return files;
+}
 
-    summary = QStringLiteral("published %1 of %2 pages into %3").arg(pages).arg(site.PageCount()).arg(out);
-    return failures > 0 ? 1 : 0;
+QString CSitePublisher::Summary() const
+{
+    return QStringLiteral("published %1 of %2 pages into %3")
+        .arg(pages)
+        .arg(site.PageCount())
+        .arg(out);
 }

@@ -1,0 +1,224 @@
+#include "publish/PublishCache.h"
+
+#include "platform/SafeFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A new layout, or another version of the host (whose pages may differ byte
+// for byte from this one's), starts the record anew.
+constexpr char magic[] = "orvalle publish record 1";
+
+// Far above the record of any real site (about 200 bytes a page).
+constexpr CReadLimit recordLimit{"a publish record", 256 * mebibyte, false};
+
+QByteArray Field(const QString& text)
+{
+    // Tabs, line ends and blanks never stand in a field; the "=" before it
+    // keeps an empty text a field of its own.
+    return '=' + text.toUtf8().toPercentEncoding("/.,:()[]!$&'*+;=@~");
+}
+
+std::optional<QString> Text(const QByteArray& field)
+{
+    if (!field.startsWith('='))
+        return std::nullopt;
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field.mid(1)));
+}
+
+QByteArray StampFields(const CFileStamp& stamp)
+{
+    return QByteArray::number(stamp.size) + '\t' + QByteArray::number(stamp.modifiedNs) + '\t' +
+           QByteArray::number(stamp.inode) + '\t' + QByteArray::number(stamp.device);
+}
+
+bool ReadStamp(const QList<QByteArray>& fields, qsizetype at, CFileStamp& stamp)
+{
+    bool ok[4] = {};
+    stamp.size = fields[at].toLongLong(&ok[0]);
+    stamp.modifiedNs = fields[at + 1].toLongLong(&ok[1]);
+    stamp.inode = fields[at + 2].toULongLong(&ok[2]);
+    stamp.device = fields[at + 3].toULongLong(&ok[3]);
+    return ok[0] && ok[1] && ok[2] && ok[3];
+}
+
+QByteArray Header()
+{
+    return QByteArray(magic) + ' ' + Field(QCoreApplication::applicationVersion()) + '\n';
+}
+
+// kind path source written(4) blocks [hash stamp(4) scanned tooDeep title bookmarks]
+constexpr qsizetype fileFields = 8;
+constexpr qsizetype pageFields = fileFields + 9;
+
+QByteArray Line(const CPublishCache::Entry& entry)
+{
+    QByteArray line = QByteArray::number(int(entry.kind)) + '\t' + Field(entry.path) + '\t' +
+                      Field(entry.source) + '\t' + StampFields(entry.written) + '\t' +
+                      QByteArray::number(entry.blocks);
+    if (const auto& page = entry.page) {
+        line += '\t' + QByteArray::number(page->hash) + '\t' + StampFields(page->stamp) + '\t' +
+                (page->scanned ? "1" : "0") + '\t' + (page->tooDeep ? "1" : "0") + '\t' +
+                Field(page->title) + '\t';
+        QByteArray bookmarks;
+        for (const QString& bookmark : page->bookmarks)
+            bookmarks += (bookmarks.isEmpty() ? "" : " ") + Field(bookmark);
+        line += bookmarks;
+    }
+    return line + '\n';
+}
+
+std::optional<CPublishCache::Entry> ParseLine(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split('\t');
+    if (fields.size() != fileFields && fields.size() != pageFields)
+        return std::nullopt;
+    CPublishCache::Entry entry;
+    bool ok = false;
+    const int kind = fields[0].toInt(&ok);
+    if (!ok || kind < 0 || kind > int(CPublishCache::Kind::Linked))
+        return std::nullopt;
+    entry.kind = CPublishCache::Kind(kind);
+    const auto path = Text(fields[1]);
+    const auto source = Text(fields[2]);
+    entry.blocks = fields[7].toULongLong(&ok);
+    if (!path || path->isEmpty() || !source || !ok || !ReadStamp(fields, 3, entry.written))
+        return std::nullopt;
+    entry.path = *path;
+    entry.source = *source;
+    if (fields.size() == pageFields) {
+        CPublishCache::PageSource page;
+        page.hash = fields[8].toULongLong(&ok);
+        if (!ok || !ReadStamp(fields, 9, page.stamp))
+            return std::nullopt;
+        page.scanned = fields[13] == "1";
+        page.tooDeep = fields[14] == "1";
+        const auto title = Text(fields[15]);
+        if (!title)
+            return std::nullopt;
+        page.title = *title;
+        if (!fields[16].isEmpty()) {
+            for (const QByteArray& field : fields[16].split(' ')) {
+                const auto bookmark = Text(field);
+                if (!bookmark)
+                    return std::nullopt;
+                page.bookmarks.append(*bookmark);
+            }
+        }
+        entry.page = std::move(page);
+    }
+    return entry;
+}
+
+} // namespace
+
+CFileStamp StampOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    CFileStamp stamp;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return stamp;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.inode = info.st_ino;
+    stamp.device = info.st_dev;
+    return stamp;
+}
+
+quint64 ContentHash(const QByteArray& bytes)
+{
+    // Qt's fastest hash with a fixed seed: a page is read and hashed on
+    // every publish, so this costs little beside the read.
+    return qHashMulti(qHashBits(bytes.constData(), size_t(bytes.size()), 0x70616765), bytes.size());
+}
+
+QString CPublishCache::FileName()
+{
+    return QStringLiteral(".orvalle-publish");
+}
+
+void CPublishCache::Load(const QString& outDir)
+{
+    out = outDir;
+    last.clear();
+    current.clear();
+    const QString path = outDir + u'/' + FileName();
+    if (StampOf(path).size < 0)
+        return;
+    QByteArray bytes;
+    QString error;
+    if (!ReadFileBounded(path, recordLimit, bytes, &error) || !bytes.startsWith(Header()))
+        return;
+    QHash<QString, Entry> read;
+    qsizetype at = Header().size();
+    while (at < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            return; // cut short: a record is whole or none of it counts
+        const auto entry = ParseLine(bytes.sliced(at, end - at));
+        if (!entry)
+            return;
+        read.insert(entry->path, *entry);
+        at = end + 1;
+    }
+    last = std::move(read);
+}
+
+bool CPublishCache::Save(QString* error) const
+{
+    // Files of the last run this one did not touch are still the
+    // publisher's as long as they are as it left them.
+    QHash<QString, Entry> all = current;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        if (!all.contains(it.key()) && StampOf(out + u'/' + it.key()) == it->written)
+            all.insert(it.key(), *it);
+    }
+    QStringList paths = all.keys();
+    std::sort(paths.begin(), paths.end());
+    QByteArray bytes = Header();
+    for (const QString& path : paths)
+        bytes += Line(all.value(path));
+    return WriteFileWhole(out + u'/' + FileName(), bytes, error);
+}
+
+const CPublishCache::Entry* CPublishCache::Last(const QString& path) const
+{
+    const auto found = last.constFind(path);
+    return found == last.cend() ? nullptr : &*found;
+}
+
+void CPublishCache::Record(Entry entry)
+{
+    current.insert(entry.path, std::move(entry));
+}
+
+void CPublishCache::RecordWritten(Kind kind, const QString& path, const QString& source)
+{
+    Entry entry;
+    entry.kind = kind;
+    entry.path = path;
+    entry.source = source;
+    entry.written = StampOf(out + u'/' + path);
+    Record(std::move(entry));
+}
+
+QString CPublishCache::SourceOf(const QString& path) const
+{
+    const auto found = last.constFind(path);
+    return found == last.cend() ? QString() : found->source;
+}
+
+QStringList CPublishCache::WrittenFiles() const
+{
+    QStringList paths = last.keys();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}

@@ -1,0 +1,218 @@
+#include "publish/Publisher.h"
+
+#include "module/TessalyExtension.h"
+#include "platform/SafeFiles.h"
+#include "platform/StoredPath.h"
+#include "publish/MenuContrast.h"
+#include "publish/PublishedLinks.h"
+#include "publish/SitePublisher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+const QString pageName = QStringLiteral("index.html");
+
+} // namespace
+
+CPublisher::CPublisher(CTessalyExtension& objectValue, CPublishRequest requestValue)
+    : object(objectValue), request(std::move(requestValue)), builder(object, request)
+{
+}
+
+QString CPublisher::JQueryName()
+{
+    return QStringLiteral("jquery-1.12.4.min.js");
+}
+
+// OUT is made when missing; a wrong site folder leaves no empty OUT behind.
+bool CPublisher::PrepareOut()
+{
+    if (!request.siteDir.isEmpty()) {
+        if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
+            report.Error(QStringLiteral("%1: %2").arg(request.siteDir,
+                                                      siteInfo.exists()
+                                                          ? QStringLiteral("not a folder")
+                                                          : QStringLiteral("no such folder")));
+            return false;
+        }
+    }
+    const QFileInfo outInfo(request.outDir);
+    if (outInfo.exists() && !outInfo.isDir()) {
+        report.Error(
+            QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
+        return false;
+    }
+    if (!QDir().mkpath(request.outDir)) {
+        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
+        return false;
+    }
+    out = QFileInfo(request.outDir).canonicalFilePath();
+    return true;
+}
+
+// The first writes into OUT: a folder that cannot be written fails here,
+// before any page lands in it.
+bool CPublisher::CopySharedFiles()
+{
+    QString error;
+    for (const QString& resource : builder.Resources()) {
+        if (resource != JQueryName()) {
+            report.Warning(QStringLiteral("the page names %1, which this host cannot provide")
+                               .arg(resource));
+            continue;
+        }
+        QByteArray bytes;
+        if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
+            report.Error(error);
+            return false;
+        }
+        // The page names the file by its version; another version under that
+        // name would break the menu in ways hard to trace.
+        if (!bytes.left(200).contains("v1.12.4")) {
+            report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
+            return false;
+        }
+        if (!WriteFileWhole(QDir(request.outDir).filePath(JQueryName()), bytes, &error)) {
+            report.Error(error);
+            return false;
+        }
+        cache.RecordWritten(CPublishCache::Kind::Shared, JQueryName(), request.jQuerySource);
+    }
+    for (const CPageFile& file : request.enhancement) {
+        if (!WriteFileWhole(QDir(request.outDir).filePath(file.name), file.bytes, &error)) {
+            report.Error(error);
+            return false;
+        }
+        cache.RecordWritten(CPublishCache::Kind::Shared, file.name);
+    }
+    return true;
+}
+
+bool CPublisher::PublishGeneratedPage()
+{
+    const QString path = QDir(request.outDir).filePath(pageName);
+    QString error;
+    const std::optional<QByteArray> page = builder.GeneratedPage(path, &error);
+    if (!page || !WriteFileWhole(path, *page, &error)) {
+        report.Error(error);
+        return false;
+    }
+    cache.RecordWritten(CPublishCache::Kind::Page, pageName);
+    return true;
+}
+
+// The linked files go to OUT's top, never over a file this run writes or
+// reads.
+void CPublisher::PublishLinkedFiles(const QStringList& runFiles)
+{
+    QStringList hostFiles = runFiles;
+    hostFiles << out + u'/' + JQueryName() << out + u'/' + CPublishCache::FileName();
+    for (const CPageFile& file : request.enhancement)
+        hostFiles << out + u'/' + file.name;
+    if (!request.objectFile.isEmpty())
+        hostFiles << request.objectFile;
+    QList<CLinkedCopy> copies;
+    for (const QString& line :
+         ::PublishLinkedFiles(object, out, request.publishFolders, hostFiles, &copies)) {
+        if (line.startsWith(u"linked file copied"))
+            report.Copied(line);
+        else
+            report.Warning(line);
+    }
+    for (const CLinkedCopy& copy : copies) {
+        const QString relative = QDir(out).relativeFilePath(copy.copy);
+        if (!relative.startsWith(u"../"))
+            cache.RecordWritten(CPublishCache::Kind::Linked, relative, copy.source);
+    }
+}
+
+// From the module's own texts: the same warnings whatever the form.
+void CPublisher::WarnOfContrast()
+{
+    const QString topic =
+        QStringLiteral("items below %1:1").arg(QString::number(minimumCaptionContrast, 'f', 1));
+    for (const CCaptionContrast& caption :
+         LowContrastCaptions(builder.ModuleCss(), builder.ModuleMarkup()))
+        report.Warning(CaptionContrastWarning(caption), topic);
+}
+
+void CPublisher::SaveRecord()
+{
+    // Without the record the next run publishes every page again; nothing
+    // of this one is lost.
+    QString error;
+    if (!cache.Save(&error))
+        report.Warning(QStringLiteral("the record of this publish is not kept: %1").arg(error));
+}
+
+int CPublisher::Run()
+{
+    if (!PrepareOut())
+        return 1;
+    cache.Load(out);
+
+    QString siteText;
+    if (request.siteDir.isEmpty() && !request.siteFile.isEmpty()) {
+        QByteArray site;
+        QString error;
+        if (!ReadFileBounded(request.siteFile, textFileLimit, site, &error)) {
+            report.Error(QStringLiteral("cannot read the site file: %1").arg(error));
+            return 1;
+        }
+        siteText = QString::fromUtf8(site);
+    }
+
+    if (!request.driveRoot.isEmpty())
+        QCoreApplication::instance()->setProperty(driveRootProperty,
+                                                  QFileInfo(request.driveRoot).absoluteFilePath());
+    object.Move(&request.rect);
+    QStringList folders = request.publishFolders;
+    object.SetPublishFolders(folders);
+
+    QString error;
+    const QString firstPage =
+        request.siteDir.isEmpty() ? QDir(request.outDir).filePath(pageName) : request.outDir;
+    if (!builder.Prepare(firstPage, &error)) {
+        report.Error(error);
+        return 1;
+    }
+
+    QStringList runFiles;
+    QString summary;
+    if (request.siteDir.isEmpty()) {
+        if (!request.siteFile.isEmpty())
+            object.SetSiteStructure(reinterpret_cast<const char16_t*>(siteText.utf16()));
+        if (!CopySharedFiles() || !PublishGeneratedPage())
+            return 1;
+        runFiles << out + u'/' + pageName;
+        summary = QStringLiteral("published %1")
+                      .arg(QFileInfo(QDir(request.outDir).filePath(pageName)).absoluteFilePath());
+    } else {
+        CSitePublisher site(object, request, builder, cache, report);
+        if (!site.Scan(out))
+            return 1;
+        if (!CopySharedFiles())
+            return 1;
+        failures += site.Publish();
+        runFiles = site.SiteFiles();
+        summary = site.Summary();
+    }
+    PublishLinkedFiles(runFiles);
+    WarnOfContrast();
+    SaveRecord();
+
+    report.Done(summary);
+    // A family name is no file to copy: the page leaves those to the system.
+    QStringList fonts;
+    object.IncludeFonts(fonts);
+    fonts.removeAll(QString());
+    if (!fonts.isEmpty())
+        report.Done(
+            QStringLiteral("fonts used from the visitor's system: %1").arg(fonts.join(u", ")));
+    return failures > 0 ? 1 : 0;
+}
