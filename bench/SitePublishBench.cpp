@@ -6,7 +6,7 @@
 // case per process, --benchmark_filter, to read each case's own peak).
 #include "host/ModuleLoader.h"
 #include "publish/SiteFolder.h"
-#include "publish/SitePublisher.h"
+#include "publish/Publisher.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -126,35 +126,21 @@ void Publish(benchmark::State& state, bool again)
         return;
     }
     const QString out = site.dir->filePath(QStringLiteral("out"));
-    CSitePublishRequest request;
+    CPublishRequest request;
     request.siteDir = site.root;
     request.outDir = out;
-    request.elementId = QStringLiteral("menu1");
-    request.stylesheet = object->GetCSS();
-    request.readyScript = object->GetDocumentReadyScript();
-    request.withPlaceholders = [](const QString& text) { return text; };
-    // The one summary line per run would fill the report.
-    const int stdoutCopy = dup(STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (again) {
-        dup2(devNull, STDOUT_FILENO);
-        CSitePublisher(*object, request).Run();
-        dup2(stdoutCopy, STDOUT_FILENO);
-    }
+    request.jQuerySource = QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js");
+    if (again)
+        CPublisher(*object, request).Run();
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
             QDir(out).removeRecursively();
             state.ResumeTiming();
         }
-        dup2(devNull, STDOUT_FILENO);
-        const int status = CSitePublisher(*object, request).Run();
-        dup2(stdoutCopy, STDOUT_FILENO);
-        if (status != 0)
+        if (CPublisher(*object, request).Run() != 0)
             state.SkipWithError("publishing failed");
     }
-    close(devNull);
-    close(stdoutCopy);
     state.SetBytesProcessed(state.iterations() * site.bytes);
     PeakMemory(state);
 }

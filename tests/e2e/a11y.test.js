@@ -426,7 +426,8 @@ test('--plain writes the module\'s texts exactly; the enhancement only adds to t
     `<script>\r\n$(document).ready(function()\r\n{\r\n${id(ready)}});\r\n</script>\r\n</body>\r\n</html>\r\n`;
   const plain = path.join(sitesDir, 'plain');
   assert.ok(fs.readFileSync(path.join(plain, 'index.html')).equals(Buffer.from(expected, 'utf8')), 'plain page');
-  assert.deepEqual(fs.readdirSync(plain).sort(), ['index.html', 'jquery-1.12.4.min.js']);
+  // Beside the page and its script only the publisher's hidden record of what it wrote.
+  assert.deepEqual(fs.readdirSync(plain).sort(), ['.orvalle-publish', 'index.html', 'jquery-1.12.4.min.js']);
 
   const enhanced = fs.readFileSync(path.join(sitesDir, 'default', 'index.html'), 'utf8');
   const added = [

@@ -383,7 +383,8 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
                                  Path(u"mine/chosen.txt"_qs) + u"\" to \""_qs +
                                  Path(u"out/chosen.txt"_qs) + u'"');
     EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs,
+              (QStringList{u".orvalle-publish"_qs, u"chosen.txt"_qs, u"index.html"_qs,
+                           u"jquery-1.12.4.min.js"_qs,
                            u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
 }
 

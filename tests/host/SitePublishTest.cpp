@@ -7,6 +7,7 @@
 #include "publish/HtmlPage.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "publish/Publisher.h"
 #include "publish/SitePublisher.h"
 #include "platform/Archive.h"
 #include "tests/host/TestFiles.h"
@@ -68,7 +69,9 @@ QMap<QString, QByteArray> Tree(const QString& root)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
+        // The publisher's record of what it wrote is no published file.
+        if (it.fileName() != CPublishCache::FileName())
+            files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
     }
     return files;
 }
@@ -175,7 +178,10 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     EXPECT_TRUE(run.out.startsWith("published 10 of 10 pages into ")) << run.out.toStdString();
     // The links out are reported, one line each, and lead to nothing in OUT;
     // so is the linked file's copy.
-    const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+    // The default menu's captions read badly on three rings, as on one page.
+    EXPECT_EQ(errors.removeIf([](const QString& line) { return line.contains(u"warning: item"); }),
+              3);
     EXPECT_EQ(errors.size(), 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u"linked file copied"_s));
     EXPECT_TRUE(run.err.contains(u"docs/secret.html: left out: a symbolic link"_s));
@@ -320,7 +326,8 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
     const HostRun run = Publish(site, out);
     EXPECT_EQ(run.status, 1);
     for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!line.contains(u"left out"_s) && !line.contains(u"linked file copied"_s)) {
+        if (!line.contains(u"left out"_s) && !line.contains(u"linked file copied"_s) &&
+            !line.contains(u"warning: item"_s)) {
             EXPECT_TRUE(line.contains(u"it is a symbolic link"_s)) << line.toStdString();
         }
     }
@@ -381,16 +388,12 @@ TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
         menu->Serialize(ar);
         ar.Close();
     }
-    CSitePublishRequest request;
+    CPublishRequest request;
     request.siteDir = site;
     request.outDir = dir.filePath(u"out"_s);
-    request.elementId = u"menu1"_s;
-    request.withPlaceholders = [](const QString& text) { return text; };
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(CSitePublisher(*menu, request).Run(), 0);
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    request.jQuerySource = QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js");
+    CPublisher publisher(*menu, request);
+    EXPECT_EQ(publisher.Run(), 0);
     QByteArray after;
     {
         QBuffer buffer(&after);
