@@ -185,6 +185,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         return 1;
     }
     request.progress = PrintProgress;
+    request.linesPerSort = options.verbose ? -1 : CPublishReport::shownPerSort;
     CPublisher publisher(*object, std::move(request));
     const int status = publisher.Run();
     PrintReport(publisher.Report(), options.verbose);

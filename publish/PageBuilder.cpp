@@ -7,6 +7,7 @@
 #include "publish/PageEnhancement.h"
 
 #include <QHash>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,6 +17,45 @@ namespace {
 QString Climb(int depth)
 {
     return QStringLiteral("../").repeated(depth);
+}
+
+void HashText(quint64& hash, const QString& text)
+{
+    hash = qHashBits(text.constData(), size_t(text.size()) * sizeof(QChar), hash);
+    // The length too, so that moving text from one part to the next is seen.
+    hash = qHashMulti(hash, text.size());
+}
+
+// Every `token` in `text` replaced, in one pass into a new string: Qt's
+// replace moves the rest of the text for every few hundred replacements
+// when the value is longer, which grows with the square of a large menu.
+// The next `token` in `text` from `from`, found through its first character:
+// a search for one character is the processor's fast one.
+qsizetype IndexOf(QStringView text, QStringView token, qsizetype from)
+{
+    for (;;) {
+        const qsizetype at = text.indexOf(token.front(), from);
+        if (at < 0 || text.sliced(at).startsWith(token))
+            return at;
+        from = at + 1;
+    }
+}
+
+QString ReplaceAll(const QString& text, QStringView token, QStringView value)
+{
+    qsizetype at = IndexOf(text, token, 0);
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + (value.size() > token.size() ? text.size() / 8 : 0));
+    qsizetype from = 0;
+    for (; at >= 0; at = IndexOf(text, token, from)) {
+        result.append(QStringView(text).sliced(from, at - from));
+        result.append(value);
+        from = at + token.size();
+    }
+    result.append(QStringView(text).sliced(from));
+    return result;
 }
 
 } // namespace
@@ -35,30 +75,19 @@ QString CPageBuilder::LinkFromFolder(const QString& link, int depth,
     return link;
 }
 
-namespace {
-
-void HashText(quint64& hash, const QString& text)
-{
-    hash = qHashBits(text.constData(), size_t(text.size()) * sizeof(QChar), hash);
-    // The length too, so that moving text from one part to the next is seen.
-    hash = qHashMulti(hash, text.size());
-}
-
-} // namespace
-
 CPageBuilder::CPageBuilder(CTessalyExtension& objectValue, const CPublishRequest& requestValue)
     : object(objectValue), request(requestValue)
 {
 }
 
-QString CPageBuilder::WithPlaceholders(QString text) const
+QString CPageBuilder::WithPlaceholders(const QString& text) const
 {
-    text.replace(QStringLiteral("$ID$"), request.elementId);
+    QString result = ReplaceAll(text, u"$ID$", request.elementId);
     // Only a freely placed menu writes these; replacing them always is the same.
-    text.replace(QStringLiteral("$LEFT$"), QString::number(request.rect.left));
-    text.replace(QStringLiteral("$TOP$"), QString::number(request.rect.top));
-    return text;
+    result = ReplaceAll(result, u"$LEFT$", QString::number(request.rect.left));
+    return ReplaceAll(result, u"$TOP$", QString::number(request.rect.top));
 }
+
 
 QString CPageBuilder::TooLarge(const QString& pagePath)
 {
@@ -103,7 +132,8 @@ bool CPageBuilder::Prepare(const QString& pagePath, QString* error)
     }
     qint64 total = moduleCss.size();
     if (total <= maxPageBytes) {
-        shared.stylesheet = WithPlaceholders(moduleCss) + WithPlaceholders(BreakpointCss());
+        shared.stylesheet = WithPlaceholders(moduleCss);
+        shared.stylesheet += WithPlaceholders(BreakpointCss());
         total = shared.stylesheet.size();
     }
     const auto take = [&total](QString text) {
@@ -218,39 +248,44 @@ quint64 CPageBuilder::InsertionHash(int depth)
 std::optional<QByteArray> CPageBuilder::GeneratedPage(const QString& pagePath, QString* error)
 {
     const CPageBlocks& blocks = Blocks(0);
-    QString page;
-    // The limit is checked as each part arrives, so a hostile menu stops the
-    // page early; a UTF-16 unit takes at least one UTF-8 byte.
-    const auto add = [&page](const QString& part) {
-        if (page.size() + part.size() > maxPageBytes)
-            return false;
-        page += part;
-        return true;
-    };
-    QString head = QStringLiteral(
+    static const QString head = QStringLiteral(
         "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
         "<title>Menu</title>\r\n");
-    head += blocks.scripts.join(QString());
-    head += u"<style>\r\n";
-    const bool complete =
-        add(head) && add(blocks.stylesheet) && add(QStringLiteral("</style>\r\n")) &&
-        add(blocks.headerHtml) && add(blocks.enhancementHead) &&
-        add(QStringLiteral("</head>\r\n<body>\r\n")) && add(blocks.startOfPage) &&
-        add(blocks.beginOfBody) && add(blocks.markup) &&
-        add(QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n")) &&
-        add(blocks.readyScript) && add(QStringLiteral("});\r\n</script>\r\n")) &&
-        // The page's own landmark and heading, so that it passes as a page
-        // too; the menu is its navigation.
-        (request.plain ||
-         add(QStringLiteral("<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n"
-                            "</main>\r\n"))) &&
-        add(blocks.enhancementBody) && add(blocks.endOfBody) &&
-        add(QStringLiteral("</body>\r\n</html>\r\n"));
+    static const QString readyStart =
+        QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
+    // The page's own landmark and heading, so that it passes as a page too;
+    // the menu is its navigation.
+    static const QString main = QStringLiteral(
+        "<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n");
+    QList<QStringView> parts{head};
+    for (const QString& script : blocks.scripts)
+        parts.append(script);
+    parts += {u"<style>\r\n", blocks.stylesheet, u"</style>\r\n", blocks.headerHtml,
+              blocks.enhancementHead, u"</head>\r\n<body>\r\n", blocks.startOfPage,
+              blocks.beginOfBody, blocks.markup, readyStart, blocks.readyScript,
+              u"});\r\n</script>\r\n"};
+    if (!request.plain)
+        parts.append(main);
+    parts += {blocks.enhancementBody, blocks.endOfBody, u"</body>\r\n</html>\r\n"};
+
+    // A UTF-16 unit takes at least one UTF-8 byte, so the page's length in
+    // units bounds it before a byte is encoded.
+    qint64 units = 0;
+    for (const QStringView part : parts)
+        units += part.size();
     QByteArray bytes;
-    if (complete)
-        bytes = page.toUtf8();
-    if (!complete || bytes.size() > maxPageBytes) {
+    if (units <= maxPageBytes) {
+        // Encoded straight into the page's bytes: no copy of the page as text.
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        bytes.resize(encoder.requiredSpace(units));
+        char* end = bytes.data();
+        for (const QStringView part : parts)
+            end = encoder.appendToBuffer(end, part);
+        bytes.truncate(end - bytes.constData());
+        bytes.squeeze();
+    }
+    if (units > maxPageBytes || bytes.size() > maxPageBytes) {
         *error = TooLarge(pagePath);
         return std::nullopt;
     }

@@ -68,7 +68,7 @@ public:
     // The files the pages name (IncludeResource), as Prepare found them.
     const QStringList& Resources() const { return resources; }
 
-    QString WithPlaceholders(QString text) const;
+    QString WithPlaceholders(const QString& text) const;
     // The link as it reads from a page `depth` folders below the top: a page
     // link of the site ("./about.html") and a linked file's published
     // address climb with "../"; anything else stays.

@@ -2,8 +2,7 @@
 
 #include <QLocale>
 
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -24,44 +23,66 @@ QString KindTopic(CPublishLine::Kind kind)
 
 } // namespace
 
+CPublishReport::Sort& CPublishReport::SortOf(CPublishLine::Kind kind, const QString& topic)
+{
+    for (Sort& sort : sorts) {
+        if (sort.kind == kind && sort.topic == topic)
+            return sort;
+    }
+    sorts.append({kind, topic});
+    return sorts.last();
+}
+
+bool CPublishReport::Full(CPublishLine::Kind kind, const QString& topic) const
+{
+    if (kept < 0)
+        return false;
+    for (const Sort& sort : sorts) {
+        if (sort.kind == kind && sort.topic == topic)
+            return sort.kept >= kept;
+    }
+    return kept == 0;
+}
+
+void CPublishReport::Add(CPublishLine::Kind kind, const QString& text, const QString& topic)
+{
+    Sort& sort = SortOf(kind, topic);
+    if (kept >= 0 && sort.kept >= kept) {
+        ++sort.counted;
+        return;
+    }
+    ++sort.kept;
+    lines.append({kind, text, topic});
+}
+
 int CPublishReport::Count(CPublishLine::Kind kind) const
 {
-    int count = 0;
-    for (const CPublishLine& line : lines)
-        count += line.kind == kind ? 1 : 0;
-    return count;
+    qsizetype count = 0;
+    for (const Sort& sort : sorts)
+        count += sort.kind == kind ? sort.kept + sort.counted : 0;
+    return int(count);
 }
 
 QStringList CPublishReport::Shown(int perSort) const
 {
-    // Few sorts exist in one run, so a list searched in order is enough and
-    // keeps the count lines in the order the sorts first appeared.
-    struct Sort
-    {
-        CPublishLine::Kind kind;
-        QString topic;
-        qsizetype seen = 0;
-    };
-    std::vector<Sort> sorts;
     QStringList shown;
+    QList<qsizetype> seen(sorts.size(), 0);
     for (const CPublishLine& line : lines) {
-        auto sort = sorts.begin();
-        while (sort != sorts.end() && !(sort->kind == line.kind && sort->topic == line.topic))
-            ++sort;
-        if (sort == sorts.end())
-            sort = sorts.insert(sorts.end(), {line.kind, line.topic});
-        if (perSort < 0 || sort->seen < perSort)
+        qsizetype index = 0;
+        while (!(sorts[index].kind == line.kind && sorts[index].topic == line.topic))
+            ++index;
+        if (perSort < 0 || seen[index] < perSort)
             shown.append(line.text);
-        ++sort->seen;
+        ++seen[index];
     }
-    if (perSort < 0)
-        return shown;
     const QLocale english(QLocale::English);
     for (const Sort& sort : sorts) {
-        if (sort.seen <= perSort)
+        const qsizetype total = sort.kept + sort.counted;
+        const qsizetype hidden = perSort < 0 ? sort.counted : total - std::min<qsizetype>(total, perSort);
+        if (hidden <= 0)
             continue;
         shown.append(QStringLiteral("\u2026 and %1 more %2")
-                         .arg(english.toString(sort.seen - perSort),
+                         .arg(english.toString(hidden),
                               sort.topic.isEmpty() ? KindTopic(sort.kind) : sort.topic));
     }
     return shown;

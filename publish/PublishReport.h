@@ -22,10 +22,14 @@ public:
     // Lines of one sort shown before the rest are counted in one line.
     static constexpr int shownPerSort = 20;
 
-    void Add(CPublishLine::Kind kind, const QString& text, const QString& topic = QString())
-    {
-        lines.append({kind, text, topic});
-    }
+    // Keeps at most `perSort` lines of each sort and counts the rest, so that
+    // a run that finds many of one sort need not even word them; negative:
+    // keeps every line (the default).
+    void Limit(int perSort) { kept = perSort; }
+    // Whether a line of this sort would now only be counted.
+    bool Full(CPublishLine::Kind kind, const QString& topic = QString()) const;
+
+    void Add(CPublishLine::Kind kind, const QString& text, const QString& topic = QString());
     void Copied(const QString& text) { Add(CPublishLine::Kind::Copied, text); }
     void Skipped(const QString& text) { Add(CPublishLine::Kind::Skipped, text); }
     void Warning(const QString& text, const QString& topic = QString())
@@ -38,6 +42,7 @@ public:
 
     const QList<CPublishLine>& Lines() const { return lines; }
     const QStringList& DoneLines() const { return done; }
+    // Lines of this kind, kept or counted.
     int Count(CPublishLine::Kind kind) const;
 
     // The lines to show: of each sort (kind and topic) the first `perSort`
@@ -47,6 +52,19 @@ public:
     QStringList Shown(int perSort = shownPerSort) const;
 
 private:
+    struct Sort
+    {
+        CPublishLine::Kind kind;
+        QString topic;
+        qsizetype kept = 0;
+        qsizetype counted = 0;
+    };
+    Sort& SortOf(CPublishLine::Kind kind, const QString& topic);
+
     QList<CPublishLine> lines;
     QStringList done;
+    // Few sorts exist in one run, so a list searched in order is enough and
+    // keeps them in the order they first appeared.
+    QList<Sort> sorts;
+    int kept = -1;
 };

@@ -42,6 +42,9 @@ struct CPublishRequest
     // page; none when plain.
     QList<CPageFile> enhancement;
     QString menuLabel = DefaultMenuLabel();
+    // The report keeps this many lines of each sort and counts the rest;
+    // negative: all (publish --verbose).
+    int linesPerSort = -1;
     // Called as pages are done on sites large enough to take a while.
     std::function<void(int done, int total, bool last)> progress;
 };

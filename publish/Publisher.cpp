@@ -22,6 +22,7 @@ const QString pageName = QStringLiteral("index.html");
 CPublisher::CPublisher(CTessalyExtension& objectValue, CPublishRequest requestValue)
     : object(objectValue), request(std::move(requestValue)), builder(object, request)
 {
+    report.Limit(request.linesPerSort);
 }
 
 QString CPublisher::JQueryName()
@@ -137,8 +138,13 @@ void CPublisher::WarnOfContrast()
     const QString topic =
         QStringLiteral("items below %1:1").arg(QString::number(minimumCaptionContrast, 'f', 1));
     for (const CCaptionContrast& caption :
-         LowContrastCaptions(builder.ModuleCss(), builder.ModuleMarkup()))
-        report.Warning(CaptionContrastWarning(caption), topic);
+         LowContrastCaptions(builder.ModuleCss(), builder.ModuleMarkup())) {
+        // Past what the report keeps, a line is counted, never worded.
+        report.Warning(report.Full(CPublishLine::Kind::Warning, topic)
+                           ? QString()
+                           : CaptionContrastWarning(caption),
+                       topic);
+    }
 }
 
 void CPublisher::SaveRecord()
