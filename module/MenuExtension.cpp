@@ -85,7 +85,8 @@ QString CMenuExtension::GetCSS()
 {
     constexpr qint64 maxStylesheetUnits = qint64(64) << 20;
     if (CMenuStylesheet::MinimumLength(settings) > maxStylesheetUnits)
-        throw std::length_error("the stylesheet would be larger than 64 MiB, the most a page holds");
+        throw std::length_error(
+            "the stylesheet would be larger than 64 MiB, the most a page holds");
     return CMenuStylesheet::Generate(settings);
 }
 

@@ -89,8 +89,7 @@ std::optional<QRgb> ColorDeclaration(QStringView body, const QString& property)
             continue;
         const QStringView value = line.sliced(prefix.size()).chopped(1);
         const auto hex = [](QChar c) {
-            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
-                   (c >= u'A' && c <= u'F');
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         };
         if (value.size() != 7 || value[0] != u'#' ||
             !std::all_of(value.begin() + 1, value.end(), hex))
@@ -148,8 +147,8 @@ std::vector<QString> Captions(const QString& html, int items)
             QString caption;
             if (open >= 0 && next >= 0 && text.first(next).endsWith(close) &&
                 next - close.size() >= open + 6)
-                caption = WithoutTags(text.sliced(open + 6, next - close.size() - open - 6))
-                              .simplified();
+                caption =
+                    WithoutTags(text.sliced(open + 6, next - close.size() - open - 6)).simplified();
             captions[size_t(item)] = std::move(caption);
         }
         anchor = next;
@@ -175,8 +174,8 @@ QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& h
 {
     QList<CCaptionContrast> result;
     const CircleRules rules = ReadCircleRules(css);
-    const auto text = rules.shared ? ColorDeclaration(*rules.shared, QStringLiteral("color"))
-                                   : std::nullopt;
+    const auto text =
+        rules.shared ? ColorDeclaration(*rules.shared, QStringLiteral("color")) : std::nullopt;
     if (!text)
         return result;
     std::optional<std::vector<QString>> captions; // read only when a caption is named

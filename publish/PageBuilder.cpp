@@ -88,7 +88,6 @@ QString CPageBuilder::WithPlaceholders(const QString& text) const
     return ReplaceAll(result, u"$TOP$", QString::number(request.rect.top));
 }
 
-
 QString CPageBuilder::TooLarge(const QString& pagePath)
 {
     return QStringLiteral("%1: not written: the page would be larger than %2, the most this "
@@ -101,10 +100,9 @@ QString CPageBuilder::TooLarge(const QString& pagePath)
 QString CPageBuilder::BreakpointCss()
 {
     QList<CBreakpointWidth> breakpoints = request.breakpoints;
-    std::stable_sort(breakpoints.begin(), breakpoints.end(),
-                     [](const CBreakpointWidth& a, const CBreakpointWidth& b) {
-                         return a.width > b.width;
-                     });
+    std::stable_sort(
+        breakpoints.begin(), breakpoints.end(),
+        [](const CBreakpointWidth& a, const CBreakpointWidth& b) { return a.width > b.width; });
     QString css;
     for (const CBreakpointWidth& breakpoint : breakpoints) {
         const QString rules = object.GetBreakPointCSS(0, 0, breakpoint.number, 0);
@@ -256,15 +254,15 @@ std::optional<QByteArray> CPageBuilder::GeneratedPage(const QString& pagePath, Q
         QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
     // The page's own landmark and heading, so that it passes as a page too;
     // the menu is its navigation.
-    static const QString main = QStringLiteral(
-        "<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n");
+    static const QString main =
+        QStringLiteral("<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n");
     QList<QStringView> parts{head};
     for (const QString& script : blocks.scripts)
         parts.append(script);
-    parts += {u"<style>\r\n", blocks.stylesheet, u"</style>\r\n", blocks.headerHtml,
-              blocks.enhancementHead, u"</head>\r\n<body>\r\n", blocks.startOfPage,
-              blocks.beginOfBody, blocks.markup, readyStart, blocks.readyScript,
-              u"});\r\n</script>\r\n"};
+    parts += {u"<style>\r\n",     blocks.stylesheet,      u"</style>\r\n",
+              blocks.headerHtml,  blocks.enhancementHead, u"</head>\r\n<body>\r\n",
+              blocks.startOfPage, blocks.beginOfBody,     blocks.markup,
+              readyStart,         blocks.readyScript,     u"});\r\n</script>\r\n"};
     if (!request.plain)
         parts.append(main);
     parts += {blocks.enhancementBody, blocks.endOfBody, u"</body>\r\n</html>\r\n"};

@@ -17,8 +17,8 @@ class CTessalyExtension;
 // generated page and a page of a site get all of them.
 struct CPageBlocks
 {
-    QStringList scripts;    // <script src> tags of the files the menu names
-    QString stylesheet;     // the base rules, then the breakpoints' media queries
+    QStringList scripts; // <script src> tags of the files the menu names
+    QString stylesheet;  // the base rules, then the breakpoints' media queries
     QString headerHtml;
     QString enhancementHead; // the page enhancement's stylesheet link; empty when plain
     QString startOfPage;

@@ -61,8 +61,8 @@ public:
     struct Entry
     {
         Kind kind = Kind::Copy;
-        QString path;   // relative to OUT, "/"-separated
-        QString source; // where it was copied from (copies, shared and linked files)
+        QString path;       // relative to OUT, "/"-separated
+        QString source;     // where it was copied from (copies, shared and linked files)
         CFileStamp written; // the file in OUT as the publisher left it
         // Pages of a site: what the page was made from.
         std::optional<PageSource> page;

@@ -78,7 +78,8 @@ QStringList CPublishReport::Shown(int perSort) const
     const QLocale english(QLocale::English);
     for (const Sort& sort : sorts) {
         const qsizetype total = sort.kept + sort.counted;
-        const qsizetype hidden = perSort < 0 ? sort.counted : total - std::min<qsizetype>(total, perSort);
+        const qsizetype hidden =
+            perSort < 0 ? sort.counted : total - std::min<qsizetype>(total, perSort);
         if (hidden <= 0)
             continue;
         shown.append(QStringLiteral("\u2026 and %1 more %2")

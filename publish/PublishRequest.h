@@ -21,8 +21,8 @@ struct CBreakpointWidth
 struct CPublishRequest
 {
     QString outDir;
-    QString objectFile; // no linked file's copy replaces it; empty for a new object
-    QString siteDir;    // empty: one generated page, OUT/index.html
+    QString objectFile;    // no linked file's copy replaces it; empty for a new object
+    QString siteDir;       // empty: one generated page, OUT/index.html
     QStringList pageGlobs; // with siteDir: only the pages these match; empty: all
     QString siteFile;      // without siteDir: the site description the links refer to
     // Where the page of a menu without a file of its own sits: the objects of

@@ -35,10 +35,9 @@ bool CPublisher::PrepareOut()
 {
     if (!request.siteDir.isEmpty()) {
         if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
-            report.Error(QStringLiteral("%1: %2").arg(request.siteDir,
-                                                      siteInfo.exists()
-                                                          ? QStringLiteral("not a folder")
-                                                          : QStringLiteral("no such folder")));
+            report.Error(QStringLiteral("%1: %2").arg(
+                request.siteDir, siteInfo.exists() ? QStringLiteral("not a folder")
+                                                   : QStringLiteral("no such folder")));
             return false;
         }
     }
@@ -63,8 +62,8 @@ bool CPublisher::CopySharedFiles()
     QString error;
     for (const QString& resource : builder.Resources()) {
         if (resource != JQueryName()) {
-            report.Warning(QStringLiteral("the page names %1, which this host cannot provide")
-                               .arg(resource));
+            report.Warning(
+                QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
             continue;
         }
         QByteArray bytes;

@@ -56,8 +56,7 @@ public:
 
     // What an earlier reading of a page with the same stamp and hash found,
     // if known: such a page is not parsed again.
-    using KnownPages =
-        std::function<const CPublishCache::PageSource*(const Entry& entry)>;
+    using KnownPages = std::function<const CPublishCache::PageSource*(const Entry& entry)>;
 
     // Reads `dir`; `exclude` (a folder inside it, such as the publish folder)
     // is left out. False with a message when `dir` is no readable folder.

@@ -100,9 +100,8 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     // The same bytes with the same blocks, and OUT's page as this publisher
     // left it: the page it would write is the one there.
     const CPublishCache::Entry* last = cache.Last(entry.path);
-    if (last && last->page && last->blocks == record.blocks &&
-        last->page->stamp == entry.stamp && last->page->hash == entry.pageHash &&
-        (inPlace || StampOf(target) == last->written)) {
+    if (last && last->page && last->blocks == record.blocks && last->page->stamp == entry.stamp &&
+        last->page->hash == entry.pageHash && (inPlace || StampOf(target) == last->written)) {
         record.written = last->written;
         if (!entry.page) // nothing new was read: what the record knew stands
             source = *last->page;

@@ -22,8 +22,8 @@ class CTessalyExtension;
 class CSitePublisher
 {
 public:
-    CSitePublisher(CTessalyExtension& object, const CPublishRequest& request,
-                   CPageBuilder& builder, CPublishCache& cache, CPublishReport& report);
+    CSitePublisher(CTessalyExtension& object, const CPublishRequest& request, CPageBuilder& builder,
+                   CPublishCache& cache, CPublishReport& report);
 
     // Reads the site, leaving out `out` (canonical) when it lies inside, and
     // hands the object its description. False when the folder cannot be read.

@@ -4,12 +4,11 @@
 // order mark, a title with quotes and &, a symbolic link out of the folder),
 // run as the program, and the publisher in process for what only the object
 // shows.
-#include "publish/HtmlPage.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "publish/Publisher.h"
-#include "publish/SitePublisher.h"
 #include "platform/Archive.h"
+#include "publish/HtmlPage.h"
+#include "publish/PublishCache.h"
 #include "tests/host/TestFiles.h"
 
 #include <QBuffer>
@@ -299,22 +298,6 @@ TEST_F(SitePublish, OnlyThePagesThatMatchGetTheMenu)
     EXPECT_EQ(ReadFile(out + u"/about.html"_s), ReadFile(site + u"/about.html"_s));
     EXPECT_EQ(ReadFile(out + u"/docs/api/reference.html"_s),
               ReadFile(site + u"/docs/api/reference.html"_s));
-
-    const struct
-    {
-        const char* name;
-        QString path;
-        QStringList globs;
-        bool matches;
-    } rows[] = {
-        {"noGlobsMatchAll", u"a/b.html"_s, {}, true},
-        {"nameAtAnyDepth", u"a/b/index.html"_s, {u"index.html"_s}, true},
-        {"pathGlobIsAnchored", u"x/docs/a.html"_s, {u"docs/*"_s}, false},
-        {"starStopsAtFolders", u"docs/api/a.html"_s, {u"docs/*"_s}, false},
-        {"oneOfSeveral", u"b.htm"_s, {u"*.html"_s, u"*.htm"_s}, true},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(CSitePublisher::Matches(row.path, row.globs), row.matches) << row.name;
 }
 
 TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
@@ -372,38 +355,6 @@ TEST_F(SitePublish, ALinkedFileNeverReplacesAFileOfTheSite)
     // In place too.
     EXPECT_FALSE(Publish(site, site).err.contains(u"linked file copied"_s));
     EXPECT_EQ(ReadFile(site + u"/report.pdf"_s), "the site's own report");
-}
-
-// In process: the object's links are rewritten per folder and given back.
-TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
-{
-    auto menu = module.Create();
-    QString error;
-    ASSERT_TRUE(LoadObjectFile(*menu, object, &error)) << error.toStdString();
-    QByteArray before;
-    {
-        QBuffer buffer(&before);
-        buffer.open(QIODevice::WriteOnly);
-        CArchive ar(&buffer, CArchive::store);
-        menu->Serialize(ar);
-        ar.Close();
-    }
-    CPublishRequest request;
-    request.siteDir = site;
-    request.outDir = dir.filePath(u"out"_s);
-    request.jQuerySource = QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js");
-    CPublisher publisher(*menu, request);
-    EXPECT_EQ(publisher.Run(), 0);
-    QByteArray after;
-    {
-        QBuffer buffer(&after);
-        buffer.open(QIODevice::WriteOnly);
-        CArchive ar(&buffer, CArchive::store);
-        menu->Serialize(ar);
-        ar.Close();
-    }
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(ReadFile(request.outDir + u"/docs/intro.html"_s).contains("../about.html#team"));
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+// Where a host inserts into a page, as a browser's parser reads the page:
+// head and body as the tree has them, the title, bookmarks and character set.
+#include "publish/HtmlPage.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Readable failure messages.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+namespace {
+
+struct Points
+{
+    QByteArray page;
+    qsizetype head = -1;
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+// "{H}", "{S}" and "{E}" mark the head's end, the body's start and its end.
+Points Marked(QByteArray text)
+{
+    Points points;
+    for (const auto& [mark, field] :
+         {std::pair{"{H}", &Points::head}, std::pair{"{S}", &Points::start},
+          std::pair{"{E}", &Points::end}}) {
+        const qsizetype at = text.indexOf(mark);
+        points.*field = at;
+        if (at >= 0)
+            text.remove(at, 3);
+    }
+    // Marks are written in order, so removing one shifts only later ones.
+    points.page = text;
+    return points;
+}
+
+TEST(HtmlPage, InsertionPointsAreWhereTheBrowserPutsHeadAndBody)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray marked;
+    } rows[] = {
+        {"fullPage",
+         "<!DOCTYPE html><html><head><title>t</title>{H}</head><body class=a>{S}<p>x</p>"
+         "\n{E}</body></html>\n"},
+        {"noHeadNoBody", "<!DOCTYPE html>\n<title>t</title>\n{H}{S}<p>x\n{E}"},
+        {"onlyText", "{H}{S}Hello{E}"},
+        {"upperCase",
+         "<HTML><HEAD><TITLE>t</TITLE>{H}</HEAD><BODY BGCOLOR=red>{S}x{E}</BODY></HTML>"},
+        {"headImpliedByBody", "<!DOCTYPE html>\n<html>{H}<body>{S}x{E}</body></html>"},
+        {"bodyEndInCommentScriptAndValue",
+         "{H}<body data-x=\"</body>\">{S}<!-- </body> --><script>\"</body>\"</script>{E}</body>"},
+        {"severalBodies", "{H}<body class=a>{S}<p>1</p><body class=b><p>2</p>{E}</BODY>"},
+        {"htmlEndWithoutBodyEnd", "{H}<body>{S}<p>x</p>\n{E}</html>\n"},
+        {"cutInATag", "{H}<body>{S}<p>x {E}<a href=\"y"},
+        {"cutInAComment", "{H}<body>{S}<p>x{E}<!-- cut"},
+        {"cutInAScript", "{H}<body>{S}<p>x{E}<script>var a = \"</body>\""},
+        {"cutInTheTitle", "{H}{S}{E}<title>abc"},
+        {"commentAfterHeadCut", "<title>t</title>{H}{S}{E}<!-- cut"},
+        {"openSvgBeforeBodyEnd", "{H}<body>{S}<p>x</p>{E}<svg><g></body>"},
+        {"byteOrderMark", "\xEF\xBB\xBF<head>{H}</head><body>{S}{E}</body>"},
+        {"windows1252",
+         "<meta charset=windows-1252><title>\xE9\xE9</title>{H}<body>{S}\xE9\x80{E}</body>"},
+        {"undeclaredNotUtf8", "<title>\xE9</title>{H}<body>{S}\xE9{E}</body>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Points expected = Marked(row.marked);
+        const CHtmlPage page(expected.page);
+        ASSERT_TRUE(page.HasBody());
+        EXPECT_EQ(page.HeadEnd(), expected.head);
+        EXPECT_EQ(page.BodyStart(), expected.start);
+        EXPECT_EQ(page.BodyEnd(), expected.end);
+    }
+
+    // UTF-16: offsets count the page's own bytes.
+    const QString text = u"<title>\u00E9</title><body><p>x</p></body>"_s;
+    QByteArray utf16 =
+        "\xFF\xFE" + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(text));
+    const CHtmlPage page(utf16);
+    EXPECT_TRUE(page.Charset().IsUtf16());
+    EXPECT_EQ(page.Title(), u"\u00E9"_s);
+    EXPECT_EQ(page.HeadEnd(), 2 + 2 * text.indexOf(u"<body>"));
+    EXPECT_EQ(page.BodyStart(), 2 + 2 * text.indexOf(u"<p>"));
+    EXPECT_EQ(page.BodyEnd(), 2 + 2 * text.indexOf(u"</body>"));
+
+    EXPECT_FALSE(CHtmlPage("<frameset><frame src=a.html></frameset>").HasBody());
+}
+
+TEST(HtmlPage, TitleBookmarksAndCharsetAreReadAsTheBrowserReadsThem)
+{
+    const CHtmlPage latin("<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'>"
+                          "<title>\n Caf\xE9 \x80  &amp; more </title><p id=a><a name=b id=a>"
+                          "<svg><title>not this</title></svg><template><p id=hidden></template>");
+    EXPECT_EQ(latin.Title(), u"Caf\u00E9 \u20AC & more"_s);
+    EXPECT_EQ(latin.Bookmarks(), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(latin.Charset().Name(), "windows-1252");
+    EXPECT_TRUE(CHtmlPage("<meta charset=utf8><title>x</title>").Charset().IsUtf8());
+    EXPECT_FALSE(CHtmlPage("<title>x</title>").Charset().IsDeclared());
+    EXPECT_EQ(CHtmlPage("\r\n<p>\n").LineEnd(), u"\r\n"_s);
+    EXPECT_EQ(CHtmlPage("<p>").LineEnd(), u"\n"_s);
+}
+
+} // namespace
