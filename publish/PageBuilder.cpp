@@ -4,6 +4,7 @@
 #include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/PublishCache.h"
 #include "publish/PageEnhancement.h"
 
 #include <QHash>
@@ -19,11 +20,18 @@ QString Climb(int depth)
     return QStringLiteral("../").repeated(depth);
 }
 
+// The record keeps the hash between runs, so it is the stable one. The
+// length goes in as the seed, so that moving text from one part to the next
+// is seen.
 void HashText(quint64& hash, const QString& text)
 {
-    hash = qHashBits(text.constData(), size_t(text.size()) * sizeof(QChar), hash);
-    // The length too, so that moving text from one part to the next is seen.
-    hash = qHashMulti(hash, text.size());
+    hash = StableHash(text.constData(), size_t(text.size()) * sizeof(QChar),
+                      hash ^ quint64(text.size()));
+}
+
+void HashNumber(quint64& hash, qint64 number)
+{
+    hash = StableHash(&number, sizeof number, hash);
 }
 
 // Every `token` in `text` replaced, in one pass into a new string: Qt's
@@ -233,9 +241,9 @@ quint64 CPageBuilder::InsertionHash(int depth)
     HashText(hash, request.elementId);
     const CMenuInsertion insertion = Insertion(depth);
     for (const auto* list : {&insertion.head, &insertion.bodyStart, &insertion.bodyEnd}) {
-        hash = qHashMulti(hash, list->size());
+        HashNumber(hash, list->size());
         for (const CMenuInsertion::Part& part : *list) {
-            hash = qHashMulti(hash, int(part.language));
+            HashNumber(hash, int(part.language));
             HashText(hash, part.text);
         }
     }

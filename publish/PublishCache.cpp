@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -133,11 +134,72 @@ CFileStamp StampOf(const QString& path)
     return stamp;
 }
 
+namespace {
+
+constexpr quint64 prime1 = 0x9E3779B185EBCA87ull;
+constexpr quint64 prime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr quint64 prime3 = 0x165667B19E3779F9ull;
+constexpr quint64 prime4 = 0x85EBCA77C2B2AE63ull;
+constexpr quint64 prime5 = 0x27D4EB2F165667C5ull;
+
+quint64 Rotate(quint64 value, int bits)
+{
+    return (value << bits) | (value >> (64 - bits));
+}
+
+quint64 Word(const uchar* at)
+{
+    quint64 value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+quint64 Round(quint64 lane, quint64 input)
+{
+    return Rotate(lane + input * prime2, 31) * prime1;
+}
+
+quint64 Merge(quint64 hash, quint64 lane)
+{
+    return (hash ^ Round(0, lane)) * prime1 + prime4;
+}
+
+} // namespace
+
+quint64 StableHash(const void* data, size_t size, quint64 seed)
+{
+    const auto* at = static_cast<const uchar*>(data);
+    const uchar* const end = at + size;
+    quint64 hash;
+    if (size >= 32) {
+        quint64 lanes[4] = {seed + prime1 + prime2, seed + prime2, seed, seed - prime1};
+        for (; end - at >= 32; at += 32) {
+            for (int i = 0; i < 4; ++i)
+                lanes[i] = Round(lanes[i], Word(at + 8 * i));
+        }
+        hash = Rotate(lanes[0], 1) + Rotate(lanes[1], 7) + Rotate(lanes[2], 12) +
+               Rotate(lanes[3], 18);
+        for (const quint64 lane : lanes)
+            hash = Merge(hash, lane);
+    } else {
+        hash = seed + prime5;
+    }
+    hash += size;
+    for (; end - at >= 8; at += 8)
+        hash = Rotate(hash ^ Round(0, Word(at)), 27) * prime1 + prime4;
+    for (; at < end; ++at)
+        hash = Rotate(hash ^ (*at * prime5), 11) * prime1;
+    hash ^= hash >> 33;
+    hash *= prime2;
+    hash ^= hash >> 29;
+    hash *= prime3;
+    hash ^= hash >> 32;
+    return hash;
+}
+
 quint64 ContentHash(const QByteArray& bytes)
 {
-    // Qt's fastest hash with a fixed seed: a page is read and hashed on
-    // every publish, so this costs little beside the read.
-    return qHashMulti(qHashBits(bytes.constData(), size_t(bytes.size()), 0x70616765), bytes.size());
+    return StableHash(bytes.constData(), size_t(bytes.size()));
 }
 
 QString CPublishCache::FileName()

@@ -22,7 +22,11 @@ struct CFileStamp
 // followed, so it has none).
 CFileStamp StampOf(const QString& path);
 
-// A hash of a page's bytes, the same in every run of the same build.
+// A 64-bit hash of bytes that is the same in every run and every process
+// (Qt's own hashes are seeded anew in each process), fast enough to read
+// beside the disk: 32 bytes a step in four lanes.
+quint64 StableHash(const void* data, size_t size, quint64 seed = 0);
+// The hash of a page's bytes, as the record keeps it.
 quint64 ContentHash(const QByteArray& bytes);
 
 // The record of the last publish into one OUT folder, kept there in one

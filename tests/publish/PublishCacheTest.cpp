@@ -28,6 +28,17 @@ CPublishCache::Entry Page(const QString& path, const QString& title, const QStri
     return entry;
 }
 
+// The record is read by later processes: its hash must not depend on the
+// process (as Qt's seeded hashes do), so its values are fixed here.
+TEST(PublishCache, TheHashIsTheSameInEveryProcess)
+{
+    const QByteArray page = QByteArray("<p>a page of some length, past one stripe</p>\n").repeated(3);
+    EXPECT_EQ(ContentHash(page), 12177395595125311997ull);
+    EXPECT_EQ(ContentHash("short"), 16704081599845224253ull);
+    EXPECT_NE(ContentHash(page), ContentHash(page.chopped(1) + 'x'));
+    EXPECT_NE(StableHash(page.constData(), size_t(page.size()), 1), ContentHash(page));
+}
+
 TEST(PublishCache, TextsComeBackAsTheyWentIn)
 {
     QTemporaryDir dir;
