@@ -19,18 +19,40 @@ constexpr char magic[] = "orvalle publish record 1";
 // Far above the record of any real site (about 200 bytes a page).
 constexpr CReadLimit recordLimit{"a publish record", 256 * mebibyte, false};
 
-QByteArray Field(const QString& text)
+// Control characters, blanks and "%" never stand in a field: they are
+// written %XX; the "=" before it keeps an empty text a field of its own.
+void AppendField(QByteArray& line, const QString& text)
 {
-    // Tabs, line ends and blanks never stand in a field; the "=" before it
-    // keeps an empty text a field of its own.
-    return '=' + text.toUtf8().toPercentEncoding("/.,:()[]!$&'*+;=@~");
+    line += '=';
+    const QByteArray bytes = text.toUtf8();
+    for (const char c : bytes) {
+        const auto u = uchar(c);
+        if (u <= ' ' || u == '%' || u == 0x7F) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            line += '%';
+            line += hex[u >> 4];
+            line += hex[u & 15];
+        } else {
+            line += c;
+        }
+    }
 }
 
-std::optional<QString> Text(const QByteArray& field)
+QByteArray Field(const QString& text)
+{
+    QByteArray field;
+    AppendField(field, text);
+    return field;
+}
+
+std::optional<QString> Text(QByteArrayView field)
 {
     if (!field.startsWith('='))
         return std::nullopt;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(field.mid(1)));
+    field = field.sliced(1);
+    if (!field.contains('%'))
+        return QString::fromUtf8(field);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray()));
 }
 
 QByteArray StampFields(const CFileStamp& stamp)
@@ -39,7 +61,7 @@ QByteArray StampFields(const CFileStamp& stamp)
            QByteArray::number(stamp.inode) + '\t' + QByteArray::number(stamp.device);
 }
 
-bool ReadStamp(const QList<QByteArray>& fields, qsizetype at, CFileStamp& stamp)
+bool ReadStamp(const QList<QByteArrayView>& fields, qsizetype at, CFileStamp& stamp)
 {
     bool ok[4] = {};
     stamp.size = fields[at].toLongLong(&ok[0]);
@@ -58,26 +80,37 @@ QByteArray Header()
 constexpr qsizetype fileFields = 8;
 constexpr qsizetype pageFields = fileFields + 9;
 
-QByteArray Line(const CPublishCache::Entry& entry)
+void AppendLine(QByteArray& line, const CPublishCache::Entry& entry)
 {
-    QByteArray line = QByteArray::number(int(entry.kind)) + '\t' + Field(entry.path) + '\t' +
-                      Field(entry.source) + '\t' + StampFields(entry.written) + '\t' +
-                      QByteArray::number(entry.blocks);
+    line += QByteArray::number(int(entry.kind)) + '\t';
+    AppendField(line, entry.path);
+    line += '\t';
+    AppendField(line, entry.source);
+    line += '\t' + StampFields(entry.written) + '\t' + QByteArray::number(entry.blocks);
     if (const auto& page = entry.page) {
         line += '\t' + QByteArray::number(page->hash) + '\t' + StampFields(page->stamp) + '\t' +
-                (page->scanned ? "1" : "0") + '\t' + (page->tooDeep ? "1" : "0") + '\t' +
-                Field(page->title) + '\t';
-        QByteArray bookmarks;
-        for (const QString& bookmark : page->bookmarks)
-            bookmarks += (bookmarks.isEmpty() ? "" : " ") + Field(bookmark);
-        line += bookmarks;
+                (page->scanned ? "1" : "0") + '\t' + (page->tooDeep ? "1" : "0") + '\t';
+        AppendField(line, page->title);
+        line += '\t';
+        for (qsizetype i = 0; i < page->bookmarks.size(); ++i) {
+            if (i > 0)
+                line += ' ';
+            AppendField(line, page->bookmarks[i]);
+        }
     }
-    return line + '\n';
+    line += '\n';
 }
 
-std::optional<CPublishCache::Entry> ParseLine(const QByteArray& line)
+std::optional<CPublishCache::Entry> ParseLine(QByteArrayView text)
 {
-    const QList<QByteArray> fields = line.split('\t');
+    QList<QByteArrayView> fields;
+    for (qsizetype at = 0;;) {
+        const qsizetype tab = text.indexOf('\t', at);
+        fields.append(text.sliced(at, (tab < 0 ? text.size() : tab) - at));
+        if (tab < 0 || fields.size() > pageFields)
+            break;
+        at = tab + 1;
+    }
     if (fields.size() != fileFields && fields.size() != pageFields)
         return std::nullopt;
     CPublishCache::Entry entry;
@@ -104,13 +137,15 @@ std::optional<CPublishCache::Entry> ParseLine(const QByteArray& line)
         if (!title)
             return std::nullopt;
         page.title = *title;
-        if (!fields[16].isEmpty()) {
-            for (const QByteArray& field : fields[16].split(' ')) {
-                const auto bookmark = Text(field);
-                if (!bookmark)
-                    return std::nullopt;
-                page.bookmarks.append(*bookmark);
-            }
+        for (qsizetype at = 0; at < fields[16].size();) {
+            qsizetype blank = fields[16].indexOf(' ', at);
+            if (blank < 0)
+                blank = fields[16].size();
+            const auto bookmark = Text(fields[16].sliced(at, blank - at));
+            if (!bookmark)
+                return std::nullopt;
+            page.bookmarks.append(*bookmark);
+            at = blank + 1;
         }
         entry.page = std::move(page);
     }
@@ -212,6 +247,7 @@ void CPublishCache::Load(const QString& outDir)
     out = outDir;
     last.clear();
     current.clear();
+    loaded.clear();
     const QString path = outDir + u'/' + FileName();
     if (StampOf(path).size < 0)
         return;
@@ -225,13 +261,14 @@ void CPublishCache::Load(const QString& outDir)
         qsizetype end = bytes.indexOf('\n', at);
         if (end < 0)
             return; // cut short: a record is whole or none of it counts
-        const auto entry = ParseLine(bytes.sliced(at, end - at));
+        const auto entry = ParseLine(QByteArrayView(bytes).sliced(at, end - at));
         if (!entry)
             return;
         read.insert(entry->path, *entry);
         at = end + 1;
     }
     last = std::move(read);
+    loaded = std::move(bytes);
 }
 
 bool CPublishCache::Save(QString* error) const
@@ -247,7 +284,10 @@ bool CPublishCache::Save(QString* error) const
     std::sort(paths.begin(), paths.end());
     QByteArray bytes = Header();
     for (const QString& path : paths)
-        bytes += Line(all.value(path));
+        AppendLine(bytes, all.value(path));
+    // A run that changed nothing leaves the record as it is.
+    if (bytes == loaded)
+        return true;
     return WriteFileWhole(out + u'/' + FileName(), bytes, error);
 }
 

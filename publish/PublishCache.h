@@ -97,6 +97,7 @@ public:
 
 private:
     QString out;
+    QByteArray loaded; // the record as Load read it
     QHash<QString, Entry> last;
     QHash<QString, Entry> current;
 };

@@ -95,16 +95,6 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
                                const QStringList& publishFolders, const QStringList& hostFiles,
                                QList<CLinkedCopy>* copies)
 {
-    CLocator locator;
-    QHash<QString, QString> guarded; // located path → the host file's name
-    for (const QString& path : hostFiles) {
-        const QString name = QFileInfo(path).fileName();
-        if (const QString located = locator.Locate(path); !located.isEmpty())
-            guarded.insert(located, name);
-        if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
-            guarded.insert(canonical, name);
-    }
-
     // One pass over the links: the object finds each next one in a step.
     std::vector<FileLink> links;
     const int count = object.GetURLCount();
@@ -115,6 +105,18 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
             continue;
         link.index = i;
         links.push_back(std::move(link));
+    }
+
+    // Only a file link can replace a file: without one, the host's files
+    // need no looking up.
+    CLocator locator;
+    QHash<QString, QString> guarded; // located path → the host file's name
+    for (const QString& path : links.empty() ? QStringList() : hostFiles) {
+        const QString name = QFileInfo(path).fileName();
+        if (const QString located = locator.Locate(path); !located.isEmpty())
+            guarded.insert(located, name);
+        if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
+            guarded.insert(canonical, name);
     }
 
     const QDir out(outDir);

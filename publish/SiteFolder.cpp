@@ -120,7 +120,9 @@ void CSiteFolder::ScanFolder(const QString& absolute, const QString& relative, i
         entry.absolute = item.absoluteFilePath();
         entry.depth = depth;
         entry.linked = linked || item.isSymLink();
-        const QString canonical = item.canonicalFilePath();
+        // The root is canonical and the walk enters no link unless it is
+        // marked linked, so only there does the path need resolving.
+        const QString canonical = entry.linked ? item.canonicalFilePath() : entry.absolute;
         if (item.isSymLink() && (canonical.isEmpty() || !Inside(canonical, root))) {
             entry.kind = Entry::Kind::LinkOut;
             entries.append(entry);
