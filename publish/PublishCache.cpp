@@ -273,6 +273,9 @@ void CPublishCache::Load(const QString& outDir)
 
 bool CPublishCache::Save(QString* error) const
 {
+    // A run that found everything as the last one left it has nothing to add.
+    if (!loaded.isEmpty() && current == last)
+        return true;
     // Files of the last run this one did not touch are still the
     // publisher's as long as they are as it left them.
     QHash<QString, Entry> all = current;

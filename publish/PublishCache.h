@@ -60,6 +60,7 @@ public:
         bool tooDeep = false;
         QString title;
         QStringList bookmarks;
+        friend bool operator==(const PageSource&, const PageSource&) = default;
     };
 
     struct Entry
@@ -71,6 +72,7 @@ public:
         // Pages of a site: what the page was made from.
         std::optional<PageSource> page;
         quint64 blocks = 0; // CPageBuilder::InsertionHash of the page's blocks
+        friend bool operator==(const Entry&, const Entry&) = default;
     };
 
     static QString FileName();

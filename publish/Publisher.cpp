@@ -17,6 +17,19 @@ namespace {
 
 const QString pageName = QStringLiteral("index.html");
 
+// A shared file already there with these bytes is left as it is (and keeps
+// its time): a republish writes nothing it need not.
+bool WriteUnlessSame(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const CFileStamp stamp = StampOf(path);
+    QByteArray old;
+    QString ignored;
+    if (stamp.size == bytes.size() && ReadFileBounded(path, textFileLimit, old, &ignored) &&
+        old == bytes)
+        return true;
+    return WriteFileWhole(path, bytes, error);
+}
+
 } // namespace
 
 CPublisher::CPublisher(CTessalyExtension& objectValue, CPublishRequest requestValue)
@@ -77,14 +90,14 @@ bool CPublisher::CopySharedFiles()
             report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
             return false;
         }
-        if (!WriteFileWhole(QDir(request.outDir).filePath(JQueryName()), bytes, &error)) {
+        if (!WriteUnlessSame(QDir(request.outDir).filePath(JQueryName()), bytes, &error)) {
             report.Error(error);
             return false;
         }
         cache.RecordWritten(CPublishCache::Kind::Shared, JQueryName(), request.jQuerySource);
     }
     for (const CPageFile& file : request.enhancement) {
-        if (!WriteFileWhole(QDir(request.outDir).filePath(file.name), file.bytes, &error)) {
+        if (!WriteUnlessSame(QDir(request.outDir).filePath(file.name), file.bytes, &error)) {
             report.Error(error);
             return false;
         }

@@ -40,11 +40,6 @@ void SortLikeAFileManager(QFileInfoList& list)
     });
 }
 
-QString Indent(int depth)
-{
-    return QString(2 * depth, u' ');
-}
-
 } // namespace
 
 bool CSiteFolder::IsPageFile(const QString& fileName)
@@ -55,6 +50,8 @@ bool CSiteFolder::IsPageFile(const QString& fileName)
 
 QString CSiteFolder::DescriptionName(QString text)
 {
+    if (!text.contains(u'"') && !text.contains(u'<') && !text.contains(u'>'))
+        return text;
     text.replace(u'"', u'\'');
     text.replace(u'<', u'\u2039');
     text.replace(u'>', u'\u203A');
@@ -226,36 +223,51 @@ QString CSiteFolder::Description(const QString& currentPage) const
     while (current.startsWith(u"./"))
         current.remove(0, 2);
 
+    // Appended piece by piece: a site of thousands of pages with dozens of
+    // bookmarks each makes a long text.
     QString text = QStringLiteral("<site>\n");
+    const auto indent = [&text](int depth) { text.append(QString(2 * depth, u' ')); };
     int open = 0; // folders open above the next entry
     for (const Entry& entry : entries) {
         if (entry.kind != Entry::Kind::Folder && entry.kind != Entry::Kind::Page)
             continue;
-        for (; open > entry.depth; --open)
-            text += Indent(open) + QStringLiteral("</folder>\n");
+        for (; open > entry.depth; --open) {
+            indent(open);
+            text += u"</folder>\n";
+        }
+        indent(entry.depth + 1);
         if (entry.kind == Entry::Kind::Folder) {
-            text += Indent(entry.depth + 1) +
-                    QStringLiteral("<folder name=\"%1\">\n").arg(DescriptionName(entry.name));
+            text += u"<folder name=\"";
+            text += DescriptionName(entry.name);
+            text += u"\">\n";
             ++open;
             continue;
         }
-        text +=
-            Indent(entry.depth + 1) + QStringLiteral("<page name=\"%1\" url=\"%2\"")
-                                          .arg(DescriptionName(entry.name), PageUrl(entry.path));
+        text += u"<page name=\"";
+        text += DescriptionName(entry.name);
+        text += u"\" url=\"";
+        text += PageUrl(entry.path);
+        text += u'"';
         if (entry.path == current)
-            text += QStringLiteral(" current_page=\"true\"");
+            text += u" current_page=\"true\"";
         if (entry.bookmarks.isEmpty()) {
-            text += QStringLiteral("/>\n");
+            text += u"/>\n";
             continue;
         }
-        text += QStringLiteral(">\n");
-        for (const QString& bookmark : entry.bookmarks)
-            text += Indent(entry.depth + 2) +
-                    QStringLiteral("<bookmark name=\"%1\"/>\n").arg(DescriptionName(bookmark));
-        text += Indent(entry.depth + 1) + QStringLiteral("</page>\n");
+        text += u">\n";
+        for (const QString& bookmark : entry.bookmarks) {
+            indent(entry.depth + 2);
+            text += u"<bookmark name=\"";
+            text += DescriptionName(bookmark);
+            text += u"\"/>\n";
+        }
+        indent(entry.depth + 1);
+        text += u"</page>\n";
     }
-    for (; open > 0; --open)
-        text += Indent(open) + QStringLiteral("</folder>\n");
-    text += QStringLiteral("</site>\n");
+    for (; open > 0; --open) {
+        indent(open);
+        text += u"</folder>\n";
+    }
+    text += u"</site>\n";
     return text;
 }
