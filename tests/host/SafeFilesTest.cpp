@@ -40,8 +40,10 @@ const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 QByteArray KeptContents(const QString& name)
 {
     const QString fileName = QFileInfo(name).fileName();
+    // An earlier copy, so that publishing has to replace it (a copy that
+    // holds the bytes already is left as it is).
     if (fileName == jQueryName)
-        return ReadFile(jQuerySource);
+        return ReadFile(jQuerySource) + "/* an earlier copy */\n";
     if (PageEnhancementFiles().contains(fileName))
         return ReadFile(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + fileName);
     return "old " + name.toUtf8() + " contents";
