@@ -40,10 +40,8 @@ const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
 QByteArray KeptContents(const QString& name)
 {
     const QString fileName = QFileInfo(name).fileName();
-    // An earlier copy, so that publishing has to replace it (a copy that
-    // holds the bytes already is left as it is).
     if (fileName == jQueryName)
-        return ReadFile(jQuerySource) + "/* an earlier copy */\n";
+        return ReadFile(jQuerySource);
     if (PageEnhancementFiles().contains(fileName))
         return ReadFile(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + fileName);
     return "old " + name.toUtf8() + " contents";
@@ -79,6 +77,9 @@ struct FullDiskRow
     const char* target;
     QStringList kept;
     qint64 leave = 0;
+    // The jQuery copy in OUT is an earlier one, which publishing replaces
+    // (a copy that holds the bytes already is left as it is).
+    bool earlierJQuery = false;
 };
 
 void PrintTo(const FullDiskRow& row, std::ostream* out)
@@ -110,7 +111,9 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 
     QMap<QString, QByteArray> before;
     for (const QString& name : row.kept) {
-        const QByteArray old = KeptContents(name);
+        QByteArray old = KeptContents(name);
+        if (row.earlierJQuery && name.endsWith(jQueryName))
+            old += "/* an earlier copy */\n";
         QDir().mkpath(QFileInfo(disk.Path(name)).absolutePath());
         WriteFile(disk.Path(name), old);
         before[name] = old;
@@ -169,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("{disk}site"), QStringLiteral("--jquery"), jQuerySource},
                     {},
                     "site/jquery-1.12.4.min.js",
-                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName}},
+                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName},
+                    0,
+                    true},
         // Room for the jQuery copy, not for the page.
         FullDiskRow{
             "publishThePage",
