@@ -1,8 +1,9 @@
 #include "platform/SafeFiles.h"
 
-#include <QDir>
+#include "platform/FileDescriptor.h"
+#include "platform/FileName.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -24,7 +25,7 @@ bool Fail(QString* error, const QString& message)
 
 QByteArray NativePath(const QString& path)
 {
-    return QFile::encodeName(path);
+    return EncodeFileName(path);
 }
 
 // write() until every byte is out; false with errno set otherwise.
@@ -85,14 +86,20 @@ bool WriteThroughTemporary(const QString& path, mode_t mode, const struct timesp
     };
     if (path.isEmpty())
         return Fail(error, QStringLiteral("an empty file name cannot be written"));
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
+    const QByteArray target = NativePath(path);
+    struct stat existing
+    {
+    };
+    if (::lstat(target.constData(), &existing) == 0 && S_ISDIR(existing.st_mode))
         return Fail(error, QStringLiteral("%1: is a directory").arg(path));
 
-    const QByteArray target = NativePath(path);
     // Beside the target, so that the rename stays within one file system.
-    QByteArray temporary =
-        NativePath(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    // The names are taken as bytes: a name need not be UTF-8.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArray(".")
+                              : slash == 0 ? QByteArray("/")
+                                           : target.left(slash);
+    QByteArray temporary = folder + "/." + target.mid(slash + 1) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
@@ -120,8 +127,7 @@ bool WriteThroughTemporary(const QString& path, mode_t mode, const struct timesp
     }
     // The rename itself is durable once the folder is synced; a folder that
     // cannot be opened or synced leaves the complete file in place.
-    const int dirFd =
-        ::open(NativePath(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -141,14 +147,15 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
 
 bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 {
-    const int in = ::open(NativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
+    const CFileDescriptor in(
+        ::open(NativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!in.IsOpen())
         return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, ErrnoText(errno)));
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
+    return CopyOpenFileWhole(in.Get(), source, target, error);
+}
+
+bool CopyOpenFileWhole(int in, const QString& source, const QString& target, QString* error)
+{
     struct stat info
     {
     };
@@ -187,15 +194,16 @@ bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& b
 {
     // Non-blocking, so that opening a FIFO without a writer does not hang
     // before the kind of file is known.
-    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const CFileDescriptor file(
+        ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen())
         return Fail(error, QStringLiteral("%1: cannot open: %2").arg(path, ErrnoText(errno)));
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    return ReadOpenFileBounded(file.Get(), path, limit, bytes, error);
+}
 
+bool ReadOpenFileBounded(int fd, const QString& path, const CReadLimit& limit, QByteArray& bytes,
+                         QString* error)
+{
     struct stat info
     {
     };

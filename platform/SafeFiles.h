@@ -53,6 +53,13 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& bytes,
                      QString* error);
 
+// The same for files already open (opened inside a checked folder, see
+// CSiteFolder::Open); `path` only names the file in messages. The
+// descriptor stays open and may be non-blocking.
+bool ReadOpenFileBounded(int fd, const QString& path, const CReadLimit& limit, QByteArray& bytes,
+                         QString* error);
+bool CopyOpenFileWhole(int fd, const QString& source, const QString& target, QString* error);
+
 class QFile;
 
 // Opens a file that is read as it arrives (a script): a regular file or a

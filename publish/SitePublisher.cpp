@@ -1,16 +1,18 @@
 #include "publish/SitePublisher.h"
 
-#include "platform/SafeFiles.h"
-#include "publish/PublishedLinks.h"
 #include "module/TessalyExtension.h"
+#include "platform/FileName.h"
 #include "platform/PublishLayout.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/PublishedLinks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <sys/stat.h>
@@ -123,16 +125,16 @@ bool CSitePublisher::MakeFolder(const QString& relative)
         struct stat info
         {
         };
-        if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+        if (::lstat(EncodeFileName(path).constData(), &info) == 0) {
             if (S_ISDIR(info.st_mode))
                 continue;
             report.Error(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
+                             .arg(path, S_ISLNK(info.st_mode)
+                                            ? QStringLiteral("it is a symbolic link")
+                                            : QStringLiteral("it is not a folder")));
             return false;
         }
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
+        if (::mkdir(EncodeFileName(path).constData(), 0777) != 0) {
             report.Error(
                 QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
             return false;
@@ -146,7 +148,9 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     QString error;
-    if (!CopyFileWhole(entry.absolute, out + u'/' + entry.path, &error)) {
+    const CFileDescriptor source = site.Open(entry, &error);
+    if (!source.IsOpen() ||
+        !CopyOpenFileWhole(source.Get(), entry.path, out + u'/' + entry.path, &error)) {
         report.Error(error);
         return false;
     }
@@ -157,7 +161,9 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
 {
     QByteArray page;
     QString error;
-    if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page, &error)) {
+    const CFileDescriptor source = site.Open(entry, &error);
+    if (!source.IsOpen() ||
+        !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, page, &error)) {
         report.Error(error);
         return false;
     }
@@ -175,10 +181,13 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         return false;
     // A page published before is left as it is (and keeps its time).
     const QString target = out + u'/' + entry.path;
-    if (const QFileInfo existing(target);
-        !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
-        QFile old(target);
-        if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
+    struct stat existing
+    {
+    };
+    if (::lstat(EncodeFileName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        existing.st_size == published.size()) {
+        QByteArray old;
+        if (ReadFileBounded(target, CSiteFolder::pageLimit, old, nullptr) && old == published)
             return true;
     }
     if (!WriteFileWhole(target, published, &error)) {
@@ -235,13 +244,14 @@ int CSitePublisher::Run()
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
 
-    CSiteFolder site;
     QString error;
     if (!site.Scan(request.siteDir, &error, out)) {
         report.Error(error);
         return 1;
     }
     inPlace = out == site.Root();
+    for (const QString& line : site.Skipped())
+        report.Skipped(line);
     for (const QString& problem : site.Problems())
         report.Error(problem);
     failures += int(site.Problems().size());
@@ -260,13 +270,18 @@ int CSitePublisher::Run()
         switch (entry.kind) {
         case Kind::LinkOut:
             report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
-                           .arg(entry.path, request.siteDir));
+                               .arg(entry.path, request.siteDir));
             break;
         case Kind::Folder:
             if (!inPlace && !MakeFolder(entry.path))
                 ++failures;
             break;
         case Kind::Page:
+            // Already reported by the scan.
+            if (entry.unreadable) {
+                Progress(++done, site.PageCount());
+                break;
+            }
             if (Matches(entry.path, request.pageGlobs)) {
                 if (PublishPage(entry))
                     ++pages;
@@ -285,6 +300,18 @@ int CSitePublisher::Run()
         }
     }
     Progress(done, site.PageCount(), true);
+    // A glob that matches nothing is most likely mistyped.
+    for (const QString& glob : request.pageGlobs) {
+        const bool matched =
+            std::any_of(site.Entries().begin(), site.Entries().end(), [&](const auto& entry) {
+                return entry.kind == CSiteFolder::Entry::Kind::Page && Matches(entry.path, {glob});
+            });
+        if (!matched) {
+            report.Error(
+                QStringLiteral("--pages %1: matches no page of %2").arg(glob, request.siteDir));
+            ++failures;
+        }
+    }
 
     if (request.resources.contains(jQueryName) && !CopyJQuery())
         ++failures;
@@ -316,6 +343,9 @@ int CSitePublisher::Run()
             report.Warning(line);
     }
 
-    summary = QStringLiteral("published %1 of %2 pages into %3").arg(pages).arg(site.PageCount()).arg(out);
+    summary = QStringLiteral("published %1 of %2 pages into %3")
+                  .arg(pages)
+                  .arg(site.PageCount())
+                  .arg(out);
     return failures > 0 ? 1 : 0;
 }

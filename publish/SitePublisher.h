@@ -77,6 +77,7 @@ private:
 
     CTessalyExtension& object;
     CSitePublishRequest request;
+    CSiteFolder site;
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     std::map<int, QString> markupByDepth;

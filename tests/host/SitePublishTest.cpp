@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,11 +184,8 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
 
     const QMap<QString, QByteArray> before = Tree(fixture);
     const QMap<QString, QByteArray> after = Tree(out);
-    QStringList expected;
-    for (const QString& path : before.keys()) {
-        if (!path.startsWith(u'.') && !path.contains(u"/."))
-            expected << path;
-    }
+    // Hidden files too (a site's .htaccess); a hidden page is copied as it is.
+    QStringList expected = before.keys();
     expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s << u"orvalle-menu.css"_s
              << u"orvalle-menu.js"_s;
     expected.sort();
@@ -205,7 +203,7 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
         if (!after.contains(path))
             continue;
         SCOPED_TRACE(path.toStdString());
-        if (!IsPage(path)) {
+        if (!IsPage(path) || path.startsWith(u'.') || path.contains(u"/.")) {
             EXPECT_EQ(after[path], before[path]);
             continue;
         }
@@ -268,12 +266,7 @@ TEST_F(SitePublish, TwiceAndInPlaceGiveTheSameBytes)
 
     // In place in the site folder gives what publishing into OUT gave.
     ASSERT_EQ(Publish(site, site).status, 0);
-    QMap<QString, QByteArray> inPlace = Tree(site);
-    for (const QString& path : inPlace.keys()) {
-        if (path.startsWith(u'.') || path.contains(u"/."))
-            inPlace.remove(path);
-    }
-    EXPECT_EQ(inPlace, first);
+    EXPECT_EQ(Tree(site), first);
 
     // An OUT inside the site folder is no part of the site.
     const QString inside = site + u"/public"_s;
@@ -339,8 +332,9 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
     EXPECT_FALSE(QFileInfo(out2 + u"/about.html"_s).isSymLink());
     EXPECT_TRUE(ReadFile(out2 + u"/about.html"_s).contains("orvalle:menu1"));
     // No temporary file is left anywhere.
+    const QRegularExpression temporary(u"^\\..+\\.[A-Za-z0-9]{6}$"_s);
     for (const QString& path : Tree(out2).keys())
-        EXPECT_FALSE(QFileInfo(path).fileName().startsWith(u'.')) << path.toStdString();
+        EXPECT_FALSE(temporary.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
 }
 
 TEST_F(SitePublish, ALargeSiteShowsProgress)
