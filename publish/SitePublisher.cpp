@@ -197,24 +197,64 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     return true;
 }
 
-bool CSitePublisher::CopyJQuery()
+bool CSitePublisher::ReadSharedFiles(QList<CPageFile>& shared)
 {
-    QByteArray bytes;
-    QString error;
-    if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
-        report.Error(error);
-        return false;
+    if (request.resources.contains(jQueryName)) {
+        QByteArray bytes;
+        QString error;
+        if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
+            report.Error(error);
+            return false;
+        }
+        // The pages name the file by its version.
+        if (!bytes.left(200).contains("v1.12.4")) {
+            report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
+            return false;
+        }
+        shared.append({jQueryName, bytes});
     }
-    // The pages name the file by its version.
-    if (!bytes.left(200).contains("v1.12.4")) {
-        report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
-        return false;
-    }
-    if (!WriteFileWhole(out + u'/' + jQueryName, bytes, &error)) {
-        report.Error(error);
-        return false;
-    }
+    shared += request.enhancement;
     return true;
+}
+
+// A file of the site by the same name as one of the host's is never
+// replaced: the same bytes are left alone (in place) or copied, different
+// ones stop the run before anything is written.
+bool CSitePublisher::WriteSharedFiles(const QList<CPageFile>& shared)
+{
+    QList<const CPageFile*> toWrite;
+    for (const CPageFile& file : shared) {
+        const auto own =
+            std::find_if(site.Entries().begin(), site.Entries().end(),
+                         [&](const CSiteFolder::Entry& entry) { return entry.path == file.name; });
+        if (own == site.Entries().end()) {
+            toWrite.append(&file);
+            continue;
+        }
+        QByteArray bytes;
+        QString error;
+        const CFileDescriptor source = site.Open(*own, &error);
+        if (own->kind == CSiteFolder::Entry::Kind::Folder || !source.IsOpen() ||
+            !ReadOpenFileBounded(source.Get(), own->path, textFileLimit, bytes, &error) ||
+            bytes != file.bytes) {
+            report.Error(QStringLiteral("%1: the site has a file of this name that is not the "
+                                        "host's; nothing was published (rename the site's file, "
+                                        "or remove it to take the host's)")
+                             .arg(own->path));
+            return false;
+        }
+        if (!inPlace)
+            toWrite.append(&file);
+    }
+    bool written = true;
+    for (const CPageFile* file : toWrite) {
+        QString error;
+        if (!WriteFileWhole(out + u'/' + file->name, file->bytes, &error)) {
+            report.Error(error);
+            written = false;
+        }
+    }
+    return written;
 }
 
 void CSitePublisher::Progress(int done, int total, bool last)
@@ -226,13 +266,23 @@ void CSitePublisher::Progress(int done, int total, bool last)
 int CSitePublisher::Run()
 {
     // A wrong folder name leaves no empty OUT behind.
-    if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
+    const QFileInfo siteInfo(request.siteDir);
+    if (!siteInfo.isDir()) {
         report.Error(QStringLiteral("%1: %2").arg(
             request.siteDir,
             siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
         return 1;
     }
     const QFileInfo outInfo(request.outDir);
+    // OUT would take the site itself as part of what it publishes into.
+    if (const QString siteRoot = siteInfo.canonicalFilePath(),
+        outRoot = outInfo.canonicalFilePath();
+        outInfo.isDir() && siteRoot.startsWith(outRoot + u'/')) {
+        report.Error(QStringLiteral("cannot publish %1 into %2: the site is inside it; choose an "
+                                    "OUT outside the site, or the site itself")
+                         .arg(request.siteDir, request.outDir));
+        return 1;
+    }
     if (outInfo.exists() && !outInfo.isDir()) {
         report.Error(
             QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
@@ -255,6 +305,12 @@ int CSitePublisher::Run()
     for (const QString& problem : site.Problems())
         report.Error(problem);
     failures += int(site.Problems().size());
+
+    // The files every page names come first: a page that got out before a
+    // full disk stopped the run still has a working menu.
+    QList<CPageFile> shared;
+    if (!ReadSharedFiles(shared) || !WriteSharedFiles(shared))
+        return 1;
 
     const QString description = site.Description(QStringLiteral("index.html"));
     object.SetSiteStructure(reinterpret_cast<const char16_t*>(description.utf16()));
@@ -313,8 +369,6 @@ int CSitePublisher::Run()
         }
     }
 
-    if (request.resources.contains(jQueryName) && !CopyJQuery())
-        ++failures;
     for (const QString& resource : request.resources) {
         if (resource != jQueryName)
             report.Warning(
@@ -322,13 +376,8 @@ int CSitePublisher::Run()
     }
     // The linked files go to OUT's top, never over a file of the site.
     QStringList hostFiles{out + u'/' + jQueryName};
-    for (const CPageFile& file : request.enhancement) {
+    for (const CPageFile& file : shared)
         hostFiles << out + u'/' + file.name;
-        if (!WriteFileWhole(out + u'/' + file.name, file.bytes, &error)) {
-            report.Error(error);
-            ++failures;
-        }
-    }
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||
             entry.kind == CSiteFolder::Entry::Kind::File)

@@ -71,7 +71,8 @@ private:
     CMenuInsertion InsertionForDepth(int depth);
     bool PublishPage(const CSiteFolder::Entry& entry);
     bool CopyEntry(const CSiteFolder::Entry& entry);
-    bool CopyJQuery();
+    bool ReadSharedFiles(QList<CPageFile>& shared);
+    bool WriteSharedFiles(const QList<CPageFile>& shared);
     bool MakeFolder(const QString& relative);
     void Progress(int done, int total, bool last = false);
 

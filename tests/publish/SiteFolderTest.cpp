@@ -5,6 +5,7 @@
 #include "platform/FileName.h"
 #include "tests/host/HostRun.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,7 +186,8 @@ TEST_F(SiteFolder, APageNamedThatIsNotThereIsSaid)
         QStringList args;
         QString error;
     } cases[] = {
-        {"site --page", {u"site"_s, folder, u"--page"_s, u"missing.html"_s},
+        {"site --page",
+         {u"site"_s, folder, u"--page"_s, u"missing.html"_s},
          u"tessaly-host: missing.html: no such page in "_s + folder},
         {"publish --pages",
          {u"publish"_s, menu, u"--site-dir"_s, folder, u"--out"_s, out, u"--pages"_s,
@@ -199,6 +201,62 @@ TEST_F(SiteFolder, APageNamedThatIsNotThereIsSaid)
         EXPECT_TRUE(run.errors.contains(c.error)) << run.errors.join(u'\n').toStdString();
     }
     EXPECT_EQ(Host({u"site"_s, folder, u"--page"_s, u"./index.html"_s}).status, 0);
+}
+
+TEST_F(SiteFolder, TheSitesOwnFilesOfTheHostsNamesAreNeverReplaced)
+{
+    const QByteArray edited = "/* my own changes */";
+    Write(site + "/orvalle-menu.js", edited);
+    for (const QByteArray& out : {site, base + "/out"}) {
+        SCOPED_TRACE(out.constData());
+        const HostRun run = Publish(out);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors,
+                  QStringList{u"tessaly-host: orvalle-menu.js: the site has a file of this name "
+                              u"that is not the host's; nothing was published (rename the site's "
+                              u"file, or remove it to take the host's)"_s});
+        EXPECT_EQ(Read(site + "/orvalle-menu.js"), edited);
+        EXPECT_EQ(Read(site + "/index.html"), "<title>Home</title><p>home");
+        EXPECT_FALSE(Exists(base + "/out/index.html"));
+    }
+    // The host's own file, as an earlier run wrote it, is no obstacle.
+    ASSERT_EQ(::unlink((site + "/orvalle-menu.js").constData()), 0);
+    ASSERT_EQ(Publish(site).status, 0);
+    const HostRun again = Publish(site);
+    EXPECT_EQ(again.status, 0) << again.errors.join(u'\n').toStdString();
+}
+
+TEST_F(SiteFolder, AnOutThatHoldsTheSiteIsRefused)
+{
+    const QByteArray out = base + "/out";
+    ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+    ASSERT_EQ(::rename(site.constData(), (out + "/site").constData()), 0);
+    site = out + "/site";
+    const HostRun run = Publish(out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.errors.value(0),
+        u"tessaly-host: cannot publish %1 into %2: the site is inside it; choose an OUT "
+        u"outside the site, or the site itself"_s.arg(DecodeFileName(site), DecodeFileName(out)));
+    EXPECT_FALSE(Exists(out + "/index.html"));
+}
+
+// On a disk that fills up in the middle of the pages, the pages that got out
+// have the files their menus need.
+TEST_F(SiteFolder, TheSharedFilesAreWrittenBeforeThePages)
+{
+    CFullDisk disk("1m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    const QByteArray filler(60 * 1024, 'x');
+    for (int i = 0; i < 30; ++i)
+        Write(site + "/page" + QByteArray::number(i) + ".html", "<title>Page</title><p>" + filler);
+    const QByteArray out = QFile::encodeName(disk.Path(u"out"_s));
+    const HostRun run = Publish(out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Exists(out + "/jquery-1.12.4.min.js"));
+    EXPECT_TRUE(Exists(out + "/orvalle-menu.js"));
+    EXPECT_TRUE(Exists(out + "/orvalle-menu.css"));
 }
 
 } // namespace
