@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 QString PrintableText(const QString& text)
 {
     QString out;
@@ -33,4 +35,22 @@ void PrintOutput(const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+// A terminal gets one line rewritten in place; a log a line every 500 pages
+// and the count at the end unless that was just said.
+void PrintProgress(int done, int total, bool last)
+{
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (terminal) {
+        if (done % 10 != 0 && !last)
+            return;
+        std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
+    } else {
+        const bool step = done % 500 == 0;
+        if (last == step)
+            return;
+        std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
+    }
+    std::fflush(stderr);
 }

@@ -21,8 +21,6 @@
 namespace {
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
-// Fewer pages than this publish quickly enough to need no progress line.
-constexpr int progressThreshold = 300;
 
 QString Climb(int depth)
 {
