@@ -51,14 +51,15 @@ const CHostCommand& UnpublishCommand()
 {
     static const CHostCommand command{
         {QStringLiteral("unpublish"),
-         QStringLiteral("unpublish --site-dir DIR [--out OUT] [--id ID]"),
+         QStringLiteral("unpublish --site-dir DIR [--out DIR] [--id ID]"),
          QStringLiteral("take a menu out of a folder of pages again: every page as it was "
                         "before, and the host's files removed once no page needs them"),
          {
              {QStringLiteral("site-dir"), QStringLiteral("DIR"),
               QStringLiteral("the folder the menu was published into (required)")},
-             {QStringLiteral("out"), QStringLiteral("OUT"),
-              QStringLiteral("write the pages without the menu there instead (default DIR)")},
+             {QStringLiteral("out"), QStringLiteral("DIR"),
+              QStringLiteral("the folder to write the pages without the menu into (default: "
+                             "the --site-dir folder itself)")},
              {QStringLiteral("id"), QStringLiteral("ID"),
               QStringLiteral("the menu to take out (default menu1)")},
          }},
