@@ -11,11 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
@@ -117,28 +112,11 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
 // existing symbolic link on the way is refused, so nothing lands outside OUT.
 bool CSitePublisher::MakeFolder(const QString& relative)
 {
-    QString path = out;
-    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
-        path += u'/' + part;
-        struct stat info
-        {
-        };
-        if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                continue;
-            report.Error(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
-            return false;
-        }
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            report.Error(
-                QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
-            return false;
-        }
-    }
-    return true;
+    QString error;
+    if (MakeFoldersInside(out, relative, LinksOnTheWay::Refuse, &error, &files))
+        return true;
+    report.Error(error);
+    return false;
 }
 
 bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
@@ -146,7 +124,7 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     QString error;
-    if (!CopyFileWhole(entry.absolute, out + u'/' + entry.path, &error)) {
+    if (!files.Copy(entry.absolute, out + u'/' + entry.path, &error)) {
         report.Error(error);
         return false;
     }
@@ -175,13 +153,9 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         return false;
     // A page published before is left as it is (and keeps its time).
     const QString target = out + u'/' + entry.path;
-    if (const QFileInfo existing(target);
-        !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
-        QFile old(target);
-        if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
-            return true;
-    }
-    if (!WriteFileWhole(target, published, &error)) {
+    if (FileHolds(target, published))
+        return true;
+    if (!files.Write(target, published, &error)) {
         report.Error(error);
         return false;
     }
@@ -201,7 +175,7 @@ bool CSitePublisher::CopyJQuery()
         report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
         return false;
     }
-    if (!WriteFileWhole(out + u'/' + jQueryName, bytes, &error)) {
+    if (!files.Write(out + u'/' + jQueryName, bytes, &error)) {
         report.Error(error);
         return false;
     }
@@ -229,8 +203,8 @@ int CSitePublisher::Run()
             QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
         return 1;
     }
-    if (!QDir().mkpath(request.outDir)) {
-        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
+    if (QString error; !MakeFolderPath(request.outDir, &error)) {
+        report.Error(error);
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
@@ -297,10 +271,17 @@ int CSitePublisher::Run()
     QStringList hostFiles{out + u'/' + jQueryName};
     for (const CPageFile& file : request.enhancement) {
         hostFiles << out + u'/' + file.name;
-        if (!WriteFileWhole(out + u'/' + file.name, file.bytes, &error)) {
+        if (!files.Write(out + u'/' + file.name, file.bytes, &error)) {
             report.Error(error);
             ++failures;
         }
+    }
+    // Every page and copy made durable at once, then put in place.
+    QStringList notWritten;
+    if (!files.Commit(&notWritten)) {
+        for (const QString& line : notWritten)
+            report.Error(line);
+        failures += int(notWritten.size());
     }
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||
