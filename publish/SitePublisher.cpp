@@ -175,7 +175,9 @@ bool CSitePublisher::CopyJQuery()
         report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
         return false;
     }
-    if (!files.Write(out + u'/' + jQueryName, bytes, &error)) {
+    // Unchanged since the last run: not written again.
+    if (const QString target = out + u'/' + jQueryName;
+        !FileHolds(target, bytes) && !files.Write(target, bytes, &error)) {
         report.Error(error);
         return false;
     }
@@ -271,7 +273,8 @@ int CSitePublisher::Run()
     QStringList hostFiles{out + u'/' + jQueryName};
     for (const CPageFile& file : request.enhancement) {
         hostFiles << out + u'/' + file.name;
-        if (!files.Write(out + u'/' + file.name, file.bytes, &error)) {
+        if (const QString target = out + u'/' + file.name;
+            !FileHolds(target, file.bytes) && !files.Write(target, file.bytes, &error)) {
             report.Error(error);
             ++failures;
         }
