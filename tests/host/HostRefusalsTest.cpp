@@ -3,8 +3,8 @@
 // and oversized files are refused with one line; what it prints is one
 // printable line; memory exhaustion is one line. The file unit's own cases
 // are tests/platform/SafeFilesTest.cpp.
-#include "publish/PageEnhancement.h"
 #include "module/MenuExtension.h"
+#include "publish/PageEnhancement.h"
 #include "tests/platform/ArchiveBytes.h"
 
 #include <QDir>
@@ -200,7 +200,7 @@ TEST(FullDiskSite, EveryPageOldOrNewAndOneLinePerPage)
         WriteFile(QStringLiteral("%1/page%2.html").arg(site).arg(i),
                   "<html><body><p>" + body + "</p></body></html>\n");
     // A first publish, then a disk with room for about three new pages.
-    const QStringList args{QStringLiteral("publish"),  dir.filePath(QStringLiteral("menu.orv")),
+    const QStringList args{QStringLiteral("publish"),    dir.filePath(QStringLiteral("menu.orv")),
                            QStringLiteral("--site-dir"), site,
                            QStringLiteral("--out"),      disk.Path(QStringLiteral("out")),
                            QStringLiteral("--jquery"),   jQuerySource};
@@ -226,8 +226,9 @@ TEST(FullDiskSite, EveryPageOldOrNewAndOneLinePerPage)
             << it.key().toStdString();
         if (old) {
             ++kept;
-            EXPECT_EQ(run.errors.filter(it.key() + QStringLiteral(": cannot write: No space left "
-                                                                  "on device"))
+            EXPECT_EQ(run.errors
+                          .filter(it.key() + QStringLiteral(": cannot write: No space left "
+                                                            "on device"))
                           .size(),
                       1)
                 << it.key().toStdString() << ": " << run.errors.join(u'\n').toStdString();
