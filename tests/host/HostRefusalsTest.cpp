@@ -17,7 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "tests/host/HostRun.h"
+#include "tests/support/HostRun.h"
 #include "tests/host/TestFiles.h"
 #include "tests/support/FullDisk.h"
 
