@@ -412,6 +412,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("preview"), QStringLiteral("a.orv")},
                  "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect "
                  "L,T,R,B] (--png is required)"},
+        UsageRow{"previewWithoutAFile",
+                 {QStringLiteral("preview"), QStringLiteral("--png"), QStringLiteral("x.png")},
+                 "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect "
+                 "L,T,R,B] (no object file given)"},
+        UsageRow{"previewUnknownOption",
+                 {QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png"),
+                  QStringLiteral("x.png"), QStringLiteral("--size"), QStringLiteral("3")},
+                 "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect "
+                 "L,T,R,B] (unknown option --size)"},
+        UsageRow{"previewRectTooLarge",
+                 {QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png"),
+                  QStringLiteral("x.png"), QStringLiteral("--rect"),
+                  QStringLiteral("0,0,100000,10")},
+                 "tessaly-host: --rect wants L,T,R,B with 1 to 16384 pixels a side, not "
+                 "\"0,0,100000,10\" (see tessaly-host preview --help)"},
         UsageRow{"previewEmptyRect",
                  {QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png=x.png"),
                   QStringLiteral("--rect"), QStringLiteral("0,0,0,0")},
