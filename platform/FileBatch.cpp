@@ -21,11 +21,6 @@ constexpr std::size_t syncEachUpTo = 8;
 const CDurabilityCalls systemCalls{::fsync, ::syncfs, ::rename};
 std::atomic<const CDurabilityCalls*> durability{&systemCalls};
 
-const CDurabilityCalls& Calls()
-{
-    return *durability.load(std::memory_order_acquire);
-}
-
 bool Fail(QString* error, const QString& message)
 {
     if (error)
@@ -86,12 +81,17 @@ int SyncFile(const QByteArray& path)
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const int code = Calls().fsync(fd) == 0 ? 0 : errno;
+    const int code = DurabilityCalls().fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return code;
 }
 
 } // namespace
+
+const CDurabilityCalls& DurabilityCalls()
+{
+    return *durability.load(std::memory_order_acquire);
+}
 
 void SetDurabilityCallsForTesting(const CDurabilityCalls* calls)
 {
@@ -238,7 +238,7 @@ bool CFileBatch::Commit(QStringList* errors)
     } else {
         std::set<dev_t> unsure;
         for (const auto& [device, fd] : fileSystems) {
-            if (Calls().syncfs(fd) != 0)
+            if (DurabilityCalls().syncfs(fd) != 0)
                 unsure.insert(device);
         }
         // A file system this batch could not open a folder of, or whose sync
@@ -249,8 +249,8 @@ bool CFileBatch::Commit(QStringList* errors)
         }
     }
     for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (codes[i] == 0 &&
-            Calls().rename(staged[i].temporary.constData(), staged[i].target.constData()) != 0)
+        if (codes[i] == 0 && DurabilityCalls().rename(staged[i].temporary.constData(),
+                                                      staged[i].target.constData()) != 0)
             codes[i] = errno;
         if (codes[i] == 0)
             changedFolders.insert(staged[i].temporary.left(staged[i].temporary.lastIndexOf('/')));
@@ -270,7 +270,7 @@ bool CFileBatch::Commit(QStringList* errors)
     for (const QByteArray& folder : changedFolders) {
         const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
-            Calls().fsync(fd);
+            DurabilityCalls().fsync(fd);
             ::close(fd);
         }
     }

@@ -83,3 +83,5 @@ struct CDurabilityCalls
     int (*rename)(const char* from, const char* to);
 };
 void SetDurabilityCallsForTesting(const CDurabilityCalls* calls);
+// The calls in force, for every sync of the file unit.
+const CDurabilityCalls& DurabilityCalls();

@@ -37,7 +37,7 @@ void SyncFolder(const QString& folder)
 {
     const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        DurabilityCalls().fsync(fd);
         ::close(fd);
     }
 }
