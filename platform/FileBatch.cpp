@@ -75,6 +75,17 @@ mode_t ModeForTarget(const QByteArray& target)
     return DefaultMode();
 }
 
+// 0 once the file open as `fd` is on the disk, else the errno value; `fd`
+// is closed.
+int SyncAndClose(int fd)
+{
+    int code = DurabilityCalls().fsync(fd) == 0 ? 0 : errno;
+    // A close error is a lost write too (network file systems report there).
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    return code;
+}
+
 // 0 once the file at `path` is on the disk, else the errno value.
 int SyncFile(const QByteArray& path)
 {
@@ -100,8 +111,11 @@ void SetDurabilityCallsForTesting(const CDurabilityCalls* calls)
 
 CFileBatch::~CFileBatch()
 {
-    for (const Staged& file : staged)
+    for (const Staged& file : staged) {
+        if (file.fd >= 0)
+            ::close(file.fd);
         ::unlink(file.temporary.constData());
+    }
     for (const auto& [device, fd] : fileSystems)
         ::close(fd);
 }
@@ -153,15 +167,21 @@ bool CFileBatch::Stage(const QString& path, mode_t mode, const struct timespec* 
         code = fill(fd);
     if (code == 0 && times && ::futimens(fd, times) != 0)
         code = errno;
+    bool keep = false;
+    if (code == 0) {
+        const std::lock_guard lock(mutex);
+        keep = staged.size() < syncEachUpTo;
+    }
     // A close error is a lost write too (network file systems report there).
-    if (::close(fd) != 0 && code == 0)
+    if (!keep && ::close(fd) != 0 && code == 0)
         code = errno;
     if (code != 0) {
         ::unlink(temporary.constData());
         return Fail(error, CannotWrite(path, code));
     }
     const std::lock_guard lock(mutex);
-    staged.push_back({path, std::move(temporary), QFile::encodeName(path), created.st_dev});
+    staged.push_back(
+        {path, std::move(temporary), QFile::encodeName(path), created.st_dev, keep ? fd : -1});
     return true;
 }
 
@@ -233,9 +253,17 @@ bool CFileBatch::Commit(QStringList* errors)
     const std::lock_guard lock(mutex);
     std::vector<int> codes(staged.size(), 0);
     if (staged.size() <= syncEachUpTo) {
-        for (std::size_t i = 0; i < staged.size(); ++i)
-            codes[i] = SyncFile(staged[i].temporary);
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            codes[i] =
+                staged[i].fd >= 0 ? SyncAndClose(staged[i].fd) : SyncFile(staged[i].temporary);
+            staged[i].fd = -1;
+        }
     } else {
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            if (staged[i].fd >= 0 && ::close(staged[i].fd) != 0)
+                codes[i] = errno;
+            staged[i].fd = -1;
+        }
         std::set<dev_t> unsure;
         for (const auto& [device, fd] : fileSystems) {
             if (DurabilityCalls().syncfs(fd) != 0)
@@ -244,7 +272,8 @@ bool CFileBatch::Commit(QStringList* errors)
         // A file system this batch could not open a folder of, or whose sync
         // reported an error (perhaps another program's): file by file.
         for (std::size_t i = 0; i < staged.size(); ++i) {
-            if (!fileSystems.count(staged[i].device) || unsure.count(staged[i].device))
+            if (codes[i] == 0 &&
+                (!fileSystems.count(staged[i].device) || unsure.count(staged[i].device)))
                 codes[i] = SyncFile(staged[i].temporary);
         }
     }

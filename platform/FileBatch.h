@@ -18,8 +18,9 @@
 // Write and Copy put each file's bytes into a new temporary file beside its
 // target, every write and the close checked, but not yet synced. Commit then
 // makes them durable together (one syncfs per file system, each file's own
-// fsync for a small batch or when that sync reports an error, so that the
-// error is pinned on the file it belongs to), renames each temporary over its
+// fsync, on the descriptor that wrote it, for a small batch; each file's
+// fsync too where that syncfs reports an error, so that the error is pinned
+// on the file it belongs to), renames each temporary over its
 // target and syncs every folder that changed. A crash at any moment leaves
 // each target either as it was or complete with its new bytes; a file that
 // fails at any step keeps its old contents, its temporary is removed, and
@@ -60,6 +61,7 @@ private:
         QByteArray temporary;
         QByteArray target;
         dev_t device = 0;
+        int fd = -1; // a file of a small batch stays open for its own sync
     };
     bool Stage(const QString& path, mode_t mode, const struct timespec* times,
                const std::function<int(int)>& fill, QString* error);
