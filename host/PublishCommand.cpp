@@ -345,8 +345,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
             QStringLiteral("cannot publish into %1: it is not a directory").arg(options.outDir));
         return 1;
     }
-    if (!QDir().mkpath(options.outDir)) {
-        PrintError(QStringLiteral("cannot create the directory %1").arg(options.outDir));
+    if (!MakeFolderPath(options.outDir, &error)) {
+        PrintError(error);
         return 1;
     }
 

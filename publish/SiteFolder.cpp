@@ -131,8 +131,7 @@ bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclud
     rootBytes = real;
     std::free(real);
     root = DecodeFileName(rootBytes);
-    rootFd = std::make_shared<CFileDescriptor>(
-        ::open(rootBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    rootFd = std::make_shared<CFileDescriptor>(OpenFolder(rootBytes));
     if (!rootFd->IsOpen()) {
         *error = QStringLiteral("%1: cannot read the folder: %2").arg(dir, ErrnoText(errno));
         return false;
@@ -254,9 +253,8 @@ void CSiteFolder::ScanFolder(int fd, const QByteArray& source, const QString& re
             entry.name = listed.shown;
             entries.append(entry);
             visited.push_back(id);
-            ScanFolder(::openat(rootFd->Get(), target.source.constData(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                       target.source, entry.path, depth + 1, entry.linked, entry.hidden, visited);
+            ScanFolder(OpenBelow(rootFd->Get(), target.source, true).Release(), target.source,
+                       entry.path, depth + 1, entry.linked, entry.hidden, visited);
             visited.pop_back();
             continue;
         }
@@ -289,19 +287,12 @@ CFileDescriptor CSiteFolder::Open(const Entry& entry, QString* error) const
     // One component at a time from the folder read at the scan, never
     // through a symbolic link: a folder swapped for a link since then leads
     // nowhere instead of outside the site.
-    const QList<QByteArray> parts = EncodeFileName(entry.source).split('/');
-    CFileDescriptor at(::dup(rootFd->Get()));
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY);
-        CFileDescriptor next(::openat(at.Get(), parts[i].constData(), flags));
-        if (!next.IsOpen())
-            return fail(errno == ELOOP || errno == ENOTDIR
-                            ? QStringLiteral("it, or a folder above it, was replaced by a symbolic "
-                                             "link after the folder was read")
-                            : ErrnoText(errno));
-        at = std::move(next);
-    }
+    CFileDescriptor at = OpenBelow(rootFd->Get(), EncodeFileName(entry.source));
+    if (!at.IsOpen())
+        return fail(errno == ELOOP || errno == ENOTDIR
+                        ? QStringLiteral("it, or a folder above it, was replaced by a symbolic "
+                                         "link after the folder was read")
+                        : ErrnoText(errno));
     struct stat info
     {
     };

@@ -13,10 +13,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -117,28 +113,11 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
 // existing symbolic link on the way is refused, so nothing lands outside OUT.
 bool CSitePublisher::MakeFolder(const QString& relative)
 {
-    QString path = out;
-    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
-        path += u'/' + part;
-        struct stat info
-        {
-        };
-        if (::lstat(EncodeFileName(path).constData(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                continue;
-            report.Error(QStringLiteral("cannot write into %1: %2")
-                             .arg(path, S_ISLNK(info.st_mode)
-                                            ? QStringLiteral("it is a symbolic link")
-                                            : QStringLiteral("it is not a folder")));
-            return false;
-        }
-        if (::mkdir(EncodeFileName(path).constData(), 0777) != 0) {
-            report.Error(
-                QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
-            return false;
-        }
-    }
-    return true;
+    QString error;
+    if (MakeFoldersInside(out, relative, LinksOnTheWay::Refuse, &error, &files))
+        return true;
+    report.Error(error);
+    return false;
 }
 
 bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
@@ -148,7 +127,7 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     QString error;
     const CFileDescriptor source = site.Open(entry, &error);
     if (!source.IsOpen() ||
-        !CopyOpenFileWhole(source.Get(), entry.path, out + u'/' + entry.path, &error)) {
+        !files.CopyOpen(source.Get(), entry.path, out + u'/' + entry.path, &error)) {
         report.Error(error);
         return false;
     }
@@ -179,16 +158,9 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         return false;
     // A page published before is left as it is (and keeps its time).
     const QString target = out + u'/' + entry.path;
-    struct stat existing
-    {
-    };
-    if (::lstat(EncodeFileName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        existing.st_size == published.size()) {
-        QByteArray old;
-        if (ReadFileBounded(target, CSiteFolder::pageLimit, old, nullptr) && old == published)
-            return true;
-    }
-    if (!WriteFileWhole(target, published, &error)) {
+    if (FileHolds(target, published))
+        return true;
+    if (!files.Write(target, published, &error)) {
         report.Error(error);
         return false;
     }
@@ -244,10 +216,12 @@ bool CSitePublisher::WriteSharedFiles(const QList<CPageFile>& shared)
         if (!inPlace)
             toWrite.append(&file);
     }
+    // Unchanged since the last run: not written again.
     bool written = true;
     for (const CPageFile* file : toWrite) {
         QString error;
-        if (!WriteFileWhole(out + u'/' + file->name, file->bytes, &error)) {
+        if (const QString target = out + u'/' + file->name;
+            !FileHolds(target, file->bytes) && !files.Write(target, file->bytes, &error)) {
             report.Error(error);
             written = false;
         }
@@ -286,8 +260,8 @@ int CSitePublisher::Run()
             QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
         return 1;
     }
-    if (!QDir().mkpath(request.outDir)) {
-        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
+    if (QString error; !MakeFolderPath(request.outDir, &error)) {
+        report.Error(error);
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
@@ -376,6 +350,13 @@ int CSitePublisher::Run()
     QStringList hostFiles{out + u'/' + jQueryName};
     for (const CPageFile& file : shared)
         hostFiles << out + u'/' + file.name;
+    // Every page and copy made durable at once, then put in place.
+    QStringList notWritten;
+    if (!files.Commit(&notWritten)) {
+        for (const QString& line : notWritten)
+            report.Error(line);
+        failures += int(notWritten.size());
+    }
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||
             entry.kind == CSiteFolder::Entry::Kind::File)

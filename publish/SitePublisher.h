@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileBatch.h"
 #include "publish/MenuInjector.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishReport.h"
@@ -82,6 +83,7 @@ private:
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     std::map<int, QString> markupByDepth;
+    CFileBatch files; // every page and copy, synced once at the end
     int failures = 0;
     CPublishReport report;
     QString summary;

@@ -7,10 +7,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 CSiteUnpublisher::CSiteUnpublisher(CSiteUnpublishRequest requestValue)
     : request(std::move(requestValue))
@@ -19,26 +15,11 @@ CSiteUnpublisher::CSiteUnpublisher(CSiteUnpublishRequest requestValue)
 
 bool CSiteUnpublisher::MakeFolder(const QString& relative)
 {
-    QString path = out;
-    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
-        path += u'/' + part;
-        const QByteArray native = EncodeFileName(path);
-        struct stat info
-        {
-        };
-        if (::lstat(native.constData(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                continue;
-            report.Error(QStringLiteral("cannot write into %1: it is not a folder").arg(path));
-            return false;
-        }
-        if (::mkdir(native.constData(), 0777) != 0) {
-            report.Error(
-                QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
-            return false;
-        }
-    }
-    return true;
+    QString error;
+    if (MakeFoldersInside(out, relative, LinksOnTheWay::Refuse, &error))
+        return true;
+    report.Error(error);
+    return false;
 }
 
 bool CSiteUnpublisher::Unpublish(const CSiteFolder::Entry& entry, bool& changed, bool& stillMenus)
@@ -100,8 +81,8 @@ void CSiteUnpublisher::SharedFile(const CSiteFolder::Entry& entry, bool needed)
     }
     if (!inPlace)
         return;
-    if (::unlink(EncodeFileName(out + u'/' + entry.path).constData()) != 0) {
-        report.Error(QStringLiteral("%1: cannot remove: %2").arg(entry.path, ErrnoText(errno)));
+    if (!RemoveFile(out + u'/' + entry.path, &error)) {
+        report.Error(error);
         ++failures;
         return;
     }
@@ -117,6 +98,7 @@ int CSiteUnpublisher::Run()
             siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
         return 1;
     }
+    QString error;
     const QFileInfo outInfo(request.outDir);
     if (outInfo.isDir() &&
         siteInfo.canonicalFilePath().startsWith(outInfo.canonicalFilePath() + u'/')) {
@@ -129,13 +111,11 @@ int CSiteUnpublisher::Run()
             QStringLiteral("cannot write into %1: it is not a folder").arg(request.outDir));
         return 1;
     }
-    if (!outInfo.exists() && ::mkdir(EncodeFileName(request.outDir).constData(), 0777) != 0) {
-        report.Error(QStringLiteral("cannot create the folder %1: %2")
-                         .arg(request.outDir, ErrnoText(errno)));
+    if (!MakeFolderPath(request.outDir, &error)) {
+        report.Error(error);
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
-    QString error;
     if (!site.Scan(request.siteDir, &error, out)) {
         report.Error(error);
         return 1;

@@ -3,7 +3,7 @@
 #include "publish/SiteFolder.h"
 
 #include "platform/FileName.h"
-#include "tests/host/HostRun.h"
+#include "tests/support/HostRun.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/FullDisk.h"
 

@@ -1,6 +1,6 @@
 // tessaly-host unpublish on the fixture site: every page back byte for byte,
 // the host's files gone once no menu needs them, the user's files kept.
-#include "tests/host/HostRun.h"
+#include "tests/support/HostRun.h"
 #include "tests/host/TestFiles.h"
 #include "tests/site/QtPrinters.h"
 
