@@ -10,13 +10,8 @@
 #include "publish/Publisher.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <optional>
-
-#include <cstdio>
-
-#include <unistd.h>
 
 namespace {
 
@@ -85,14 +80,9 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
         request.breakpoints = *breakpoints;
     }
     if (arguments.IsSet(QStringLiteral("id"))) {
-        // The id stands in CSS selectors and jQuery selectors unquoted.
         const QString value = arguments.Value(QStringLiteral("id"));
-        static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
-        if (!idPattern.match(value).hasMatch())
-            return arguments.ValueError(
-                QStringLiteral("--id wants a letter followed by letters, digits, - or _, "
-                               "not \"%1\"")
-                    .arg(value));
+        if (!IsElementId(value))
+            return arguments.ValueError(ElementIdError(value));
         request.elementId = value;
     }
     request.driveRoot = arguments.Value(QStringLiteral("drive-root"));
@@ -142,24 +132,6 @@ void PrintReport(const CPublishReport& report, bool verbose)
     for (const QString& line : report.DoneLines())
         done += PrintableText(line) + u'\n';
     PrintOutput(done.toUtf8());
-}
-
-// A terminal gets one line rewritten in place; a log a line every 500 pages
-// and the count at the end unless that was just said.
-void PrintProgress(int done, int total, bool last)
-{
-    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    if (terminal) {
-        if (done % 10 != 0 && !last)
-            return;
-        std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
-    } else {
-        const bool step = done % 500 == 0;
-        if (last == step)
-            return;
-        std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
-    }
-    std::fflush(stderr);
 }
 
 int RunPublish(CModuleLoader& module, const CCommandParser& arguments)

@@ -154,19 +154,40 @@ std::optional<CPublishCache::Entry> ParseLine(QByteArrayView text)
 
 } // namespace
 
-CFileStamp StampOf(const QString& path)
+namespace {
+
+CFileStamp Stamp(const struct stat& info)
 {
-    struct stat info
-    {
-    };
     CFileStamp stamp;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode))
         return stamp;
     stamp.size = info.st_size;
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     stamp.inode = info.st_ino;
     stamp.device = info.st_dev;
     return stamp;
+}
+
+} // namespace
+
+CFileStamp StampOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return CFileStamp();
+    return Stamp(info);
+}
+
+CFileStamp StampOfOpen(int fd)
+{
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return CFileStamp();
+    return Stamp(info);
 }
 
 namespace {

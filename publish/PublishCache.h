@@ -21,6 +21,8 @@ struct CFileStamp
 // The stamp of the regular file at `path` itself (a symbolic link is not
 // followed, so it has none).
 CFileStamp StampOf(const QString& path);
+// The stamp of the regular file open at `fd`.
+CFileStamp StampOfOpen(int fd);
 
 // A 64-bit hash of bytes that is the same in every run and every process
 // (Qt's own hashes are seeded anew in each process), fast enough to read

@@ -55,28 +55,36 @@ bool CPublisher::PrepareOut()
         }
     }
     const QFileInfo outInfo(request.outDir);
+    // OUT would take the site itself as part of what it publishes into.
+    if (const QString siteRoot = QFileInfo(request.siteDir).canonicalFilePath(),
+        outRoot = outInfo.canonicalFilePath();
+        !request.siteDir.isEmpty() && outInfo.isDir() && siteRoot.startsWith(outRoot + u'/')) {
+        report.Error(QStringLiteral("cannot publish %1 into %2: the site is inside it; choose an "
+                                    "OUT outside the site, or the site itself")
+                         .arg(request.siteDir, request.outDir));
+        return false;
+    }
     if (outInfo.exists() && !outInfo.isDir()) {
         report.Error(
             QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
         return false;
     }
-    if (!QDir().mkpath(request.outDir)) {
-        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
+    if (QString error; !MakeFolderPath(request.outDir, &error)) {
+        report.Error(error);
         return false;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
     return true;
 }
 
-// The first writes into OUT: a folder that cannot be written fails here,
-// before any page lands in it.
-bool CPublisher::CopySharedFiles()
+// The files every page names, read and checked before anything is written.
+bool CPublisher::ReadSharedFiles(QList<CPageFile>& shared)
 {
     QString error;
     for (const QString& resource : builder.Resources()) {
         if (resource != JQueryName()) {
-            report.Warning(
-                QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
+            report.Warning(QStringLiteral("the page names %1, which this host cannot provide")
+                               .arg(resource));
             continue;
         }
         QByteArray bytes;
@@ -90,18 +98,24 @@ bool CPublisher::CopySharedFiles()
             report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
             return false;
         }
-        if (!WriteUnlessSame(QDir(request.outDir).filePath(JQueryName()), bytes, &error)) {
-            report.Error(error);
-            return false;
-        }
-        cache.RecordWritten(CPublishCache::Kind::Shared, JQueryName(), request.jQuerySource);
+        shared.append({JQueryName(), bytes});
     }
-    for (const CPageFile& file : request.enhancement) {
+    shared += request.enhancement;
+    return true;
+}
+
+// The first writes of the generated page's OUT: a folder that cannot be
+// written fails here, before the page lands in it.
+bool CPublisher::WriteSharedFiles(const QList<CPageFile>& shared)
+{
+    QString error;
+    for (const CPageFile& file : shared) {
         if (!WriteUnlessSame(QDir(request.outDir).filePath(file.name), file.bytes, &error)) {
             report.Error(error);
             return false;
         }
-        cache.RecordWritten(CPublishCache::Kind::Shared, file.name);
+        cache.RecordWritten(CPublishCache::Kind::Shared, file.name,
+                            file.name == JQueryName() ? request.jQuerySource : QString());
     }
     return true;
 }
@@ -200,21 +214,24 @@ int CPublisher::Run()
         return 1;
     }
 
+    QList<CPageFile> shared;
+    if (!ReadSharedFiles(shared))
+        return 1;
     QStringList runFiles;
     QString summary;
     if (request.siteDir.isEmpty()) {
         if (!request.siteFile.isEmpty())
             object.SetSiteStructure(reinterpret_cast<const char16_t*>(siteText.utf16()));
-        if (!CopySharedFiles() || !PublishGeneratedPage())
+        if (!WriteSharedFiles(shared) || !PublishGeneratedPage())
             return 1;
         runFiles << out + u'/' + pageName;
         summary = QStringLiteral("published %1")
                       .arg(QFileInfo(QDir(request.outDir).filePath(pageName)).absoluteFilePath());
     } else {
         CSitePublisher site(object, request, builder, cache, report);
-        if (!site.Scan(out))
-            return 1;
-        if (!CopySharedFiles())
+        // The files every page names are staged first: a page that got out
+        // before a full disk stopped the run still has a working menu.
+        if (!site.Scan(out) || !site.StageSharedFiles(shared))
             return 1;
         failures += site.Publish();
         runFiles = site.SiteFiles();

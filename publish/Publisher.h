@@ -28,7 +28,8 @@ public:
 
 private:
     bool PrepareOut();
-    bool CopySharedFiles();
+    bool ReadSharedFiles(QList<CPageFile>& shared);
+    bool WriteSharedFiles(const QList<CPageFile>& shared);
     bool PublishGeneratedPage();
     void PublishLinkedFiles(const QStringList& runFiles);
     void WarnOfContrast();

@@ -4,21 +4,12 @@
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
 #include "publish/PageBuilder.h"
+#include "publish/Publisher.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-
-#include <sys/stat.h>
-
-namespace {
-
-// Fewer pages than this publish quickly enough to need no progress line.
-constexpr int progressThreshold = 300;
-
-} // namespace
+#include <algorithm>
 
 CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, const CPublishRequest& requestValue,
                                CPageBuilder& builderValue, CPublishCache& cacheValue,
@@ -45,28 +36,16 @@ bool CSitePublisher::Matches(const QString& path, const QStringList& globs)
 // existing symbolic link on the way is refused, so nothing lands outside OUT.
 bool CSitePublisher::MakeFolder(const QString& relative)
 {
-    QString path = out;
-    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
-        path += u'/' + part;
-        struct stat info
-        {
-        };
-        if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                continue;
-            report.Error(QStringLiteral("cannot write into %1: %2")
-                             .arg(path, S_ISLNK(info.st_mode)
-                                            ? QStringLiteral("it is a symbolic link")
-                                            : QStringLiteral("it is not a folder")));
-            return false;
-        }
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            report.Error(
-                QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
-            return false;
-        }
-    }
-    return true;
+    QString error;
+    if (MakeFoldersInside(out, relative, LinksOnTheWay::Refuse, &error, &files))
+        return true;
+    report.Error(error);
+    return false;
+}
+
+void CSitePublisher::Staged(CPublishCache::Entry entry)
+{
+    staged.append(std::move(entry));
 }
 
 bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
@@ -74,12 +53,66 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     QString error;
-    if (!CopyFileWhole(entry.absolute, out + u'/' + entry.path, &error)) {
+    const CFileDescriptor source = site.Open(entry, &error);
+    if (!source.IsOpen() ||
+        !files.CopyOpen(source.Get(), entry.path, out + u'/' + entry.path, &error)) {
         report.Error(error);
         return false;
     }
-    cache.RecordWritten(CPublishCache::Kind::Copy, entry.path, entry.absolute);
+    CPublishCache::Entry record;
+    record.kind = CPublishCache::Kind::Copy;
+    record.path = entry.path;
+    record.source = site.Root() + u'/' + entry.path;
+    Staged(std::move(record));
     return true;
+}
+
+// A file of the site by the same name as one of the host's is never
+// replaced: the same bytes are left alone (in place) or copied, different
+// ones stop the run before anything is written. Unchanged since the last
+// run: not written again.
+bool CSitePublisher::StageSharedFiles(const QList<CPageFile>& shared)
+{
+    QList<const CPageFile*> toWrite;
+    for (const CPageFile& file : shared) {
+        const auto own =
+            std::find_if(site.Entries().begin(), site.Entries().end(),
+                         [&](const CSiteFolder::Entry& entry) { return entry.path == file.name; });
+        if (own == site.Entries().end()) {
+            toWrite.append(&file);
+            continue;
+        }
+        QByteArray bytes;
+        QString error;
+        const CFileDescriptor source = site.Open(*own, &error);
+        if (own->kind == CSiteFolder::Entry::Kind::Folder || !source.IsOpen() ||
+            !ReadOpenFileBounded(source.Get(), own->path, textFileLimit, bytes, &error) ||
+            bytes != file.bytes) {
+            report.Error(QStringLiteral("%1: the site has a file of this name that is not the "
+                                        "host's; nothing was published (rename the site's file, "
+                                        "or remove it to take the host's)")
+                             .arg(own->path));
+            return false;
+        }
+        if (!inPlace)
+            toWrite.append(&file);
+    }
+    bool written = true;
+    for (const CPageFile* file : toWrite) {
+        QString error;
+        const QString target = out + u'/' + file->name;
+        if (!FileHolds(target, file->bytes) && !files.Write(target, file->bytes, &error)) {
+            report.Error(error);
+            written = false;
+            continue;
+        }
+        CPublishCache::Entry record;
+        record.kind = CPublishCache::Kind::Shared;
+        record.path = file->name;
+        record.source = file->name == CPublisher::JQueryName() ? request.jQuerySource : QString();
+        Staged(std::move(record));
+    }
+    return written;
 }
 
 bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
@@ -112,7 +145,9 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
 
     QByteArray page;
     QString error;
-    if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page, &error)) {
+    const CFileDescriptor file = site.Open(entry, &error);
+    if (!file.IsOpen() ||
+        !ReadOpenFileBounded(file.Get(), entry.path, CSiteFolder::pageLimit, page, &error)) {
         report.Error(error);
         return false;
     }
@@ -138,30 +173,22 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     // A page published before is left as it is (and keeps its time).
-    bool same = false;
-    if (const QFileInfo existing(target);
-        !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
-        QByteArray old;
-        same = ReadFileBounded(target, CSiteFolder::pageLimit, old, &error) && old == published;
-    }
-    if (!same && !WriteFileWhole(target, published, &error)) {
+    if (!FileHolds(target, published) && !files.Write(target, published, &error)) {
         report.Error(error);
         return false;
     }
     if (!scanned || !reason.isEmpty())
         return true;
-    record.written = StampOf(target);
     if (inPlace) {
         // The page is now what was written; what reading it finds is not
-        // known until it is read.
-        source.stamp = record.written;
+        // known until it is read (its stamp is taken once it is in place).
         source.hash = ContentHash(published);
         source.scanned = false;
         source.title.clear();
         source.bookmarks.clear();
     }
     record.page = source;
-    cache.Record(std::move(record));
+    Staged(std::move(record));
     return true;
 }
 
@@ -184,11 +211,14 @@ bool CSitePublisher::Scan(const QString& outValue)
         return &*last->page;
     };
     QString error;
+    site.SetPublisherFiles({CPublishCache::FileName()});
     if (!site.Scan(request.siteDir, &error, out, known)) {
         report.Error(error);
         return false;
     }
     inPlace = out == site.Root();
+    for (const QString& line : site.Skipped())
+        report.Skipped(line);
     for (const QString& problem : site.Problems())
         report.Error(problem);
 
@@ -217,6 +247,11 @@ int CSitePublisher::Publish()
                 ++failures;
             break;
         case Kind::Page:
+            // Already reported by the scan.
+            if (entry.unreadable) {
+                Progress(++done, site.PageCount());
+                break;
+            }
             if (Matches(entry.path, request.pageGlobs)) {
                 if (PublishPage(entry))
                     ++pages;
@@ -235,6 +270,35 @@ int CSitePublisher::Publish()
         }
     }
     Progress(done, site.PageCount(), true);
+    // A glob that matches nothing is most likely mistyped.
+    for (const QString& glob : request.pageGlobs) {
+        const bool matched =
+            std::any_of(site.Entries().begin(), site.Entries().end(), [&](const auto& entry) {
+                return entry.kind == CSiteFolder::Entry::Kind::Page && Matches(entry.path, {glob});
+            });
+        if (!matched) {
+            report.Error(
+                QStringLiteral("--pages %1: matches no page of %2").arg(glob, request.siteDir));
+            ++failures;
+        }
+    }
+
+    // Every page and copy made durable at once, then put in place; only
+    // then do they go on record, and only when every one of them did.
+    QStringList notWritten;
+    if (!files.Commit(&notWritten)) {
+        for (const QString& line : notWritten)
+            report.Error(line);
+        failures += int(notWritten.size());
+        return failures;
+    }
+    for (CPublishCache::Entry& entry : staged) {
+        entry.written = StampOf(out + u'/' + entry.path);
+        if (entry.page && inPlace)
+            entry.page->stamp = entry.written;
+        cache.Record(std::move(entry));
+    }
+    staged.clear();
     return failures;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileBatch.h"
+#include "publish/PageEnhancement.h"
 #include "publish/PublishCache.h"
 #include "publish/PublishReport.h"
 #include "publish/PublishRequest.h"
@@ -15,10 +17,10 @@ class CTessalyExtension;
 // OUT, every page that --pages matches with the menu in it (blocks from the
 // page builder, links right from each page's own folder), every other file
 // copied. Nothing is written outside OUT or through a symbolic link; every
-// file is replaced through a temporary file (SafeFiles); every problem is
-// one line of the report and the other files are still written. A page the
-// publish record shows unchanged, with the same blocks, is neither parsed
-// nor written.
+// file is staged in one batch (platform/FileBatch), made durable once and
+// put in place at the end; every problem is one line of the report and the
+// other files are still written. A page the publish record shows unchanged,
+// with the same blocks, is neither parsed nor written.
 class CSitePublisher
 {
 public:
@@ -28,6 +30,10 @@ public:
     // Reads the site, leaving out `out` (canonical) when it lies inside, and
     // hands the object its description. False when the folder cannot be read.
     bool Scan(const QString& out);
+    // Stages the files every page names (jQuery, the page enhancement) at
+    // OUT's top. A file of the site by the same name that holds other bytes
+    // stops the run before anything is written.
+    bool StageSharedFiles(const QList<CPageFile>& shared);
     // Writes the pages and files into `out`; the number of failures.
     int Publish();
 
@@ -46,6 +52,8 @@ private:
     bool CopyEntry(const CSiteFolder::Entry& entry);
     bool MakeFolder(const QString& relative);
     void Progress(int done, int total, bool last = false);
+    // A file this run stages: on record once it is in place.
+    void Staged(CPublishCache::Entry entry);
 
     CTessalyExtension& object;
     const CPublishRequest& request;
@@ -56,4 +64,6 @@ private:
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     int pages = 0;
+    CFileBatch files; // every page and copy, synced once at the end
+    QList<CPublishCache::Entry> staged;
 };

@@ -66,7 +66,8 @@ TEST_F(Publisher, BothFormsCheckOutAndTheSharedFilesAlike)
             CPublishReport report;
             EXPECT_EQ(Publish(request, &report), 1);
             ASSERT_EQ(report.Lines().size(), 1);
-            EXPECT_EQ(report.Lines()[0].text, row.message);
+            EXPECT_TRUE(report.Lines()[0].text.startsWith(row.message))
+                << report.Lines()[0].text.toStdString();
             EXPECT_TRUE(report.DoneLines().isEmpty());
             EXPECT_FALSE(QFileInfo::exists(row.out + u"/index.html"_s));
         }
