@@ -3,13 +3,10 @@
 #include "controls/ColorPicker.h"
 #include "controls/FontComboBox.h"
 #include "platform/DialogTemplate.h"
-#include "platform/ModuleInstance.h"
 #include "platform/UpDownControl.h"
 #include "resources/StylePageTemplate.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -30,12 +27,6 @@ void ExchangeListIndex(CDataExchange* pDX, int id, int& index)
             return;
     }
     DDX_CBIndex(pDX, id, index);
-}
-
-HelpDocumentOpener& HelpOpener()
-{
-    static HelpDocumentOpener opener;
-    return opener;
 }
 
 } // namespace
@@ -156,33 +147,5 @@ void CStylePage::OnSizeSelected(int index)
 
 void CStylePage::OnHelp()
 {
-    OpenHelpDocument();
-}
-
-QString HelpDocumentPath()
-{
-    return HelpDocumentPathFor(GetExtensionInstance());
-}
-
-QString HelpDocumentPathFor(const QString& modulePath)
-{
-    QString path = modulePath;
-    path.replace(QStringLiteral(".qvx64"), QStringLiteral(".pdf"));
-    path.replace(QStringLiteral(".qvx"), QStringLiteral(".pdf"));
-    path.replace(QStringLiteral(".uqvx"), QStringLiteral(".pdf"));
-    return path;
-}
-
-void OpenHelpDocument()
-{
-    const QString path = HelpDocumentPath();
-    if (const HelpDocumentOpener& opener = HelpOpener())
-        opener(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-HelpDocumentOpener SetHelpDocumentOpener(HelpDocumentOpener opener)
-{
-    return std::exchange(HelpOpener(), std::move(opener));
+    OpenHelpDocument(window());
 }

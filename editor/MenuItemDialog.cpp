@@ -242,8 +242,15 @@ void CMenuItemDialog::DecodeAddress()
         ApplyLayout(Email);
     } else if (scheme == u"file") {
         ApplyLayout(File);
+        // The path after the scheme, with or without "//" and in any case:
+        // "file:C:\x.pdf" and "FILE://C:/X.PDF" name a file too, and a path
+        // taken from "file://" alone would be lost on OK.
         if (const qsizetype at = url.indexOf(u"file://"); at >= 0)
             fileName = url.mid(at + 7);
+        else
+            fileName = url.mid(colon + 1 + (url.mid(colon + 1, 2) == u"//" ? 2 : 0));
+        openedFileLink = url;
+        openedFileName = fileName;
         FindControl<QLineEdit>(this, Id::fileField)->setText(fileName);
     } else if (scheme == u"smartlink") {
         ApplyLayout(Smart);
@@ -391,7 +398,8 @@ void CMenuItemDialog::accept()
         return;
     urlBox->AddCurrentText();
     if (linkType == File)
-        url = u"file://"_s + fileName;
+        url = !openedFileLink.isEmpty() && fileName == openedFileName ? openedFileLink
+                                                                      : u"file://"_s + fileName;
     Exchange(false);
     if (Exchange(true))
         QDialog::accept();
