@@ -68,12 +68,10 @@ bool CStylePage::OnInitDialog()
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->show();
 
-    // Face: the first entry beginning with the stored name (the list is
-    // sorted, so "Arial" wins over "Arial Black"); else an Arial. style.fontName
-    // itself changes only when the user picks a face.
-    faceList->setCurrentIndex(-1);
-    if (ComboSelectString(faceList, -1, style.fontName) < 0)
-        ComboSelectString(faceList, 0, QStringLiteral("Arial"));
+    // Face: the stored name, listed if the system lacks it. Another face in
+    // its place (one that begins like it, or an Arial) would show a font the
+    // page does not use. style.fontName changes only when the user picks one.
+    faceList->SelectFace(style.fontName);
 
     sizeList->clear();
     for (int size : fontSizes)

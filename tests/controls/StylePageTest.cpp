@@ -405,26 +405,35 @@ TEST_F(StylePageTest, ConfirmingUntouchedKeepsAllSettings)
 #undef SAME
 }
 
-TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
+// The box shows the face the menu uses: the installed one of that name, or
+// the name itself when the system lacks it (Arial, the default, on many
+// Linux systems), never another face that merely begins like it.
+TEST_F(StylePageTest, FaceShownIsTheStoredFaceEvenWhenNotInstalled)
 {
     const QStringList typical{u"Agency FB"_s, u"Arial"_s, u"Arial Black"_s, u"Courier New"_s};
+    const QStringList noArial{u"Arial Black"_s, u"Courier New"_s, u"Times"_s};
     const struct
     {
         const char* name;
         QStringList faces;
         QString stored;
         QString shown;
+        QStringList entries; // empty: the installed faces alone
     } cases[] = {
-        {"Arial over Arial Black", typical, u"Arial"_s, u"Arial"_s},
-        {"prefix ignoring case", typical, u"arial b"_s, u"Arial Black"_s},
-        {"unknown face falls back to Arial", typical, u"No Such Face"_s, u"Arial"_s},
-        {"empty name takes the first face", typical, {}, u"Agency FB"_s},
-        // The fallback search starts at the second entry.
-        {"fallback from the second entry",
-         {u"Arial"_s, u"Arial Black"_s},
-         u"Nope"_s,
-         u"Arial Black"_s},
-        {"no Arial at all", {u"Courier New"_s, u"Times"_s}, u"Nope"_s, {}},
+        {"Arial over Arial Black", typical, u"Arial"_s, u"Arial"_s, {}},
+        {"same name in another case", typical, u"arial black"_s, u"Arial Black"_s, {}},
+        {"default Arial missing",
+         noArial,
+         u"Arial"_s,
+         u"Arial"_s,
+         {u"Arial"_s, u"Arial Black"_s, u"Courier New"_s, u"Times"_s}},
+        {"a prefix is no face",
+         typical,
+         u"Arial B"_s,
+         u"Arial B"_s,
+         {u"Agency FB"_s, u"Arial"_s, u"Arial B"_s, u"Arial Black"_s, u"Courier New"_s}},
+        {"no faces at all", {}, u"Verdana"_s, u"Verdana"_s, {u"Verdana"_s}},
+        {"empty name shows none", typical, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,15 +445,27 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
         });
         Open([&](CStylePage& p) { p.style.fontName = c.stored; });
         CFontComboBox::SetDefaultFontSource(previous);
+        auto* faces = Control<QComboBox>(Id::face);
         EXPECT_EQ(Text(Id::face), c.shown);
+        QStringList entries;
+        for (int i = 0; i < faces->count(); ++i)
+            entries << faces->itemText(i);
+        EXPECT_EQ(entries, c.entries.isEmpty() ? c.faces : c.entries);
+        // Only the added entry says the face is not installed.
+        for (int i = 0; i < faces->count(); ++i) {
+            const bool added = !c.faces.contains(faces->itemText(i));
+            EXPECT_EQ(faces->itemData(i, Qt::ToolTipRole).toString(),
+                      added ? CFontComboBox::MissingFaceTip() : QString())
+                << qPrintable(faces->itemText(i));
+        }
         ASSERT_TRUE(Save());
         EXPECT_EQ(page->style.fontName, c.stored) << "only a pick changes the face";
     }
 
-    // A pick does.
+    // A pick does, the missing face's entry included.
     const FontSource previous = CFontComboBox::SetDefaultFontSource([&] {
         QList<FontFace> faces;
-        for (const QString& face : typical)
+        for (const QString& face : noArial)
             faces.append(FontFace{face, false});
         return faces;
     });
@@ -454,6 +475,8 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
     faces->setFocus();
     QTest::keyClick(faces, Qt::Key_Down);
     EXPECT_EQ(page->style.fontName, u"Arial Black"_s);
+    QTest::keyClick(faces, Qt::Key_Up);
+    EXPECT_EQ(page->style.fontName, u"Arial"_s);
 }
 
 TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
