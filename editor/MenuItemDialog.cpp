@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using Id = MenuItemId::Id;
@@ -432,6 +434,18 @@ void CMenuItemDialog::FillBookmarks(CSiteNode* node)
         return;
     bookmarkList->clear();
     AddComboString(bookmarkList, QString());
-    for (const QString& name : BookmarkNames(*page))
-        AddComboString(bookmarkList, name);
+    // The page's headings first, in the page's order: on a real site most
+    // ids belong to its template (navigation, sidebars, scripts), and those
+    // follow in the list's sorted order.
+    const QStringList headings = HeadingBookmarkNames(*page);
+    for (const QString& name : headings)
+        bookmarkList->addItem(name);
+    QStringList others = BookmarkNames(*page);
+    for (const QString& name : headings)
+        others.removeOne(name);
+    std::stable_sort(others.begin(), others.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString& name : others)
+        bookmarkList->addItem(name);
 }

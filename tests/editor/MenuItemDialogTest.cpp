@@ -266,6 +266,28 @@ TEST_F(MenuItemDialogTest, PageLinkListsThatPagesDirectBookmarks)
     EXPECT_EQ(Bookmark(), u"bottom"_s);
 }
 
+// A real page has more template ids than headings; the ones the host marks
+// as headings come first, in the page's order, the rest sorted after them.
+TEST_F(MenuItemDialogTest, BookmarkListOffersThePagesHeadingsFirst)
+{
+    site.Parse(uR"(<site>
+<page name="Guide" url="./guide.html" current_page="true">
+  <bookmark name="sidebar"/><bookmark name="setup" heading="true"/><bookmark name="Nav"/>
+  <bookmark name="usage" heading="TRUE"/><bookmark name="api" heading="true"/>
+  <bookmark name="footer" heading="false"/>
+</page>
+</site>)"_s);
+    Open(u"./guide.html#api"_s);
+    QComboBox* bookmarks = Control<QComboBox>(Id::bookmark);
+    EXPECT_EQ(Entries(bookmarks), (QStringList{QString(), u"setup"_s, u"usage"_s, u"api"_s,
+                                               u"footer"_s, u"Nav"_s, u"sidebar"_s}));
+    EXPECT_EQ(Bookmark(), u"api"_s);
+    Choose(dialog.get(), Id::bookmark, 1);
+    EXPECT_EQ(dialog->url, u"./guide.html#setup"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"./guide.html#setup"_s);
+}
+
 struct SwitchRow
 {
     const char* name;
