@@ -129,6 +129,9 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
         EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
         EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/host/page/") + name))
             << name.toStdString();
+        // Copied into the user's site, it names its license on its first line.
+        EXPECT_TRUE(copy.left(copy.indexOf('\n')).contains("SPDX-License-Identifier: MIT"))
+            << name.toStdString();
     }
 
     // The default rings are too light for their white captions.
