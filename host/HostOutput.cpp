@@ -1,5 +1,6 @@
 #include "host/HostOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 QString PrintableText(const QString& text)
@@ -16,6 +17,19 @@ QString PrintableText(const QString& text)
             out += c;
     }
     return out;
+}
+
+QString ShellWord(const QString& text)
+{
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               QStringView(u"._/-+,:@%=").contains(c);
+    });
+    if (plain)
+        return text;
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
 }
 
 void PrintError(const QString& message)

@@ -426,9 +426,9 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
-    QString summary =
-        PrintableText(QStringLiteral("published %1").arg(QFileInfo(pagePath).absoluteFilePath())) +
-        u'\n';
+    QString summary = PrintableText(QStringLiteral("published %1 (open it in a browser)")
+                                        .arg(QFileInfo(pagePath).absoluteFilePath())) +
+                      u'\n';
     fonts.removeAll(QString());
     if (!fonts.isEmpty())
         summary +=

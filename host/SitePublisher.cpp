@@ -267,6 +267,13 @@ int CSitePublisher::Run()
 
     int pages = 0;
     int done = 0;
+    // The page to open to see the menu: the site's front page, else the
+    // first that got the menu.
+    QString pageToOpen;
+    const auto isFrontPage = [](const QString& path) {
+        return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
+               path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
+    };
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         using Kind = CSiteFolder::Entry::Kind;
         // In place, what a link inside the folder leads to is published
@@ -284,9 +291,12 @@ int CSitePublisher::Run()
             break;
         case Kind::Page:
             if (Matches(entry.path, request.pageGlobs)) {
-                if (PublishPage(entry))
+                if (PublishPage(entry)) {
                     ++pages;
-                else
+                    if (pageToOpen.isEmpty() ||
+                        (isFrontPage(entry.path) && !isFrontPage(pageToOpen)))
+                        pageToOpen = entry.path;
+                } else
                     ++failures;
                 Progress(++done, site.PageCount());
                 break;
@@ -328,11 +338,12 @@ int CSitePublisher::Run()
     for (const QString& line : PublishLinkedFiles(object, out, request.publishFolders, hostFiles))
         PrintError(line);
 
-    PrintOutput((PrintableText(QStringLiteral("published %1 of %2 pages into %3")
-                                   .arg(pages)
-                                   .arg(site.PageCount())
-                                   .arg(out)) +
-                 u'\n')
-                    .toUtf8());
+    QString summary = QStringLiteral("published %1 of %2 pages into %3")
+                          .arg(pages)
+                          .arg(site.PageCount())
+                          .arg(out);
+    if (!pageToOpen.isEmpty())
+        summary += QStringLiteral("; open %1/%2 in a browser").arg(out, pageToOpen);
+    PrintOutput((PrintableText(summary) + u'\n').toUtf8());
     return failures > 0 ? 1 : 0;
 }

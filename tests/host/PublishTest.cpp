@@ -90,7 +90,11 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs)});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(run.out.contains(QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
+    // It names the page to open.
+    EXPECT_TRUE(run.out.startsWith(u"published "_qs +
+                                   QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath() +
+                                   u" (open it in a browser)\n"_qs))
+        << run.out.toStdString();
 
     CMenuExtension expected;
     const RECT rect{192, 192, 256, 256};
