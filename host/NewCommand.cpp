@@ -39,7 +39,7 @@ const CHostCommand& NewCommand()
     static const CHostCommand command{
         {QStringLiteral("new"),
          QStringLiteral("new FILE.orv"),
-         QStringLiteral("write a new object's bytes"),
+         QStringLiteral("write a new menu, with the default items and style"),
          {}},
         false,
         RunNew,
