@@ -1,7 +1,7 @@
 #include "host/ObjectFile.h"
 
-#include "host/HostFiles.h"
 #include "host/HostOutput.h"
+#include "platform/SafeFiles.h"
 #include "module/TessalyExtension.h"
 #include "platform/ObjectBytes.h"
 
