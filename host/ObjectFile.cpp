@@ -1,9 +1,9 @@
 #include "host/ObjectFile.h"
 
 #include "host/HostOutput.h"
-#include "platform/SafeFiles.h"
 #include "module/TessalyExtension.h"
 #include "platform/ObjectBytes.h"
+#include "platform/SafeFiles.h"
 
 #include <QFileInfo>
 

@@ -3,15 +3,15 @@
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostData.h"
-#include "platform/SafeFiles.h"
 #include "host/HostOutput.h"
-#include "publish/MenuContrast.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "platform/SafeFiles.h"
+#include "platform/StoredPath.h"
+#include "publish/MenuContrast.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
-#include "platform/StoredPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

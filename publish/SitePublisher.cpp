@@ -1,10 +1,10 @@
 #include "publish/SitePublisher.h"
 
-#include "platform/SafeFiles.h"
-#include "publish/PublishedLinks.h"
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/PublishedLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,9 +127,9 @@ bool CSitePublisher::MakeFolder(const QString& relative)
             if (S_ISDIR(info.st_mode))
                 continue;
             report.Error(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
+                             .arg(path, S_ISLNK(info.st_mode)
+                                            ? QStringLiteral("it is a symbolic link")
+                                            : QStringLiteral("it is not a folder")));
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
@@ -267,7 +267,7 @@ int CSitePublisher::Run()
         switch (entry.kind) {
         case Kind::LinkOut:
             report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
-                           .arg(entry.path, request.siteDir));
+                               .arg(entry.path, request.siteDir));
             break;
         case Kind::Folder:
             if (!inPlace && !MakeFolder(entry.path))
@@ -326,8 +326,10 @@ int CSitePublisher::Run()
             report.Warning(line);
     }
 
-    summary =
-        QStringLiteral("published %1 of %2 pages into %3").arg(pages).arg(site.PageCount()).arg(out);
+    summary = QStringLiteral("published %1 of %2 pages into %3")
+                  .arg(pages)
+                  .arg(site.PageCount())
+                  .arg(out);
     if (!pageToOpen.isEmpty())
         summary += QStringLiteral("; open %1/%2 in a browser").arg(out, pageToOpen);
     return failures > 0 ? 1 : 0;

@@ -16,6 +16,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -3,6 +3,7 @@
 #include "site/ResizableDialog.h"
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 class CSiteNode;
