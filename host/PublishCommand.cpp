@@ -171,9 +171,9 @@ const CHostCommand& PublishCommand()
     static const CHostCommand command{
         {QStringLiteral("publish"),
          QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
-         QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
+         QStringLiteral("write DIR/index.html with the menu (the default menu when no file is "
                         "given), the jQuery file, the page enhancement and the linked files; "
-                        "with --site-dir, the folder's pages with the menu in them"),
+                        "with --site-dir, the folder's pages with the menu in each"),
          {
              {QStringLiteral("out"), QStringLiteral("DIR"),
               QStringLiteral("the folder to publish into (required)")},

@@ -55,6 +55,32 @@ std::optional<QString> Text(QByteArrayView field)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray()));
 }
 
+// Texts separated by blanks, each a field of its own.
+void AppendList(QByteArray& line, const QStringList& texts)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            line += ' ';
+        AppendField(line, texts[i]);
+    }
+}
+
+std::optional<QStringList> ReadList(QByteArrayView field)
+{
+    QStringList texts;
+    for (qsizetype at = 0; at < field.size();) {
+        qsizetype blank = field.indexOf(' ', at);
+        if (blank < 0)
+            blank = field.size();
+        const auto text = Text(field.sliced(at, blank - at));
+        if (!text)
+            return std::nullopt;
+        texts.append(*text);
+        at = blank + 1;
+    }
+    return texts;
+}
+
 QByteArray StampFields(const CFileStamp& stamp)
 {
     return QByteArray::number(stamp.size) + '\t' + QByteArray::number(stamp.modifiedNs) + '\t' +
@@ -76,9 +102,10 @@ QByteArray Header()
     return QByteArray(magic) + ' ' + Field(QCoreApplication::applicationVersion()) + '\n';
 }
 
-// kind path source written(4) blocks [hash stamp(4) scanned tooDeep title bookmarks]
+// kind path source written(4) blocks [hash stamp(4) scanned tooDeep title bookmarks headings]
 constexpr qsizetype fileFields = 8;
-constexpr qsizetype pageFields = fileFields + 9;
+constexpr qsizetype pageFields = fileFields + 10;
+
 
 void AppendLine(QByteArray& line, const CPublishCache::Entry& entry)
 {
@@ -92,11 +119,9 @@ void AppendLine(QByteArray& line, const CPublishCache::Entry& entry)
                 (page->scanned ? "1" : "0") + '\t' + (page->tooDeep ? "1" : "0") + '\t';
         AppendField(line, page->title);
         line += '\t';
-        for (qsizetype i = 0; i < page->bookmarks.size(); ++i) {
-            if (i > 0)
-                line += ' ';
-            AppendField(line, page->bookmarks[i]);
-        }
+        AppendList(line, page->bookmarks);
+        line += '\t';
+        AppendList(line, page->headings);
     }
     line += '\n';
 }
@@ -137,16 +162,12 @@ std::optional<CPublishCache::Entry> ParseLine(QByteArrayView text)
         if (!title)
             return std::nullopt;
         page.title = *title;
-        for (qsizetype at = 0; at < fields[16].size();) {
-            qsizetype blank = fields[16].indexOf(' ', at);
-            if (blank < 0)
-                blank = fields[16].size();
-            const auto bookmark = Text(fields[16].sliced(at, blank - at));
-            if (!bookmark)
-                return std::nullopt;
-            page.bookmarks.append(*bookmark);
-            at = blank + 1;
-        }
+        const auto bookmarks = ReadList(fields[16]);
+        const auto headings = ReadList(fields[17]);
+        if (!bookmarks || !headings)
+            return std::nullopt;
+        page.bookmarks = *bookmarks;
+        page.headings = *headings;
         entry.page = std::move(page);
     }
     return entry;

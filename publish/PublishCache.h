@@ -62,6 +62,7 @@ public:
         bool tooDeep = false;
         QString title;
         QStringList bookmarks;
+        QStringList headings; // the bookmarks that are headings' (HeadingBookmarks)
         friend bool operator==(const PageSource&, const PageSource&) = default;
     };
 

@@ -225,7 +225,7 @@ int CPublisher::Run()
         if (!WriteSharedFiles(shared) || !PublishGeneratedPage())
             return 1;
         runFiles << out + u'/' + pageName;
-        summary = QStringLiteral("published %1")
+        summary = QStringLiteral("published %1 (open it in a browser)")
                       .arg(QFileInfo(QDir(request.outDir).filePath(pageName)).absoluteFilePath());
     } else {
         CSitePublisher site(object, request, builder, cache, report);

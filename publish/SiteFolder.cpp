@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -69,8 +70,6 @@ bool CSiteFolder::IsPageFile(const QString& fileName)
 
 QString CSiteFolder::DescriptionName(QString text)
 {
-    if (!text.contains(u'"') && !text.contains(u'<') && !text.contains(u'>'))
-        return text;
     text.replace(u'"', u'\'');
     text.replace(u'<', u'\u2039');
     text.replace(u'>', u'\u203A');
@@ -337,12 +336,14 @@ void CSiteFolder::ReadPages(const KnownPages& known)
                 if (!before->title.isEmpty())
                     entry.name = before->title;
                 entry.bookmarks = before->bookmarks;
+                entry.headings = before->headings;
             } else {
                 entry.page = std::make_shared<const CHtmlPage>(bytes);
                 entry.tooDeep = entry.page->TooDeep();
                 if (!entry.page->Title().isEmpty())
                     entry.name = entry.page->Title();
                 entry.bookmarks = entry.page->Bookmarks();
+                entry.headings = entry.page->HeadingBookmarks();
             }
             if (entry.tooDeep) {
                 const QMutexLocker lock(&problemsLock);
@@ -416,11 +417,14 @@ QString CSiteFolder::Description(const QString& currentPage) const
             continue;
         }
         text += u">\n";
+        // heading="true" lets an item dialog offer a page's headings first; a
+        // reader that knows nothing of it reads the bookmark as before.
+        const QSet<QString> headings(entry.headings.cbegin(), entry.headings.cend());
         for (const QString& bookmark : entry.bookmarks) {
             indent(entry.depth + 2);
             text += u"<bookmark name=\"";
             text += DescriptionName(bookmark);
-            text += u"\"/>\n";
+            text += headings.contains(bookmark) ? u"\" heading=\"true\"/>\n" : u"\"/>\n";
         }
         indent(entry.depth + 1);
         text += u"</page>\n";

@@ -129,6 +129,7 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     source.tooDeep = entry.tooDeep;
     source.title = entry.page ? entry.page->Title() : QString();
     source.bookmarks = entry.bookmarks;
+    source.headings = entry.headings;
 
     // The same bytes with the same blocks, and OUT's page as this publisher
     // left it: the page it would write is the one there.
@@ -186,6 +187,7 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         source.scanned = false;
         source.title.clear();
         source.bookmarks.clear();
+        source.headings.clear();
     }
     record.page = source;
     Staged(std::move(record));
@@ -231,6 +233,12 @@ int CSitePublisher::Publish()
 {
     int failures = int(site.Problems().size());
     int done = 0;
+    // The page to open to see the menu: the site's front page, else the
+    // first that got the menu.
+    const auto isFrontPage = [](const QString& path) {
+        return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
+               path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
+    };
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         using Kind = CSiteFolder::Entry::Kind;
         // In place, what a link inside the folder leads to is published
@@ -253,9 +261,12 @@ int CSitePublisher::Publish()
                 break;
             }
             if (Matches(entry.path, request.pageGlobs)) {
-                if (PublishPage(entry))
+                if (PublishPage(entry)) {
                     ++pages;
-                else
+                    if (pageToOpen.isEmpty() ||
+                        (isFrontPage(entry.path) && !isFrontPage(pageToOpen)))
+                        pageToOpen = entry.path;
+                } else
                     ++failures;
                 Progress(++done, site.PageCount());
                 break;
@@ -315,8 +326,11 @@ QStringList CSitePublisher::SiteFiles() const
 
 QString CSitePublisher::Summary() const
 {
-    return QStringLiteral("published %1 of %2 pages into %3")
-        .arg(pages)
-        .arg(site.PageCount())
-        .arg(out);
+    QString summary = QStringLiteral("published %1 of %2 pages into %3")
+                          .arg(pages)
+                          .arg(site.PageCount())
+                          .arg(out);
+    if (!pageToOpen.isEmpty())
+        summary += QStringLiteral("; open %1/%2 in a browser").arg(out, pageToOpen);
+    return summary;
 }

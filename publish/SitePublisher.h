@@ -64,6 +64,7 @@ private:
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     int pages = 0;
+    QString pageToOpen;
     CFileBatch files; // every page and copy, synced once at the end
     QList<CPublishCache::Entry> staged;
 };

@@ -3,6 +3,7 @@
 #include "platform/FileName.h"
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
+#include "publish/PublishCache.h"
 
 #include <QFileInfo>
 
@@ -116,6 +117,8 @@ int CSiteUnpublisher::Run()
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
+    // The publisher's record of what it wrote is no file of the site.
+    site.SetPublisherFiles({CPublishCache::FileName()});
     if (!site.Scan(request.siteDir, &error, out)) {
         report.Error(error);
         return 1;
@@ -183,6 +186,15 @@ int CSiteUnpublisher::Run()
     // Another menu may still name them.
     for (const CSiteFolder::Entry* entry : sharedEntries)
         SharedFile(*entry, stillMenus);
+    // With the last menu gone, so is the publisher's record of it (a record
+    // left while menus remain only makes their pages be read again).
+    if (inPlace && !stillMenus) {
+        const QString record = out + u'/' + CPublishCache::FileName();
+        if (StampOf(record).size >= 0 && !RemoveFile(record, &error)) {
+            report.Error(error);
+            ++failures;
+        }
+    }
     summary = QStringLiteral("took %1 out of %2 of %3 pages in %4")
                   .arg(request.elementId)
                   .arg(changedPages)

@@ -48,7 +48,7 @@ TEST_F(DeepPage, SiteListsItWithoutBookmarksAndSaysWhy)
                        "  <folder name=\"docs\">\n"
                        "    <page name=\"deep\" url=\"./docs/deep.html\"/>\n"
                        "    <page name=\"Intro\" url=\"./docs/intro.html\">\n"
-                       "      <bookmark name=\"start\"/>\n"
+                       "      <bookmark name=\"start\" heading=\"true\"/>\n"
                        "    </page>\n"
                        "  </folder>\n"
                        "  <page name=\"Home\" url=\"./index.html\" current_page=\"true\">\n"

@@ -34,9 +34,11 @@ TEST_F(Publisher, BothFormsWarnTheSameForTheSameObject)
         ASSERT_EQ(report->DoneLines().size(), 2);
         EXPECT_EQ(report->DoneLines()[1], u"fonts used from the visitor's system: Arial"_s);
     }
-    EXPECT_EQ(page.DoneLines()[0], u"published "_s + dir.filePath(u"out/index.html"_s));
+    EXPECT_EQ(page.DoneLines()[0],
+              u"published %1 (open it in a browser)"_s.arg(dir.filePath(u"out/index.html"_s)));
     EXPECT_EQ(pages.DoneLines()[0],
-              u"published 2 of 2 pages into "_s + QFileInfo(out).canonicalFilePath());
+              u"published 2 of 2 pages into %1; open %1/index.html in a browser"_s.arg(
+                  QFileInfo(out).canonicalFilePath()));
 }
 
 TEST_F(Publisher, BothFormsCheckOutAndTheSharedFilesAlike)
@@ -52,7 +54,7 @@ TEST_F(Publisher, BothFormsCheckOutAndTheSharedFilesAlike)
         {"outIsAFile", dir.filePath(u"file"_s), QString(),
          u"cannot publish into %1: it is not a folder"_s.arg(dir.filePath(u"file"_s))},
         {"outUnderAFile", dir.filePath(u"file/sub"_s), QString(),
-         u"cannot create the folder %1"_s.arg(dir.filePath(u"file/sub"_s))},
+         u"%1: not a folder"_s.arg(dir.filePath(u"file"_s))},
         {"anotherJQuery", dir.filePath(u"o"_s), dir.filePath(u"file"_s),
          u"%1 is not jQuery 1.12.4"_s.arg(dir.filePath(u"file"_s))},
     };
