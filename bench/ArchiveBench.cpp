@@ -7,7 +7,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "model/MenuItem.h"
-#include "model/MenuItemArray.h"
+#include "model/MenuItemArchive.h"
 #include "model/MenuSettings.h"
 #include "model/SettingsArchive.h"
 #include "platform/Archive.h"
@@ -73,7 +73,7 @@ QByteArray StoreArchive(const CMenuItemArray& menu)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(&buffer, CArchive::store);
-    const_cast<CMenuItemArray&>(menu).Serialize(ar);
+    SerializeMenuItems(ar, const_cast<CMenuItemArray&>(menu));
     ar.Close();
     return bytes;
 }
@@ -133,7 +133,7 @@ void BM_ArchiveLoad(benchmark::State& state)
         buffer.open(QIODevice::ReadOnly);
         CArchive ar(&buffer, CArchive::load);
         CMenuItemArray menu;
-        menu.Serialize(ar);
+        SerializeMenuItems(ar, menu);
         benchmark::DoNotOptimize(menu.GetSize());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -1,8 +1,6 @@
 // Menu items: value semantics, their archive encoding, and loading of
 // truncated, oversized or over-nested item trees.
-#include "model/MenuItem.h"
-#include "model/MenuItemArray.h"
-#include "tests/platform/ArchiveBytes.h"
+#include "tests/model/SettingsBytes.h"
 #include "tests/support/AllocationMeter.h"
 
 #include <gtest/gtest.h>
