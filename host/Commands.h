@@ -24,6 +24,8 @@ const CHostCommand& PublishCommand();
 const CHostCommand& PreviewCommand();
 const CHostCommand& ScriptCommand();
 const CHostCommand& SiteCommand();
+const CHostCommand& ExportCommand();
+const CHostCommand& ImportCommand();
 
 // Every command, in the order --help lists them.
 QList<const CHostCommand*> HostCommands();

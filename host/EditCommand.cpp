@@ -1,5 +1,6 @@
 #include "host/Commands.h"
 #include "host/HostApplication.h"
+#include "host/HostFiles.h"
 #include "host/HostOutput.h"
 #include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
@@ -102,6 +103,14 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(QStringLiteral("%1: %2").arg(path, e.Message()));
         return 1;
     }
+    // A JSON menu is saved back in the form it had: short when export
+    // --short wrote it, every setting otherwise.
+    bool shortJson = false;
+    if (IsJsonMenuPath(path)) {
+        QByteArray text;
+        shortJson =
+            ReadFileBounded(path, textFileLimit, text, nullptr) && IsShortJsonOf(text, before);
+    }
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("%1 - tessaly-host").arg(QFileInfo(path).fileName()));
@@ -121,7 +130,7 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(QStringLiteral("%1: not saved: %2").arg(path, e.Message()));
         return 1;
     }
-    if (!SaveObjectFile(*object, path, &error)) {
+    if (!SaveObjectFile(*object, path, &error, shortJson)) {
         PrintError(QStringLiteral("not saved, the file is unchanged: %1").arg(error));
         return 1;
     }
@@ -135,8 +144,8 @@ const CHostCommand& EditCommand()
     static const CHostCommand command{
         {QStringLiteral("edit"),
          QStringLiteral("edit [FILE.orv] [--site-dir DIR [--page PAGE]]"),
-         QStringLiteral("open the property sheet; OK saves the file (no file: choose or name "
-                        "one in a dialog)"),
+         QStringLiteral("open the property sheet; OK saves the file, a JSON menu as JSON (no "
+                        "file: choose or name one in a dialog)"),
          {
              {QStringLiteral("site-dir"), QStringLiteral("DIR"),
               QStringLiteral("a folder of pages whose pages and bookmarks items can link to")},

@@ -34,6 +34,8 @@ QString HelpText()
     }
     options.append({QStringLiteral("version"), QString(), QStringLiteral("show the version")});
     return QStringLiteral("Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS\n\nCommands:\n%1"
+                          "\nEvery command that takes FILE.orv also takes a JSON menu (a name "
+                          "ending in .json,\nas export writes it); edit saves it back as JSON.\n"
                           "\nOptions:\n%2")
         .arg(commands, OptionRows(options));
 }
@@ -42,8 +44,8 @@ QString HelpText()
 
 QList<const CHostCommand*> HostCommands()
 {
-    return {&NewCommand(),     &EditCommand(),   &PublishCommand(),
-            &PreviewCommand(), &ScriptCommand(), &SiteCommand()};
+    return {&NewCommand(),    &EditCommand(), &PublishCommand(), &PreviewCommand(),
+            &ScriptCommand(), &SiteCommand(), &ExportCommand(),  &ImportCommand()};
 }
 
 int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,
