@@ -18,10 +18,10 @@ bool Fail(QString* error, const QString& message)
     return false;
 }
 
-// JSON takes about twice the bytes of the archive, and a short text can
-// stand for many items ("{}," is one): the bound keeps what a hostile file
-// makes the host build to a few GiB, far above any real menu (100,000 items
-// with every field written take about 17 MiB).
+// JSON takes about three times the bytes of the archive, and a short text
+// can stand for many items ("{}," is one): the bound keeps what a hostile
+// file makes the host build to a few GiB, and lies far above any real menu
+// (100,000 items with every field written take about 30 MB).
 constexpr CReadLimit jsonMenuLimit{"a JSON menu", 64 * mebibyte, true};
 
 } // namespace

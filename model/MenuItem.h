@@ -24,8 +24,9 @@ public:
     CMenuItemArray& operator=(CMenuItemArray&& other) noexcept;
     ~CMenuItemArray();
 
-    int GetSize() const { return int(items.size()); }
-    bool IsEmpty() const { return items.empty(); }
+    // Defined below, where the item type is complete.
+    inline int GetSize() const;
+    inline bool IsEmpty() const;
     inline CMenuItem& operator[](int index);
     inline const CMenuItem& operator[](int index) const;
 
@@ -71,6 +72,14 @@ struct CMenuItem
     friend bool operator==(const CMenuItem&, const CMenuItem&) = default;
 };
 
+int CMenuItemArray::GetSize() const
+{
+    return int(items.size());
+}
+bool CMenuItemArray::IsEmpty() const
+{
+    return items.empty();
+}
 CMenuItem& CMenuItemArray::operator[](int index)
 {
     Touch();
