@@ -1,12 +1,12 @@
 #include "host/Commands.h"
 #include "host/HostApplication.h"
-#include "host/HostFiles.h"
 #include "host/HostOutput.h"
 #include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "host/SiteFolder.h"
 #include "platform/ObjectBytes.h"
+#include "platform/SafeFiles.h"
+#include "publish/SiteFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // tessaly-host export: the object as the menu's readable JSON form, to keep
 // in git beside a site or to edit in any text editor.
 #include "host/Commands.h"
-#include "host/HostFiles.h"
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "model/MenuJsonForm.h"
 #include "module/TessalyExtension.h"
 #include "platform/ObjectBytes.h"
+#include "platform/SafeFiles.h"
 
 namespace {
 

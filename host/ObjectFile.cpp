@@ -1,10 +1,10 @@
 #include "host/ObjectFile.h"
 
 #include "host/HostData.h"
-#include "host/HostFiles.h"
 #include "model/MenuJsonForm.h"
 #include "module/TessalyExtension.h"
 #include "platform/ObjectBytes.h"
+#include "platform/SafeFiles.h"
 
 #include <QFileInfo>
 #include <QUrl>

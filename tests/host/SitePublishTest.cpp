@@ -4,10 +4,10 @@
 // order mark, a title with quotes and &, a symbolic link out of the folder),
 // run as the program, and the publisher in process for what only the object
 // shows.
-#include "host/HtmlPage.h"
+#include "publish/HtmlPage.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "host/SitePublisher.h"
+#include "publish/SitePublisher.h"
 #include "platform/Archive.h"
 #include "tests/host/TestFiles.h"
 
