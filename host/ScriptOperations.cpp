@@ -247,7 +247,7 @@ CScriptValue Load(CScriptSession& session, CScriptArguments& args)
 // ignores a change to it; a script says so instead, as one failed call.
 void RequireItem(CScriptSession& session, int index)
 {
-    const int count = session.Object().GetURLCount();
+    const int count = session.LinkCount();
     if (index >= 0 && index < count)
         return;
     if (count == 0)

@@ -263,19 +263,14 @@ bool CJsonReader::NextMember(QString& key)
 bool CJsonReader::NextElement()
 {
     SkipBlank();
-    if (firstEntry.back()) {
-        if (pos < end && *pos == ']') {
-            ++pos;
-            firstEntry.pop_back();
-            return false;
-        }
-        firstEntry.back() = false;
-        return true;
-    }
     if (pos < end && *pos == ']') {
         ++pos;
         firstEntry.pop_back();
         return false;
+    }
+    if (firstEntry.back()) {
+        firstEntry.back() = false;
+        return true;
     }
     if (pos == end || *pos != ',')
         SyntaxError(pos - begin, QStringLiteral("expected ',' or ']'"));
