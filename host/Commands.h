@@ -24,6 +24,7 @@ const CHostCommand& PublishCommand();
 const CHostCommand& PreviewCommand();
 const CHostCommand& ScriptCommand();
 const CHostCommand& SiteCommand();
+const CHostCommand& UnpublishCommand();
 const CHostCommand& ExportCommand();
 const CHostCommand& ImportCommand();
 

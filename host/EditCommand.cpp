@@ -75,6 +75,12 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         }
         for (const QString& problem : site.Problems())
             PrintError(problem);
+        if (arguments.IsSet(QStringLiteral("page")) &&
+            !site.HasPage(arguments.Value(QStringLiteral("page")))) {
+            PrintError(QStringLiteral("%1: no such page in %2")
+                           .arg(arguments.Value(QStringLiteral("page")), siteDir));
+            return 1;
+        }
         siteText = site.Description(arguments.IsSet(QStringLiteral("page"))
                                         ? arguments.Value(QStringLiteral("page"))
                                         : QStringLiteral("index.html"));

@@ -44,8 +44,9 @@ QString HelpText()
 
 QList<const CHostCommand*> HostCommands()
 {
-    return {&NewCommand(),    &EditCommand(), &PublishCommand(), &PreviewCommand(),
-            &ScriptCommand(), &SiteCommand(), &ExportCommand(),  &ImportCommand()};
+    return {&NewCommand(),    &EditCommand(),      &PublishCommand(), &PreviewCommand(),
+            &ScriptCommand(), &SiteCommand(),      &UnpublishCommand(), &ExportCommand(),
+            &ImportCommand()};
 }
 
 int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,

@@ -4,7 +4,7 @@
 #include "model/MenuSettings.h"
 #include "model/SettingsArchive.h"
 #include "platform/ObjectBytes.h"
-#include "tests/host/HostRun.h"
+#include "tests/support/HostRun.h"
 #include "tests/host/TestFiles.h"
 #include "tests/model/MenuSamples.h"
 #include "tests/site/QtPrinters.h"

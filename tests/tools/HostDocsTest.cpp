@@ -260,7 +260,7 @@ TEST_F(BashCompletionTest, TheInstalledCompletionCompletesCommandsOptionsAndFile
         {"every command",
          {u"tessaly-host"_s, QString()},
          {u"edit"_s, u"export"_s, u"import"_s, u"new"_s, u"preview"_s, u"publish"_s, u"script"_s,
-          u"site"_s}},
+          u"site"_s, u"unpublish"_s}},
         {"after --module", {u"tessaly-host"_s, u"--module"_s, u"x"_s, u"ed"_s}, {u"edit"_s}},
         {"a command's option", {u"tessaly-host"_s, u"publish"_s, u"--o"_s}, {u"--out"_s}},
         {"menu files and folders",
