@@ -339,6 +339,13 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         return PublishSite(*object, options, jQuerySource, enhancement);
     }
 
+    // Before anything is made: a menu that does not load leaves no folder.
+    auto object = OpenObject(module, options.objectFile, &error);
+    if (!object) {
+        PrintError(error);
+        return 1;
+    }
+
     const QFileInfo outInfo(options.outDir);
     if (outInfo.exists() && !outInfo.isDir()) {
         PrintError(
@@ -358,12 +365,6 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
             return 1;
         }
         siteText = QString::fromUtf8(site);
-    }
-
-    auto object = OpenObject(module, options.objectFile, &error);
-    if (!object) {
-        PrintError(error);
-        return 1;
     }
 
     // The first write into the folder: a folder that cannot be written fails
