@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -40,6 +41,31 @@ TEST_F(HostCommand, NewWritesTheNewObjectsBytes)
     EXPECT_EQ(StoreObject(object), bytes);
 }
 
+// A menu someone built stays unless they say --force; a link standing at the
+// name, even one that leads nowhere, is something there too.
+TEST_F(HostCommand, NewRefusesAnExistingFileUnlessForced)
+{
+    WriteFile(Path("menu.orv"), "someone's menu");
+    ASSERT_TRUE(QFile::link(Path("nowhere"), Path("link.orv")));
+    for (const char* name : {"menu.orv", "link.orv"}) {
+        const HostRun run = Host({QStringLiteral("new"), Path(name)});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(
+            run.errors,
+            QStringList{QStringLiteral("tessaly-host: %1: already exists (--force replaces it)")
+                            .arg(Path(name))});
+    }
+    EXPECT_EQ(ReadFile(Path("menu.orv")), "someone's menu");
+    EXPECT_EQ(QFileInfo(Path("link.orv")).symLinkTarget(), Path("nowhere"));
+    EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+
+    const HostRun forced =
+        Host({QStringLiteral("new"), Path("menu.orv"), QStringLiteral("--force")});
+    EXPECT_EQ(forced.status, 0) << forced.errors.join(u'\n').toStdString();
+    CMenuExtension object;
+    EXPECT_EQ(ReadFile(Path("menu.orv")), StoreObject(object));
+}
+
 TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
 {
     const struct
@@ -52,7 +78,7 @@ TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
         {{QStringLiteral("frobnicate")},
          2,
          "tessaly-host: unknown command \"frobnicate\" (see tessaly-host --help)"},
-        {{QStringLiteral("new")}, 2, "tessaly-host: usage: tessaly-host new FILE.orv"},
+        {{QStringLiteral("new")}, 2, "tessaly-host: usage: tessaly-host new FILE.orv [--force]"},
         {{QStringLiteral("script"), QStringLiteral("--yaml")},
          2,
          "tessaly-host: usage: tessaly-host script [--json] [SCRIPT|-]"},
@@ -320,7 +346,9 @@ TEST_F(HostCommand, VersionAndHelpOfEachCommand)
         const char* usage;
         QStringList options;
     } commands[] = {
-        {"new", "Usage: tessaly-host [--module PATH] new FILE.orv\n", {}},
+        {"new",
+         "Usage: tessaly-host [--module PATH] new FILE.orv [--force]\n",
+         {QStringLiteral("--force")}},
         {"edit",
          "Usage: tessaly-host [--module PATH] edit [FILE.orv] [--site-dir DIR [--page PAGE]]\n",
          {QStringLiteral("--site-dir DIR"), QStringLiteral("--page PAGE")}},
@@ -372,7 +400,7 @@ TEST_F(HostCommand, UsageErrorsAreOneLineWithStatusTwo)
         {{QStringLiteral("--version=2")},
          "tessaly-host: --version takes no value (see tessaly-host --help)"},
         {{QStringLiteral("new"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
-         "tessaly-host: usage: tessaly-host new FILE.orv (one object file only)"},
+         "tessaly-host: usage: tessaly-host new FILE.orv [--force] (one object file only)"},
         {{QStringLiteral("preview"), QStringLiteral("a.orv")},
          "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect L,T,R,B] "
          "(--png is required)"},

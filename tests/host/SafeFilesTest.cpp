@@ -136,11 +136,12 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     SafeFiles, FullDisk,
     testing::Values(
-        FullDiskRow{"newReplacesNothing",
-                    {QStringLiteral("new"), QStringLiteral("{disk}menu.orv")},
-                    {},
-                    "menu.orv",
-                    {QStringLiteral("menu.orv")}},
+        FullDiskRow{
+            "newReplacesNothing",
+            {QStringLiteral("new"), QStringLiteral("{disk}menu.orv"), QStringLiteral("--force")},
+            {},
+            "menu.orv",
+            {QStringLiteral("menu.orv")}},
         FullDiskRow{"newOfAFileNotThereBefore",
                     {QStringLiteral("new"), QStringLiteral("{disk}fresh.orv")},
                     {},
@@ -218,7 +219,7 @@ TEST_F(SafeFiles, ASymbolicLinkAtATargetIsReplacedNeverFollowed)
         QByteArray input;
     } runs[] = {
         {"publish", {QStringLiteral("publish"), QStringLiteral("--out"), Path("site")}, {}},
-        {"new", {QStringLiteral("new"), Path("menu-link.orv")}, {}},
+        {"new", {QStringLiteral("new"), Path("menu-link.orv"), QStringLiteral("--force")}, {}},
         {"draw", {QStringLiteral("script")}, "Draw picture.png 8 8 0 0 8 8\n"},
     };
     for (const auto& r : runs) {
