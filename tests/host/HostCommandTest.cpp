@@ -66,6 +66,19 @@ TEST_F(HostCommand, NewRefusesAnExistingFileUnlessForced)
     EXPECT_EQ(ReadFile(Path("menu.orv")), StoreObject(object));
 }
 
+// A link set through the interface is a value like one from a file: it
+// cannot end its attribute in the markup.
+TEST_F(HostCommand, ALinkSetByScriptStaysInItsAttribute)
+{
+    const HostRun run = Host({QStringLiteral("script")},
+                             "SetURL 0 \"\\\"><script>alert(1)</script>\"\nGetHtml \"\"\n");
+    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.out.contains("<a class=\"circle circle1\" "
+                                 "href=\"&quot;><script>alert(1)</script>\"><div>Email</div></a>"))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("href=\"\"><script>")) << run.out.toStdString();
+}
+
 TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
 {
     const struct
