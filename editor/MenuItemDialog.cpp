@@ -223,7 +223,7 @@ void CMenuItemDialog::DecodeAddress()
         }
         if (url.contains(u'#')) {
             const QString bookmark = url.mid(url.indexOf(u'#') + 1);
-            const int entry = ComboFindStringExact(bookmarkList, -1, bookmark);
+            const int entry = FindBookmark(bookmark);
             if (entry >= 0) {
                 bookmarkList->setCurrentIndex(entry);
                 ApplyLayout(Page);
@@ -359,10 +359,26 @@ void CMenuItemDialog::OnBookmarkChanged()
         return;
     Exchange(true);
     const QString bookmark = bookmarkList->itemText(entry);
-    if (bookmark.isEmpty())
+    if (bookmark.isEmpty()) {
         url = BeforeFirst(url, u'#');
-    else if (linkType == Page)
-        url = BeforeFirst(url, u'#') + u'#' + bookmark;
+    } else if (linkType == Page) {
+        // A bookmark alone would be looked for on whatever page the menu
+        // is on: it is linked through the page whose bookmarks the list
+        // shows, and refused when that page has no address.
+        QString page = BeforeFirst(url, u'#');
+        if (page.isEmpty() && bookmarkPage) {
+            page = bookmarkPage->GetAttribute(u"url"_s);
+            if (!page.isEmpty())
+                pageName = bookmarkPage->GetAttribute(u"name"_s);
+        }
+        if (page.isEmpty()) {
+            bookmarkList->setCurrentIndex(0);
+            return;
+        }
+        // The list's address of the bookmark: its name may only show the id.
+        const QVariant fragment = bookmarkList->itemData(entry);
+        url = page + u'#' + (fragment.isValid() ? fragment.toString() : bookmark);
+    }
     Exchange(false);
 }
 
@@ -422,8 +438,17 @@ void CMenuItemDialog::FillBookmarks(CSiteNode* node)
     CSiteNode* page = node ? node : currentPage;
     if (!page || !bookmarkList)
         return;
+    bookmarkPage = page;
     bookmarkList->clear();
     AddComboString(bookmarkList, QString());
-    for (const QString& name : BookmarkNames(*page))
-        AddComboString(bookmarkList, name);
+    for (const CPageBookmark& bookmark : PageBookmarks(*page))
+        bookmarkList->setItemData(AddComboString(bookmarkList, bookmark.name), bookmark.fragment);
+}
+
+int CMenuItemDialog::FindBookmark(const QString& fragment) const
+{
+    // By the address first; a link made by name (before descriptions gave
+    // addresses, or by hand) is found by its name.
+    const int entry = bookmarkList->findData(fragment);
+    return entry >= 0 ? entry : ComboFindStringExact(bookmarkList, -1, fragment);
 }

@@ -69,13 +69,18 @@ CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url)
     return hash > 0 ? find(url.left(hash)) : nullptr;
 }
 
-QStringList BookmarkNames(const CSiteNode& page)
+QList<CPageBookmark> PageBookmarks(const CSiteNode& page)
 {
     static const QString nameAttribute = QStringLiteral("name");
-    QStringList names;
+    static const QString urlAttribute = QStringLiteral("url");
+    QList<CPageBookmark> bookmarks;
     for (const CSiteNode* child = page.FirstChild(); child; child = child->NextSibling()) {
-        if (IsBookmark(*child))
-            names.append(child->GetAttribute(nameAttribute));
+        if (!IsBookmark(*child))
+            continue;
+        CPageBookmark bookmark{child->GetAttribute(nameAttribute), QString()};
+        const QString url = child->GetAttribute(urlAttribute);
+        bookmark.fragment = url.startsWith(u'#') && url.size() > 1 ? url.mid(1) : bookmark.name;
+        bookmarks.append(bookmark);
     }
-    return names;
+    return bookmarks;
 }
