@@ -325,8 +325,11 @@ int CSitePublisher::Run()
     }
     if (!request.objectFile.isEmpty())
         hostFiles << request.objectFile;
-    for (const QString& line : PublishLinkedFiles(object, out, request.publishFolders, hostFiles))
+    const CLinkedFilesReport linked =
+        PublishLinkedFiles(object, out, request.publishFolders, hostFiles, request.linkTexts);
+    for (const QString& line : linked.lines)
         PrintError(line);
+    failures += linked.notCopied;
 
     PrintOutput((PrintableText(QStringLiteral("published %1 of %2 pages into %3")
                                    .arg(pages)

@@ -4,6 +4,7 @@
 #include "host/PageEnhancement.h"
 #include "host/SiteFolder.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,9 @@ struct CSitePublishRequest
     // page; none with publish --plain.
     QList<CPageFile> enhancement;
     QString menuLabel;
+    // By link number, the text to name a link by in the report where the
+    // host gave it another form for the run.
+    QHash<int, QString> linkTexts;
 };
 
 // tessaly-host publish --site-dir: writes the whole tree of a folder into
