@@ -6,7 +6,7 @@
 //
 // The copies go to /dev/shm when there is one, so that the disk's sync time
 // does not hide the work that grows with the items.
-#include "host/PublishedLinks.h"
+#include "publish/PublishedLinks.h"
 #include "module/MenuExtension.h"
 #include "platform/StoredPath.h"
 

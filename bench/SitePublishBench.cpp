@@ -5,8 +5,8 @@
 // pages show whether the peak memory grows with the number of pages (run one
 // case per process, --benchmark_filter, to read each case's own peak).
 #include "host/ModuleLoader.h"
-#include "host/SiteFolder.h"
-#include "host/SitePublisher.h"
+#include "publish/SiteFolder.h"
+#include "publish/SitePublisher.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,7 +4,7 @@
 #include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "host/SiteFolder.h"
+#include "publish/SiteFolder.h"
 #include "platform/ObjectBytes.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "host/ObjectFile.h"
 
-#include "host/HostFiles.h"
+#include "platform/SafeFiles.h"
 #include "module/TessalyExtension.h"
 #include "platform/ObjectBytes.h"
 

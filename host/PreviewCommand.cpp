@@ -2,10 +2,11 @@
 // the module through Draw exactly as a design surface would ask for it.
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
-#include "host/HostFiles.h"
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "host/PngFile.h"
+#include "platform/SafeFiles.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,16 +3,16 @@
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostData.h"
-#include "host/HostFiles.h"
 #include "host/HostOutput.h"
-#include "host/LocalFileLinks.h"
-#include "host/MenuContrast.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "host/PageEnhancement.h"
-#include "host/PublishedLinks.h"
-#include "host/SitePublisher.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/LocalFileLinks.h"
+#include "publish/MenuContrast.h"
+#include "publish/PageEnhancement.h"
+#include "publish/PublishedLinks.h"
+#include "publish/SitePublisher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +22,10 @@
 
 #include <algorithm>
 #include <optional>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +271,24 @@ QStringList HostFileNames(const PublishOptions& options)
     return names;
 }
 
+// A terminal gets one line rewritten in place; a log a line every 500 pages
+// and the count at the end unless that was just said.
+void PrintProgress(int done, int total, bool last)
+{
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (terminal) {
+        if (done % 10 != 0 && !last)
+            return;
+        std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
+    } else {
+        const bool step = done % 500 == 0;
+        if (last == step)
+            return;
+        std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
+    }
+    std::fflush(stderr);
+}
+
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
@@ -295,7 +317,13 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
-    const int status = CSitePublisher(object, std::move(request)).Run();
+    request.progress = PrintProgress;
+    CSitePublisher publisher(object, std::move(request));
+    const int status = publisher.Run();
+    for (const CPublishLine& line : publisher.Report().Lines())
+        PrintError(line.text);
+    if (!publisher.Summary().isEmpty())
+        PrintOutput((PrintableText(publisher.Summary()) + u'\n').toUtf8());
 
     QStringList fonts;
     object.IncludeFonts(fonts);
@@ -321,7 +349,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         return 1;
     }
     QList<CPageFile> enhancement;
-    if (!options.plain && !ReadPageEnhancement(enhancement, &error)) {
+    if (!options.plain && !ReadPageEnhancement(HostDataPath, enhancement, &error)) {
         PrintError(error);
         return 1;
     }

@@ -1,5 +1,5 @@
 #include "host/Commands.h"
-#include "host/HostFiles.h"
+#include "platform/SafeFiles.h"
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ScriptRunner.h"

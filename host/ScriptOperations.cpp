@@ -2,9 +2,10 @@
 
 #include "host/CommandOptions.h"
 #include "host/HostApplication.h"
-#include "host/HostFiles.h"
 #include "host/ObjectFile.h"
+#include "host/PngFile.h"
 #include "module/TessalyExtension.h"
+#include "platform/SafeFiles.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // edit and publish hand it to the module.
 #include "host/Commands.h"
 #include "host/HostOutput.h"
-#include "host/SiteFolder.h"
+#include "publish/SiteFolder.h"
 
 namespace {
 

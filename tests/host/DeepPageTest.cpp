@@ -2,10 +2,10 @@
 // nesting, and site and publish --site-dir on a folder holding one. These
 // programs end quickly only while the bound holds; CTest's timeout catches a
 // host that hangs on the page instead.
-#include "host/HtmlPage.h"
+#include "publish/HtmlPage.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "host/PageNesting.h"
+#include "publish/PageNesting.h"
 #include "tests/host/TestFiles.h"
 
 #include <QDir>

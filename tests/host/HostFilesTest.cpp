@@ -1,5 +1,5 @@
 // The host's one file helper and its one escaping, in process.
-#include "host/HostFiles.h"
+#include "platform/SafeFiles.h"
 #include "host/HostOutput.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // Where a host inserts into a page, as a browser's parser reads the page, and
 // how what it inserts is written in the page's character set.
-#include "host/HtmlPage.h"
-#include "host/MenuInjector.h"
-#include "host/PageCharset.h"
+#include "publish/HtmlPage.h"
+#include "publish/MenuInjector.h"
+#include "publish/PageCharset.h"
 
 #include <QDirIterator>
 #include <QFile>

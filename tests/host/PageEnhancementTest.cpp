@@ -1,7 +1,7 @@
 // The host's page enhancement tags and the caption contrast check, against
 // the texts the real module code generates.
-#include "host/PageEnhancement.h"
-#include "host/MenuContrast.h"
+#include "publish/PageEnhancement.h"
+#include "publish/MenuContrast.h"
 #include "module/MenuExtension.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What tessaly-host writes lands whole or not at all, never through a link;
 // what it reads is bounded; what it prints is one printable line. Run as a
 // program on real files: a full tmpfs, symbolic links, devices, pipes.
-#include "host/PageEnhancement.h"
+#include "publish/PageEnhancement.h"
 #include "module/MenuExtension.h"
 #include "tests/platform/ArchiveBytes.h"
 

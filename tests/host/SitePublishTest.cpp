@@ -4,13 +4,13 @@
 // order mark, a title with quotes and &, a symbolic link out of the folder),
 // run as the program, and the publisher in process for what only the object
 // shows.
-#include "host/HtmlPage.h"
-#include "host/LocalFileLinks.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "host/SitePublisher.h"
 #include "platform/Archive.h"
 #include "platform/StoredPath.h"
+#include "publish/HtmlPage.h"
+#include "publish/LocalFileLinks.h"
+#include "publish/SitePublisher.h"
 #include "tests/host/TestFiles.h"
 
 #include <QBuffer>

@@ -1,11 +1,10 @@
-#include "host/SitePublisher.h"
+#include "publish/SitePublisher.h"
 
-#include "host/HostFiles.h"
-#include "host/HostOutput.h"
-#include "host/PublishedLinks.h"
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/PublishedLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,14 +126,14 @@ bool CSitePublisher::MakeFolder(const QString& relative)
         if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
             if (S_ISDIR(info.st_mode))
                 continue;
-            PrintError(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
+            report.Error(QStringLiteral("cannot write into %1: %2")
+                             .arg(path, S_ISLNK(info.st_mode)
+                                            ? QStringLiteral("it is a symbolic link")
+                                            : QStringLiteral("it is not a folder")));
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            PrintError(
+            report.Error(
                 QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
             return false;
         }
@@ -149,7 +147,7 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
         return false;
     QString error;
     if (!CopyFileWhole(entry.absolute, out + u'/' + entry.path, &error)) {
-        PrintError(error);
+        report.Error(error);
         return false;
     }
     return true;
@@ -160,7 +158,7 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     QByteArray page;
     QString error;
     if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page, &error)) {
-        PrintError(error);
+        report.Error(error);
         return false;
     }
     QByteArray published;
@@ -168,7 +166,7 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     if (!CMenuInjector(request.elementId)
              .Inject(page, InsertionForDepth(entry.depth), published, &reason,
                      entry.Parsed(page) ? entry.page.get() : nullptr)) {
-        PrintError(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
+        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
         published = page;
     }
     if (inPlace && published == page)
@@ -184,7 +182,7 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
             return true;
     }
     if (!WriteFileWhole(target, published, &error)) {
-        PrintError(error);
+        report.Error(error);
         return false;
     }
     return true;
@@ -195,16 +193,16 @@ bool CSitePublisher::CopyJQuery()
     QByteArray bytes;
     QString error;
     if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
-        PrintError(error);
+        report.Error(error);
         return false;
     }
     // The pages name the file by its version.
     if (!bytes.left(200).contains("v1.12.4")) {
-        PrintError(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
+        report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
         return false;
     }
     if (!WriteFileWhole(out + u'/' + jQueryName, bytes, &error)) {
-        PrintError(error);
+        report.Error(error);
         return false;
     }
     return true;
@@ -212,41 +210,27 @@ bool CSitePublisher::CopyJQuery()
 
 void CSitePublisher::Progress(int done, int total, bool last)
 {
-    if (total <= progressThreshold)
-        return;
-    // A terminal gets one line rewritten in place; a log a line per step.
-    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    if (terminal) {
-        if (done % 10 != 0 && !last)
-            return;
-        std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
-    } else {
-        // Every 500 pages, and the count at the end unless that was just said.
-        const bool step = done % 500 == 0;
-        if (last == step)
-            return;
-        std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
-    }
-    std::fflush(stderr);
+    if (total > progressThreshold && request.progress)
+        request.progress(done, total, last);
 }
 
 int CSitePublisher::Run()
 {
     // A wrong folder name leaves no empty OUT behind.
     if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
-        PrintError(QStringLiteral("%1: %2").arg(
+        report.Error(QStringLiteral("%1: %2").arg(
             request.siteDir,
             siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
         return 1;
     }
     const QFileInfo outInfo(request.outDir);
     if (outInfo.exists() && !outInfo.isDir()) {
-        PrintError(
+        report.Error(
             QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
         return 1;
     }
     if (!QDir().mkpath(request.outDir)) {
-        PrintError(QStringLiteral("cannot create the folder %1").arg(request.outDir));
+        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
@@ -254,12 +238,12 @@ int CSitePublisher::Run()
     CSiteFolder site;
     QString error;
     if (!site.Scan(request.siteDir, &error, out)) {
-        PrintError(error);
+        report.Error(error);
         return 1;
     }
     inPlace = out == site.Root();
     for (const QString& problem : site.Problems())
-        PrintError(problem);
+        report.Error(problem);
     failures += int(site.Problems().size());
 
     const QString description = site.Description(QStringLiteral("index.html"));
@@ -275,8 +259,8 @@ int CSitePublisher::Run()
             continue;
         switch (entry.kind) {
         case Kind::LinkOut:
-            PrintError(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
-                           .arg(entry.path, request.siteDir));
+            report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
+                               .arg(entry.path, request.siteDir));
             break;
         case Kind::Folder:
             if (!inPlace && !MakeFolder(entry.path))
@@ -306,7 +290,7 @@ int CSitePublisher::Run()
         ++failures;
     for (const QString& resource : request.resources) {
         if (resource != jQueryName)
-            PrintError(
+            report.Warning(
                 QStringLiteral("the pages name %1, which this host cannot provide").arg(resource));
     }
     // The linked files go to OUT's top, never over a file of the site.
@@ -314,7 +298,7 @@ int CSitePublisher::Run()
     for (const CPageFile& file : request.enhancement) {
         hostFiles << out + u'/' + file.name;
         if (!WriteFileWhole(out + u'/' + file.name, file.bytes, &error)) {
-            PrintError(error);
+            report.Error(error);
             ++failures;
         }
     }
@@ -327,15 +311,17 @@ int CSitePublisher::Run()
         hostFiles << request.objectFile;
     const CLinkedFilesReport linked =
         PublishLinkedFiles(object, out, request.publishFolders, hostFiles, request.linkTexts);
-    for (const QString& line : linked.lines)
-        PrintError(line);
+    for (const QString& line : linked.lines) {
+        if (line.startsWith(u"linked file copied"))
+            report.Copied(line);
+        else
+            report.Error(line);
+    }
     failures += linked.notCopied;
 
-    PrintOutput((PrintableText(QStringLiteral("published %1 of %2 pages into %3")
-                                   .arg(pages)
-                                   .arg(site.PageCount())
-                                   .arg(out)) +
-                 u'\n')
-                    .toUtf8());
+    summary = QStringLiteral("published %1 of %2 pages into %3")
+                  .arg(pages)
+                  .arg(site.PageCount())
+                  .arg(out);
     return failures > 0 ? 1 : 0;
 }

@@ -1,4 +1,4 @@
-#include "host/PageCharset.h"
+#include "publish/PageCharset.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

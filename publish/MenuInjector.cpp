@@ -1,6 +1,6 @@
-#include "host/MenuInjector.h"
+#include "publish/MenuInjector.h"
 
-#include "host/HtmlPage.h"
+#include "publish/HtmlPage.h"
 
 #include <optional>
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The host's own addition to the pages it publishes: keyboard, screen reader,
 // touch and reduced-motion support for the menus on them, in one script and one
 // stylesheet that sit beside the page's jQuery file. Both read only the markup
@@ -20,10 +22,13 @@ struct CPageFile
     QByteArray bytes;
 };
 
-// The files' bytes from the host's data folder (HostDataPath), read before a
-// command writes anything so that a host without them fails without a half
-// site. False with a message for people naming the missing file.
-bool ReadPageEnhancement(QList<CPageFile>& files, QString* error);
+// Where a data file of the host lies, given its name.
+using CDataPath = std::function<QString(const QString& fileName)>;
+
+// The files' bytes from the host's data folder, read before anything is
+// written so that a host without them fails without a half site. False with
+// a message for people naming the missing file.
+bool ReadPageEnhancement(const CDataPath& dataPath, QList<CPageFile>& files, QString* error);
 
 // What the trigger is called for assistive technology when no word stands on it.
 QString DefaultMenuLabel();

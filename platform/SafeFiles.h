@@ -3,9 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-class QImage;
-
-// Every file tessaly-host writes or reads goes through these functions.
+// Every file the host and the publisher write or read goes through these
+// functions.
 //
 // A write lands whole or not at all: the bytes go to a new temporary file in
 // the target's folder; every write, the sync and the close are checked, and
@@ -48,9 +47,6 @@ bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error
 // A copy of the regular file `source`, written as WriteFileWhole writes, in
 // pieces (a file of any size), with the source's mode and modification time.
 bool CopyFileWhole(const QString& source, const QString& target, QString* error);
-
-// The image as a PNG file, written as WriteFileWhole writes.
-bool WritePngFile(const QString& path, const QImage& image, QString* error);
 
 // The file's bytes. False with a message naming the file when it is missing,
 // a folder, a device, larger than the limit, or unreadable.

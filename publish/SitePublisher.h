@@ -1,8 +1,9 @@
 #pragma once
 
-#include "host/MenuInjector.h"
-#include "host/PageEnhancement.h"
-#include "host/SiteFolder.h"
+#include "publish/MenuInjector.h"
+#include "publish/PageEnhancement.h"
+#include "publish/PublishReport.h"
+#include "publish/SiteFolder.h"
 
 #include <QHash>
 #include <QString>
@@ -39,14 +40,16 @@ struct CSitePublishRequest
     // By link number, the text to name a link by in the report where the
     // host gave it another form for the run.
     QHash<int, QString> linkTexts;
+    // Called as pages are done on sites large enough to take a while.
+    std::function<void(int done, int total, bool last)> progress;
 };
 
 // tessaly-host publish --site-dir: writes the whole tree of a folder into
 // OUT, every page that --pages matches with the menu in it, the links right
 // from each page's own folder, the jQuery file and the linked files at OUT's
 // top (none of which replaces a file of the site or the object file). Nothing is written outside
-// OUT or through a symbolic link; every file is replaced through a temporary file (HostFiles);
-// every problem is one line on stderr and the other files are still written.
+// OUT or through a symbolic link; every file is replaced through a temporary file (SafeFiles);
+// every problem is one line of the report and the other files are still written.
 class CSitePublisher
 {
 public:
@@ -54,6 +57,9 @@ public:
 
     // The exit status: 0 done, 1 when something could not be read or written.
     int Run();
+    const CPublishReport& Report() const { return report; }
+    // "published 3 of 4 pages into OUT", once Run is done.
+    const QString& Summary() const { return summary; }
 
     // The link as it reads from a page `depth` folders below the top: a page
     // link of the site ("./about.html") and a linked file's published
@@ -79,4 +85,6 @@ private:
     bool inPlace = false;
     std::map<int, QString> markupByDepth;
     int failures = 0;
+    CPublishReport report;
+    QString summary;
 };

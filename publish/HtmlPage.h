@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/PageCharset.h"
+#include "publish/PageCharset.h"
 
 #include <QByteArray>
 #include <QList>

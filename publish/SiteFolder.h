@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/HostFiles.h"
+#include "platform/SafeFiles.h"
 
 #include <QList>
 #include <QString>

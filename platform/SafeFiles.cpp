@@ -1,10 +1,8 @@
-#include "host/HostFiles.h"
+#include "platform/SafeFiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 
 #include <cerrno>
 #include <cstring>
@@ -182,16 +180,6 @@ bool CopyFileWhole(const QString& source, const QString& target, QString* error)
     if (!written && readFailed && error)
         *error = QStringLiteral("%1: read error, not copied: %2").arg(source, *error);
     return written;
-}
-
-bool WritePngFile(const QString& path, const QImage& image, QString* error)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return Fail(error, QStringLiteral("%1: cannot encode the picture as PNG").arg(path));
-    return WriteFileWhole(path, bytes, error);
 }
 
 bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& bytes,

@@ -1,4 +1,4 @@
-#include "host/MenuContrast.h"
+#include "publish/MenuContrast.h"
 
 #include <QRegularExpression>
 

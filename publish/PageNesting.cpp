@@ -1,4 +1,4 @@
-#include "host/PageNesting.h"
+#include "publish/PageNesting.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "host/PublishedLinks.h"
+#include "publish/PublishedLinks.h"
 
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"

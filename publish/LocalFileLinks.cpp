@@ -1,4 +1,4 @@
-#include "host/LocalFileLinks.h"
+#include "publish/LocalFileLinks.h"
 
 #include "module/TessalyExtension.h"
 #include "platform/StoredPath.h"

@@ -1,6 +1,6 @@
-#include "host/HtmlPage.h"
+#include "publish/HtmlPage.h"
 
-#include "host/PageNesting.h"
+#include "publish/PageNesting.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,6 @@
-#include "host/PageEnhancement.h"
+#include "publish/PageEnhancement.h"
 
-#include "host/HostData.h"
-#include "host/HostFiles.h"
+#include "platform/SafeFiles.h"
 
 namespace {
 
@@ -22,12 +21,12 @@ QStringList PageEnhancementFiles()
     return {QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)};
 }
 
-bool ReadPageEnhancement(QList<CPageFile>& files, QString* error)
+bool ReadPageEnhancement(const CDataPath& dataPath, QList<CPageFile>& files, QString* error)
 {
     for (const QString& name : PageEnhancementFiles()) {
         QByteArray bytes;
         QString reason;
-        if (!ReadFileBounded(HostDataPath(name), textFileLimit, bytes, &reason)) {
+        if (!ReadFileBounded(dataPath(name), textFileLimit, bytes, &reason)) {
             *error = QStringLiteral("cannot read the page enhancement: %1 (build or install the "
                                     "host again, or publish with --plain)")
                          .arg(reason);

@@ -1,7 +1,7 @@
-#include "host/SiteFolder.h"
+#include "publish/SiteFolder.h"
 
-#include "host/HostFiles.h"
-#include "host/HtmlPage.h"
+#include "platform/SafeFiles.h"
+#include "publish/HtmlPage.h"
 
 #include <QCollator>
 #include <QDir>
