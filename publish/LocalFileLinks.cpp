@@ -85,7 +85,7 @@ CLocalFileLinks::CLocalFileLinks(CTessalyExtension& extension, const QString& si
     for (int i = 0; i < count; ++i) {
         const QString link = object.GetURL(i);
         QString reason;
-        QString stored = StoredForm(link, siteDir, &reason);
+        const QString stored = StoredForm(link, siteDir, &reason);
         // Such a link never reaches the page: there it would name the disk.
         if (!reason.isEmpty())
             refused << QStringLiteral("linked file not copied: %1: %2 (the page links nowhere)")
