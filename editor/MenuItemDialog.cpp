@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using Id = MenuItemId::Id;
@@ -242,8 +244,15 @@ void CMenuItemDialog::DecodeAddress()
         ApplyLayout(Email);
     } else if (scheme == u"file") {
         ApplyLayout(File);
+        // The path after the scheme, with or without "//" and in any case:
+        // "file:C:\x.pdf" and "FILE://C:/X.PDF" name a file too, and a path
+        // taken from "file://" alone would be lost on OK.
         if (const qsizetype at = url.indexOf(u"file://"); at >= 0)
             fileName = url.mid(at + 7);
+        else
+            fileName = url.mid(colon + 1 + (url.mid(colon + 1, 2) == u"//" ? 2 : 0));
+        openedFileLink = url;
+        openedFileName = fileName;
         FindControl<QLineEdit>(this, Id::fileField)->setText(fileName);
     } else if (scheme == u"smartlink") {
         ApplyLayout(Smart);
@@ -407,7 +416,8 @@ void CMenuItemDialog::accept()
         return;
     urlBox->AddCurrentText();
     if (linkType == File)
-        url = u"file://"_s + fileName;
+        url = !openedFileLink.isEmpty() && fileName == openedFileName ? openedFileLink
+                                                                      : u"file://"_s + fileName;
     Exchange(false);
     if (Exchange(true))
         QDialog::accept();
@@ -441,8 +451,24 @@ void CMenuItemDialog::FillBookmarks(CSiteNode* node)
     bookmarkPage = page;
     bookmarkList->clear();
     AddComboString(bookmarkList, QString());
-    for (const CPageBookmark& bookmark : PageBookmarks(*page))
-        bookmarkList->setItemData(AddComboString(bookmarkList, bookmark.name), bookmark.fragment);
+    // The page's headings first, in the page's order: on a real site most
+    // ids belong to its template (navigation, sidebars, scripts), and those
+    // follow in the list's sorted order. Each entry keeps the address it
+    // links by: its name may only show the id.
+    const QList<CPageBookmark> bookmarks = PageBookmarks(*page);
+    QList<CPageBookmark> others;
+    for (const CPageBookmark& bookmark : bookmarks) {
+        if (bookmark.heading)
+            bookmarkList->addItem(bookmark.name, bookmark.fragment);
+        else
+            others.append(bookmark);
+    }
+    std::stable_sort(others.begin(), others.end(),
+                     [](const CPageBookmark& a, const CPageBookmark& b) {
+                         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+                     });
+    for (const CPageBookmark& bookmark : others)
+        bookmarkList->addItem(bookmark.name, bookmark.fragment);
 }
 
 int CMenuItemDialog::FindBookmark(const QString& fragment) const

@@ -31,6 +31,18 @@ int RunNew(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(error);
         return 1;
     }
+    // What a new user does next, with the file as it was named.
+    const QString file = ShellWord(files[0]);
+    PrintOutput(
+        (PrintableText(
+             QStringLiteral("%1: a new menu with the default items and style").arg(files[0])) +
+         u'\n' + PrintableText(QStringLiteral("  edit it:    tessaly-host edit %1").arg(file)) +
+         u'\n' +
+         PrintableText(
+             QStringLiteral("  publish it: tessaly-host publish %1 --site-dir SITE --out OUT")
+                 .arg(file)) +
+         u'\n')
+            .toUtf8());
     return 0;
 }
 
@@ -41,7 +53,7 @@ const CHostCommand& NewCommand()
     static const CHostCommand command{
         {QStringLiteral("new"),
          QStringLiteral("new FILE.orv [--force]"),
-         QStringLiteral("write a new object's bytes"),
+         QStringLiteral("write a new menu, with the default items and style"),
          {
              {QStringLiteral("force"), QString(),
               QStringLiteral("replace FILE.orv when it exists (otherwise it is left alone)")},

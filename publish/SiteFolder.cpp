@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -354,6 +355,7 @@ void CSiteFolder::ReadPages()
             if (!entry.page->Title().isEmpty())
                 entry.name = entry.page->Title();
             entry.bookmarks = entry.page->Bookmarks();
+            entry.headings = entry.page->HeadingBookmarks();
         }
     };
     const qsizetype workers =
@@ -412,12 +414,17 @@ QString CSiteFolder::Description(const QString& currentPage) const
             continue;
         }
         text += QStringLiteral(">\n");
+        // heading="true" lets an item dialog offer a page's headings first; a
+        // reader that knows nothing of it reads the bookmark as before.
+        const QSet<QString> headings(entry.headings.cbegin(), entry.headings.cend());
         for (const QString& bookmark : entry.bookmarks) {
             const QString name = DescriptionName(bookmark);
             text += Indent(entry.depth + 2) + QStringLiteral("<bookmark name=\"%1\"").arg(name);
             // Where the shown name is not the id, the link takes the id itself.
             if (name != bookmark || bookmark.contains(u'&'))
                 text += QStringLiteral(" url=\"%1\"").arg(BookmarkUrl(bookmark));
+            if (headings.contains(bookmark))
+                text += QStringLiteral(" heading=\"true\"");
             text += QStringLiteral("/>\n");
         }
         text += Indent(entry.depth + 1) + QStringLiteral("</page>\n");

@@ -289,6 +289,13 @@ int CSitePublisher::Run()
 
     int pages = 0;
     int done = 0;
+    // The page to open to see the menu: the site's front page, else the
+    // first that got the menu.
+    QString pageToOpen;
+    const auto isFrontPage = [](const QString& path) {
+        return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
+               path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
+    };
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         using Kind = CSiteFolder::Entry::Kind;
         // In place, what a link inside the folder leads to is published
@@ -311,9 +318,12 @@ int CSitePublisher::Run()
                 break;
             }
             if (Matches(entry.path, request.pageGlobs)) {
-                if (PublishPage(entry))
+                if (PublishPage(entry)) {
                     ++pages;
-                else
+                    if (pageToOpen.isEmpty() ||
+                        (isFrontPage(entry.path) && !isFrontPage(pageToOpen)))
+                        pageToOpen = entry.path;
+                } else
                     ++failures;
                 Progress(++done, site.PageCount());
                 break;
@@ -378,5 +388,7 @@ int CSitePublisher::Run()
                   .arg(pages)
                   .arg(site.PageCount())
                   .arg(out);
+    if (!pageToOpen.isEmpty())
+        summary += QStringLiteral("; open %1/%2 in a browser").arg(out, pageToOpen);
     return failures > 0 ? 1 : 0;
 }

@@ -73,11 +73,14 @@ QList<CPageBookmark> PageBookmarks(const CSiteNode& page)
 {
     static const QString nameAttribute = QStringLiteral("name");
     static const QString urlAttribute = QStringLiteral("url");
+    static const QString headingAttribute = QStringLiteral("heading");
     QList<CPageBookmark> bookmarks;
     for (const CSiteNode* child = page.FirstChild(); child; child = child->NextSibling()) {
         if (!IsBookmark(*child))
             continue;
-        CPageBookmark bookmark{child->GetAttribute(nameAttribute), QString()};
+        CPageBookmark bookmark{
+            child->GetAttribute(nameAttribute), QString(),
+            child->GetAttribute(headingAttribute).compare(u"true", Qt::CaseInsensitive) == 0};
         const QString url = child->GetAttribute(urlAttribute);
         bookmark.fragment = url.startsWith(u'#') && url.size() > 1 ? url.mid(1) : bookmark.name;
         bookmarks.append(bookmark);
