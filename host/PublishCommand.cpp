@@ -8,6 +8,7 @@
 #include "host/ObjectFile.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/LocalFileLinks.h"
 #include "publish/MenuContrast.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
@@ -264,7 +265,8 @@ QStringList HostFileNames(const PublishOptions& options)
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
-                const QString& jQuerySource, const QList<CPageFile>& enhancement)
+                const QString& jQuerySource, const QList<CPageFile>& enhancement,
+                const QHash<int, QString>& linkTexts)
 {
     CSitePublishRequest request;
     request.siteDir = options.siteDir;
@@ -284,6 +286,7 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
     request.enhancement = enhancement;
     request.menuLabel = options.menuLabel;
+    request.linkTexts = linkTexts;
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
@@ -336,7 +339,12 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         object->Move(&options.rect);
         QStringList folders = options.publishFolders;
         object->SetPublishFolders(folders);
-        return PublishSite(*object, options, jQuerySource, enhancement);
+        const CLocalFileLinks localLinks(*object, QFileInfo(options.siteDir).absoluteFilePath());
+        for (const QString& line : localLinks.Refused())
+            PrintError(line);
+        const int status =
+            PublishSite(*object, options, jQuerySource, enhancement, localLinks.OwnTexts());
+        return localLinks.Refused().isEmpty() ? status : 1;
     }
 
     // Before anything is made: a menu that does not load leaves no folder.
@@ -401,14 +409,21 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     QStringList folders = options.publishFolders;
     object->SetPublishFolders(folders);
 
+    // A link into this disk never reaches the page: it is the copy's
+    // address, and a link whose file could not be copied fails the run.
+    const CLocalFileLinks localLinks(*object, QString());
+    for (const QString& line : localLinks.Refused())
+        PrintError(line);
     QStringList hostFiles;
     for (const QString& name : HostFileNames(options))
         hostFiles << QDir(options.outDir).filePath(name);
     if (!options.objectFile.isEmpty())
         hostFiles << options.objectFile;
-    for (const QString& line :
-         PublishLinkedFiles(*object, options.outDir, options.publishFolders, hostFiles))
+    const CLinkedFilesReport linked = PublishLinkedFiles(
+        *object, options.outDir, options.publishFolders, hostFiles, localLinks.OwnTexts());
+    for (const QString& line : linked.lines)
         PrintError(line);
+    const bool linksFailed = linked.notCopied > 0 || !localLinks.Refused().isEmpty();
 
     const QString pagePath = QDir(options.outDir).filePath(pageName);
     const std::optional<QByteArray> page = BuildPage(*object, options, resources);
@@ -438,7 +453,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
                 QStringLiteral("fonts used from the visitor's system: %1").arg(fonts.join(u", "))) +
             u'\n';
     PrintOutput(summary.toUtf8());
-    return 0;
+    return linksFailed ? 1 : 0;
 }
 
 } // namespace

@@ -374,12 +374,15 @@ int CSitePublisher::Run()
     }
     if (!request.objectFile.isEmpty())
         hostFiles << request.objectFile;
-    for (const QString& line : PublishLinkedFiles(object, out, request.publishFolders, hostFiles)) {
+    const CLinkedFilesReport linked =
+        PublishLinkedFiles(object, out, request.publishFolders, hostFiles, request.linkTexts);
+    for (const QString& line : linked.lines) {
         if (line.startsWith(u"linked file copied"))
             report.Copied(line);
         else
-            report.Warning(line);
+            report.Error(line);
     }
+    failures += linked.notCopied;
 
     summary = QStringLiteral("published %1 of %2 pages into %3")
                   .arg(pages)
