@@ -3,6 +3,7 @@
 #include "module/TessalyExtension.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/LocalFileLinks.h"
 #include "publish/MenuContrast.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
@@ -143,15 +144,17 @@ void CPublisher::PublishLinkedFiles(const QStringList& runFiles)
         hostFiles << out + u'/' + file.name;
     if (!request.objectFile.isEmpty())
         hostFiles << request.objectFile;
-    QList<CLinkedCopy> copies;
-    for (const QString& line :
-         ::PublishLinkedFiles(object, out, request.publishFolders, hostFiles, &copies)) {
+    const CLinkedFilesReport linked =
+        ::PublishLinkedFiles(object, out, request.publishFolders, hostFiles, linkTexts);
+    // A link whose file is not in OUT leads nowhere: the run fails.
+    for (const QString& line : linked.lines) {
         if (line.startsWith(u"linked file copied"))
             report.Copied(line);
         else
-            report.Warning(line);
+            report.Error(line);
     }
-    for (const CLinkedCopy& copy : copies) {
+    failures += linked.notCopied;
+    for (const CLinkedCopy& copy : linked.copies) {
         const QString relative = QDir(out).relativeFilePath(copy.copy);
         if (!relative.startsWith(u"../"))
             cache.RecordWritten(CPublishCache::Kind::Linked, relative, copy.source);
@@ -205,6 +208,16 @@ int CPublisher::Run()
     object.Move(&request.rect);
     QStringList folders = request.publishFolders;
     object.SetPublishFolders(folders);
+
+    // A link into this disk in a form the module does not copy is given the
+    // stored form for the run (and its own text back at the end): the pages
+    // never name the disk.
+    const CLocalFileLinks localLinks(
+        object, request.siteDir.isEmpty() ? QString() : QFileInfo(request.siteDir).absoluteFilePath());
+    for (const QString& line : localLinks.Refused())
+        report.Error(line);
+    failures += int(localLinks.Refused().size());
+    linkTexts = localLinks.OwnTexts();
 
     QString error;
     const QString firstPage =

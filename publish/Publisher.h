@@ -5,6 +5,7 @@
 #include "publish/PublishReport.h"
 #include "publish/PublishRequest.h"
 
+#include <QHash>
 #include <QString>
 
 class CTessalyExtension;
@@ -41,5 +42,6 @@ private:
     CPublishCache cache;
     CPublishReport report;
     QString out; // canonical, no trailing "/"
+    QHash<int, QString> linkTexts; // the links' own texts where the run changed them
     int failures = 0;
 };

@@ -81,6 +81,23 @@ QString CSiteFolder::DescriptionName(QString text)
     return text;
 }
 
+QString CSiteFolder::BookmarkUrl(const QString& id)
+{
+    // A browser looks for the id as written and then percent-decoded, so
+    // every id survives this; "&" would be read as a character reference in
+    // the link's attribute, and "%" must stand for itself.
+    QString url = QStringLiteral("#");
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'<' || u == u'>' || u == u'&' || u == u' ' || u == u'%' ||
+            u == u'#' || u < 0x20 || u == 0x7F)
+            url += QStringLiteral("%%1").arg(uint(u), 2, 16, QChar(u'0')).toUpper();
+        else
+            url += c;
+    }
+    return url;
+}
+
 QString CSiteFolder::PageUrl(const QString& path)
 {
     // Beyond what the description cannot carry (" < > and the blank), a
@@ -421,10 +438,20 @@ QString CSiteFolder::Description(const QString& currentPage) const
         // reader that knows nothing of it reads the bookmark as before.
         const QSet<QString> headings(entry.headings.cbegin(), entry.headings.cend());
         for (const QString& bookmark : entry.bookmarks) {
+            const QString name = DescriptionName(bookmark);
             indent(entry.depth + 2);
             text += u"<bookmark name=\"";
-            text += DescriptionName(bookmark);
-            text += headings.contains(bookmark) ? u"\" heading=\"true\"/>\n" : u"\"/>\n";
+            text += name;
+            text += u'"';
+            // Where the shown name is not the id, the link takes the id itself.
+            if (name != bookmark || bookmark.contains(u'&')) {
+                text += u" url=\"";
+                text += BookmarkUrl(bookmark);
+                text += u'"';
+            }
+            if (headings.contains(bookmark))
+                text += u" heading=\"true\"";
+            text += u"/>\n";
         }
         indent(entry.depth + 1);
         text += u"</page>\n";

@@ -7,6 +7,7 @@
 #include "publish/PublishRequest.h"
 #include "publish/SiteFolder.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 

@@ -134,6 +134,7 @@ function angle(a) {
 
 test('object files the test writes load and store back byte for byte', () => {
   const fresh = path.join(sitesDir, 'fresh.orv');
+  fs.rmSync(fresh, { force: true });
   host(['new', fresh]);
   assert.deepEqual(orv.encode(orv.defaults()), fs.readFileSync(fresh), 'defaults as a new object stores them');
   for (const { file } of Object.values(sites).filter((s) => s.file)) {

@@ -143,11 +143,12 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     SafeFiles, FullDisk,
     testing::Values(
-        FullDiskRow{"newReplacesNothing",
-                    {QStringLiteral("new"), QStringLiteral("{disk}menu.orv")},
-                    {},
-                    "menu.orv",
-                    {QStringLiteral("menu.orv")}},
+        FullDiskRow{
+            "newReplacesNothing",
+            {QStringLiteral("new"), QStringLiteral("{disk}menu.orv"), QStringLiteral("--force")},
+            {},
+            "menu.orv",
+            {QStringLiteral("menu.orv")}},
         FullDiskRow{"newOfAFileNotThereBefore",
                     {QStringLiteral("new"), QStringLiteral("{disk}fresh.orv")},
                     {},
@@ -356,7 +357,8 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
     const HostRun run =
         Host({QStringLiteral("publish"), Path("hostile.orv"), QStringLiteral("--out"), Path("out")},
              {}, dir.path());
-    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    // The linked file is not copied (there is no drive root): a failure.
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors[0].contains(u"file://C:\\a\\x1b[2J\\x07\\x0d\\x0afake line.pdf"))
         << run.errors[0].toStdString();

@@ -258,25 +258,25 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
     object.Settings().menuItems[4].subItems.Add(sub);
     SaveObject(object, Path(u"links.orv"_qs));
 
+    // A link whose file is not copied leads nowhere: the run fails.
     const PublishRun run =
         Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
                  Path(u"drive"_qs), u"--publish-folders"_qs, u"pdf|docs,jpg|..\\up"_qs});
-    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadAll(Path(u"out/docs/report.pdf"_qs)), "%PDF report");
     EXPECT_FALSE(QFileInfo::exists(Path(u"up/a.jpg"_qs)));
 
     // One line per file copied, naming the file and its copy, and one per
-    // link not copied, naming the link and why, in link order.
-    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
+    // link not copied, naming the link and why, in link order. The address
+    // with slashes is the same file.
+    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
     EXPECT_EQ(run.errors[0], u"tessaly-host: linked file copied: \""_qs +
                                  Path(u"drive/docs/report.pdf"_qs) + u"\" to \""_qs +
                                  Path(u"out/docs/report.pdf"_qs) + u'"');
     EXPECT_TRUE(run.errors[1].contains(u"missing.pdf"_qs) &&
                 run.errors[1].contains(u"does not exist"_qs))
         << run.errors[1].toStdString();
-    EXPECT_TRUE(run.errors[2].contains(u"file:///C:/docs/report.pdf"_qs))
-        << run.errors[2].toStdString();
-    for (int i : {3, 4})
+    for (int i : {2, 3})
         EXPECT_TRUE(run.errors[i].contains(u"leaves the publish folder"_qs))
             << run.errors[i].toStdString();
 
@@ -284,6 +284,64 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
     EXPECT_TRUE(page.contains(
         u"<a class=\"circle circle1\" href=\"./docs/report.pdf\" target=\"_blank\">"_qs));
     EXPECT_TRUE(page.contains(u"<a class=\"circle circle2\" href=\"./docs/missing.pdf\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle3\" href=\"./docs/report.pdf\">"_qs));
+}
+
+// A Linux path, as a file address or bare, is copied as the stored form is,
+// and the page links the copy: it never names the designer's disk. A path
+// from a site's top that is nothing on this disk is an address, not a file.
+TEST_F(PublishCommand, LinuxFileLinksAreCopiedAndNeverLinkIntoTheDisk)
+{
+    WriteAll(Path(u"mine/price-list.pdf"_qs), "%PDF prices");
+    WriteAll(Path(u"mine/notes.txt"_qs), "notes");
+    WriteAll(Path(u"mine/back\\slash.pdf"_qs), "%PDF backslash");
+    const QString links[] = {
+        u"file://"_qs + Path(u"mine/price-list.pdf"_qs),
+        Path(u"mine/notes.txt"_qs),
+        u"file://localhost"_qs + Path(u"mine/gone.pdf"_qs),
+        Path(u"mine/back\\slash.pdf"_qs),
+        u"file://"_qs + Path(u"mine"_qs),
+        u"/orvalle-nowhere/intro.html"_qs,
+    };
+    CMenuExtension object;
+    for (int i = 0; i < 5; ++i)
+        object.Settings().menuItems[i].url = links[i];
+    CMenuItem sixth;
+    sixth.url = links[5];
+    object.Settings().menuItems.Add(sixth);
+    SaveObject(object, Path(u"links.orv"_qs));
+    const QByteArray stored = ReadAll(Path(u"links.orv"_qs));
+
+    const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].contains(u"linked file not copied: "_qs + links[3]) &&
+                run.errors[0].contains(u"with a \"\\\" in it"_qs))
+        << run.errors[0].toStdString();
+    EXPECT_EQ(run.errors[1], u"tessaly-host: linked file copied: \""_qs +
+                                 Path(u"mine/price-list.pdf"_qs) + u"\" to \""_qs +
+                                 Path(u"out/price-list.pdf"_qs) + u'"');
+    EXPECT_TRUE(run.errors[2].contains(u"linked file copied: \""_qs + Path(u"mine/notes.txt"_qs)))
+        << run.errors[2].toStdString();
+    // Named as the menu has it, with why.
+    EXPECT_TRUE(run.errors[3].startsWith(u"tessaly-host: linked file not copied: "_qs + links[2] +
+                                         u": "_qs) &&
+                run.errors[3].contains(u"does not exist"_qs))
+        << run.errors[3].toStdString();
+    EXPECT_TRUE(run.errors[4].contains(u"is not a regular file"_qs)) << run.errors[4].toStdString();
+    EXPECT_EQ(ReadAll(Path(u"out/price-list.pdf"_qs)), "%PDF prices");
+    EXPECT_EQ(ReadAll(Path(u"out/notes.txt"_qs)), "notes");
+
+    const QString page = Page();
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle1\" href=\"./price-list.pdf\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle2\" href=\"./notes.txt\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle3\" href=\"./gone.pdf\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle4\" href=\"\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle5\" href=\"./mine\">"_qs));
+    EXPECT_TRUE(
+        page.contains(u"<a class=\"circle circle6\" href=\"/orvalle-nowhere/intro.html\">"_qs));
+    EXPECT_FALSE(page.contains(dir.path())) << page.toStdString();
+    EXPECT_EQ(ReadAll(Path(u"links.orv"_qs)), stored);
 }
 
 TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
@@ -312,7 +370,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
     const PublishRun run =
         Publish({Path(u"out/menu.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
                  Path(u"drive"_qs), u"--publish-folders"_qs, u"html|alias"_qs});
-    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
     const char16_t* replaced[] = {u"index.html", u"jquery-1.12.4.min.js", u"menu.orv"};
     for (int i = 0; i < 3; ++i) {
@@ -361,7 +419,7 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
     const PublishRun run = Publish({Path(u"paths.orv"_qs), u"--out"_qs, Path(u"out"_qs),
                                     u"--drive-root"_qs, Path(u"drive"_qs)},
                                    Path(u"work"_qs));
-    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 6) << run.errors.join(u'\n').toStdString();
     const char16_t* reasons[] = {u"relative path", u"relative path", u"climbs above drive C:",
                                  u"not a regular file", u"not a regular file"};
@@ -386,7 +444,7 @@ TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
     object.Settings().menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
     SaveObject(object, Path(u"links.orv"_qs));
     const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
-    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors[0].contains(u"drive C: has no local folder"_qs))
         << run.errors[0].toStdString();
