@@ -27,6 +27,8 @@ int RunSite(CModuleLoader&, const CCommandParser& arguments)
     }
     PrintOutput(site.Description(currentPage).toUtf8());
     // Still a page of the site: told, but no failure.
+    for (const QString& line : site.Skipped())
+        PrintError(line);
     for (const QString& line : site.Unparsed())
         PrintError(line);
     for (const QString& problem : site.Problems())

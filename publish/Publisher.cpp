@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <optional>
@@ -84,8 +85,8 @@ bool CPublisher::ReadSharedFiles(QList<CPageFile>& shared)
     QString error;
     for (const QString& resource : builder.Resources()) {
         if (resource != JQueryName()) {
-            report.Warning(QStringLiteral("the page names %1, which this host cannot provide")
-                               .arg(resource));
+            report.Warning(
+                QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
             continue;
         }
         QByteArray bytes;
@@ -136,9 +137,41 @@ bool CPublisher::PublishGeneratedPage()
 
 // The linked files go to OUT's top, never over a file this run writes or
 // reads.
+// An OUT inside the site is the site itself, a new or empty folder, or one
+// that holds only what an earlier publish wrote there: otherwise its files
+// would be the site's own pages, overwritten by copies of the top.
+bool CPublisher::OutHoldsNoPagesOfTheSite()
+{
+    if (request.siteDir.isEmpty())
+        return true;
+    const QString siteRoot = QFileInfo(request.siteDir).canonicalFilePath();
+    if (out == siteRoot || !out.startsWith(siteRoot + u'/'))
+        return true;
+    QDirIterator files(out, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString relative = QDir(out).relativeFilePath(files.next());
+        if (relative == CPublishCache::FileName() || cache.Wrote(relative))
+            continue;
+        report.Error(QStringLiteral("cannot publish into %1: it is a folder of the site %2 with "
+                                    "files of its own (%3); choose an OUT outside the site, the "
+                                    "site itself, or a new folder")
+                         .arg(request.outDir, request.siteDir, relative));
+        return false;
+    }
+    return true;
+}
+
 void CPublisher::PublishLinkedFiles(const QStringList& runFiles)
 {
-    QStringList hostFiles = runFiles;
+    // A copy this publisher made of a linked file is no file of the site,
+    // even where it now stands in the site (in place): it follows its source.
+    QStringList hostFiles;
+    for (const QString& file : runFiles) {
+        const CPublishCache::Entry* last = cache.Last(QDir(out).relativeFilePath(file));
+        if (!last || last->kind != CPublishCache::Kind::Linked)
+            hostFiles << file;
+    }
     hostFiles << out + u'/' + JQueryName() << out + u'/' + CPublishCache::FileName();
     for (const CPageFile& file : request.enhancement)
         hostFiles << out + u'/' + file.name;
@@ -190,6 +223,8 @@ int CPublisher::Run()
     if (!PrepareOut())
         return 1;
     cache.Load(out);
+    if (!OutHoldsNoPagesOfTheSite())
+        return 1;
 
     QString siteText;
     if (request.siteDir.isEmpty() && !request.siteFile.isEmpty()) {
@@ -212,8 +247,9 @@ int CPublisher::Run()
     // A link into this disk in a form the module does not copy is given the
     // stored form for the run (and its own text back at the end): the pages
     // never name the disk.
-    const CLocalFileLinks localLinks(
-        object, request.siteDir.isEmpty() ? QString() : QFileInfo(request.siteDir).absoluteFilePath());
+    const CLocalFileLinks localLinks(object, request.siteDir.isEmpty()
+                                                 ? QString()
+                                                 : QFileInfo(request.siteDir).absoluteFilePath());
     for (const QString& line : localLinks.Refused())
         report.Error(line);
     failures += int(localLinks.Refused().size());

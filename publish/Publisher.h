@@ -32,6 +32,7 @@ private:
     bool ReadSharedFiles(QList<CPageFile>& shared);
     bool WriteSharedFiles(const QList<CPageFile>& shared);
     bool PublishGeneratedPage();
+    bool OutHoldsNoPagesOfTheSite();
     void PublishLinkedFiles(const QStringList& runFiles);
     void WarnOfContrast();
     void SaveRecord();

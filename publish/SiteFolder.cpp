@@ -59,7 +59,6 @@ template<typename IsFolder> void SortLikeAFileManager(std::vector<Listed>& list,
     });
 }
 
-
 } // namespace
 
 bool CSiteFolder::IsPageFile(const QString& fileName)
@@ -264,6 +263,24 @@ void CSiteFolder::ScanFolder(int fd, const QByteArray& source, const QString& re
             const std::pair<dev_t, ino_t> id{target.info.st_dev, target.info.st_ino};
             if (std::find(visited.begin(), visited.end(), id) != visited.end())
                 continue;
+            // A publish into a folder of the site (publish --out mysite/public)
+            // left its copies there: they are no pages of the site.
+            const auto holds = [&](const QString& name) {
+                struct stat info
+                {
+                };
+                return ::fstatat(rootFd->Get(),
+                                 (target.source + '/' + EncodeFileName(name)).constData(), &info,
+                                 AT_SYMLINK_NOFOLLOW) == 0;
+            };
+            if (const auto record =
+                    std::find_if(publisherFiles.begin(), publisherFiles.end(), holds);
+                record != publisherFiles.end()) {
+                skipped.append(
+                    QStringLiteral("%1: left out: a folder that a publish wrote (it holds %2)")
+                        .arg(entry.path, *record));
+                continue;
+            }
             entry.kind = Entry::Kind::Folder;
             entry.name = listed.shown;
             entries.append(entry);

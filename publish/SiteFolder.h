@@ -78,8 +78,9 @@ public:
     bool Scan(const QString& dir, QString* error, const QString& exclude = QString(),
               const KnownPages& known = {});
 
-    // Names at the top that belong to the publisher (its cache), never part
-    // of the site; set before Scan.
+    // Names that belong to the publisher (its record), never part of the
+    // site: at the top they are left out, and a folder below that holds one
+    // is a publish's output, not the site's; set before Scan.
     void SetPublisherFiles(const QStringList& names) { publisherFiles = names; }
 
     // The entry's file, opened from the folder read at the scan one
@@ -127,7 +128,7 @@ private:
     QByteArray rootBytes;
     std::shared_ptr<CFileDescriptor> rootFd;
     QByteArray excluded;
-    QStringList publisherFiles;
+    QStringList publisherFiles{CPublishCache::FileName()};
     QStringList skipped;
     QList<Entry> entries;
     QStringList problems;

@@ -3,9 +3,9 @@
 #include "publish/SiteFolder.h"
 
 #include "platform/FileName.h"
-#include "tests/support/HostRun.h"
 #include "tests/site/QtPrinters.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/HostRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,6 +257,59 @@ TEST_F(SiteFolder, TheSharedFilesAreWrittenBeforeThePages)
     EXPECT_TRUE(Exists(out + "/jquery-1.12.4.min.js"));
     EXPECT_TRUE(Exists(out + "/orvalle-menu.js"));
     EXPECT_TRUE(Exists(out + "/orvalle-menu.css"));
+}
+
+// A folder of the site as OUT: refused while it holds the site's own files,
+// taken while it holds only what a publish wrote; the site then leaves it out.
+TEST_F(SiteFolder, AnOutInsideTheSiteNeverTakesItsPages)
+{
+    ASSERT_EQ(::mkdir((site + "/docs").constData(), 0755), 0);
+    Write(site + "/docs/index.html", "<title>Docs</title><p>the docs");
+    const HostRun refused = Publish(site + "/docs");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors.value(0),
+              u"tessaly-host: cannot publish into %1/docs: it is a folder of the site %1 with "
+              u"files of its own (index.html); choose an OUT outside the site, the site itself, "
+              u"or a new folder"_s.arg(DecodeFileName(site)));
+    EXPECT_EQ(Read(site + "/docs/index.html"), "<title>Docs</title><p>the docs");
+
+    for (int run = 0; run < 2; ++run) {
+        const HostRun published = Publish(site + "/public");
+        ASSERT_EQ(published.status, 0) << run << published.errors.join(u'\n').toStdString();
+    }
+    const HostRun described = Host({u"site"_s, DecodeFileName(site)});
+    EXPECT_EQ(described.status, 0);
+    EXPECT_FALSE(described.out.contains("public")) << described.out.constData();
+    EXPECT_TRUE(described.errors.contains(u"tessaly-host: public: left out: a folder that a "
+                                          u"publish wrote (it holds .orvalle-publish)"_s))
+        << described.errors.join(u'\n').toStdString();
+}
+
+// In place, the copy of a linked file that an earlier run made follows its
+// source; it is not taken for a file of the site.
+TEST_F(SiteFolder, ALinkedFileCopiedInPlaceFollowsItsSource)
+{
+    const QByteArray pdf = base + "/price-list.pdf";
+    Write(pdf, "%PDF-1.4 old prices");
+    const QString menu = dir.filePath(u"links.json"_s);
+    QFile json(menu);
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write("{\"items\": [{\"caption\": \"Prices\", \"link\": \"file://" + pdf + "\"}]}");
+    json.close();
+    const auto publish = [&] {
+        return Host({u"publish"_s, menu, u"--site-dir"_s, DecodeFileName(site), u"--out"_s,
+                     DecodeFileName(site)});
+    };
+    const HostRun first = publish();
+    ASSERT_EQ(first.status, 0) << first.errors.join(u'\n').toStdString();
+    EXPECT_EQ(Read(site + "/price-list.pdf"), "%PDF-1.4 old prices");
+
+    Write(pdf, "%PDF-1.4 new prices");
+    const HostRun second = publish();
+    EXPECT_EQ(second.status, 0) << second.errors.join(u'\n').toStdString();
+    EXPECT_EQ(Read(site + "/price-list.pdf"), "%PDF-1.4 new prices");
+    for (const QString& line : second.errors)
+        EXPECT_FALSE(line.contains(u"not copied"_s)) << line.toStdString();
 }
 
 } // namespace
