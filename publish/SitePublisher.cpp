@@ -1,10 +1,10 @@
 #include "publish/SitePublisher.h"
 
-#include "platform/SafeFiles.h"
-#include "publish/PublishedLinks.h"
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/PublishedLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,18 +96,26 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
     insertion.bodyStart = {{request.startOfPage, Escape::Markup},
                            {request.beginOfBody, Escape::Markup},
                            {MarkupForDepth(depth), Escape::Markup}};
-    for (const QString& resource : request.resources)
-        insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
-                                      .arg((Climb(depth) + resource).toHtmlEscaped()),
-                                  Escape::Markup});
-    insertion.bodyEnd.append(
-        {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
-    insertion.bodyEnd.append({request.readyScript, Escape::Script});
-    insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
-    if (!request.enhancement.isEmpty()) {
+    if (request.enhancement.isEmpty()) {
+        for (const QString& resource : request.resources)
+            insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
+                                          .arg((Climb(depth) + resource).toHtmlEscaped()),
+                                      Escape::Markup});
+        insertion.bodyEnd.append(
+            {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
+        insertion.bodyEnd.append({request.readyScript, Escape::Script});
+        insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
+    } else {
+        // The enhancement loads jQuery (or stands in for it) for the ready script.
+        const QString jQuery =
+            request.light || !request.resources.contains(jQueryName) ? QString() : jQueryName;
         insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
         insertion.bodyEnd.append(
-            {PageEnhancementBodyTags(Climb(depth), request.menuLabel), Escape::Markup});
+            {PageEnhancementBodyTags(Climb(depth), request.elementId, request.menuLabel, jQuery),
+             Escape::Markup});
+        insertion.bodyEnd.append({EnhancedReadyScriptOpening(request.elementId), Escape::Markup});
+        insertion.bodyEnd.append({request.readyScript, Escape::Script});
+        insertion.bodyEnd.append({EnhancedReadyScriptClosing(), Escape::Markup});
     }
     insertion.bodyEnd.append({request.endOfBody, Escape::Markup});
     return insertion;
@@ -127,9 +135,9 @@ bool CSitePublisher::MakeFolder(const QString& relative)
             if (S_ISDIR(info.st_mode))
                 continue;
             report.Error(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
+                             .arg(path, S_ISLNK(info.st_mode)
+                                            ? QStringLiteral("it is a symbolic link")
+                                            : QStringLiteral("it is not a folder")));
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
@@ -260,7 +268,7 @@ int CSitePublisher::Run()
         switch (entry.kind) {
         case Kind::LinkOut:
             report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
-                           .arg(entry.path, request.siteDir));
+                               .arg(entry.path, request.siteDir));
             break;
         case Kind::Folder:
             if (!inPlace && !MakeFolder(entry.path))
@@ -286,7 +294,7 @@ int CSitePublisher::Run()
     }
     Progress(done, site.PageCount(), true);
 
-    if (request.resources.contains(jQueryName) && !CopyJQuery())
+    if (request.resources.contains(jQueryName) && !request.light && !CopyJQuery())
         ++failures;
     for (const QString& resource : request.resources) {
         if (resource != jQueryName)
@@ -316,6 +324,9 @@ int CSitePublisher::Run()
             report.Warning(line);
     }
 
-    summary = QStringLiteral("published %1 of %2 pages into %3").arg(pages).arg(site.PageCount()).arg(out);
+    summary = QStringLiteral("published %1 of %2 pages into %3")
+                  .arg(pages)
+                  .arg(site.PageCount())
+                  .arg(out);
     return failures > 0 ? 1 : 0;
 }

@@ -36,6 +36,8 @@ struct CSitePublishRequest
     // page; none with publish --plain.
     QList<CPageFile> enhancement;
     QString menuLabel;
+    // The ready script on the enhancement's own calls; no jQuery file.
+    bool light = false;
     // Called as pages are done on sites large enough to take a while.
     std::function<void(int done, int total, bool last)> progress;
 };
