@@ -314,6 +314,7 @@
       });
     });
 
+    if (getComputedStyle(menu).position === 'absolute') clipSideways(menu);
     var entry = { menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen };
     menus.push(entry);
     fitToScreen(entry);
@@ -428,8 +429,10 @@
       var absolute = getComputedStyle(menu).position !== 'fixed';
       // The caption's text, not its box, which is as wide as its ring.
       var captions = entry.items.map(function (item) {
+        var caption = item.firstElementChild || item;
+        if (item.hasAttribute('data-orvalle-shortened')) return caption.getBoundingClientRect();
         var range = document.createRange();
-        range.selectNodeContents(item.firstElementChild || item);
+        range.selectNodeContents(caption);
         return range.getBoundingClientRect();
       });
       var rects = captions.concat(entry.trigger.getBoundingClientRect());
@@ -491,14 +494,28 @@
   // the viewport, scrolling vertically only.
   function arrangeAsList(entry, m, vw, vh) {
     var menu = entry.menu;
-    var t = m.trigger;
+    var dx = 0;
+    if (m.absolute) {
+      // Placed on the page, its trigger sits at the rings' center, which many
+      // items take beyond the page's side: the menu moves so that it is seen.
+      if (m.trigger.right > vw - edge) dx = vw - edge - m.trigger.right;
+      if (m.trigger.left + dx < edge) dx = edge - m.trigger.left;
+      if (dx) menu.style.setProperty('translate', Math.round(dx) + 'px 0');
+      dx = Math.round(dx);
+    }
+    var t = {
+      left: m.trigger.left + dx, right: m.trigger.right + dx,
+      top: m.trigger.top, bottom: m.trigger.bottom
+    };
     var width = Math.min(320, vw - 2 * edge);
     var top = t.bottom + edge;
     var height = vh - top - edge;
     var left;
+    // Placed on the page, the trigger is scrolled to: trigger and list share one screen.
+    if (m.absolute) height = vh - (t.bottom - t.top) - 3 * edge;
     if (height < 2 * 44) {
       // Too little room below: beside the trigger, from the top.
-      top = edge;
+      top = m.absolute ? t.top : edge;
       height = vh - 2 * edge;
       var rightRoom = vw - t.right - 2 * edge;
       var leftRoom = t.left - 2 * edge;
@@ -513,7 +530,7 @@
     menu.classList.add('orvalle-list');
     // The list sits in the menu's box, which moves as it opens: place it for the open menu.
     var origin = m.menuBox;
-    menu.style.setProperty('--orvalle-list-left', (left - origin.left) + 'px');
+    menu.style.setProperty('--orvalle-list-left', (left - origin.left - dx) + 'px');
     menu.style.setProperty('--orvalle-list-top', (top - (m.absolute ? origin.top + window.scrollY : origin.top)) + 'px');
     menu.style.setProperty('--orvalle-list-width', width + 'px');
     menu.style.setProperty('--orvalle-list-height', Math.max(minTarget, height) + 'px');
@@ -523,6 +540,7 @@
     clearFit(entry);
     var vw = document.documentElement.clientWidth;
     var vh = document.documentElement.clientHeight;
+    shortenCaptions(entry, true);
     var m = measure(entry);
     if (!m.content) return;
     var scrollY = m.absolute ? window.scrollY : 0;
@@ -533,17 +551,26 @@
     var s = Math.min(sx, sy);
     if (s >= 0.999) {
       if (m.absolute) shiftInside(entry, m, 1, vw);
-      shortenCaptions(entry, true);
       return;
     }
     if (s * m.band >= minTarget && s * m.trigger.width >= minTarget) {
       entry.menu.style.setProperty('scale', String(Math.floor(s * 1000) / 1000));
       if (m.absolute) shiftInside(entry, m, s, vw);
-      shortenCaptions(entry, true);
       return;
     }
+    clearFit(entry);
     arrangeAsList(entry, m, vw, vh);
     shortenCaptions(entry, false);
+  }
+
+  // A menu placed on the page has a box as wide as its outer ring, which would
+  // let the page scroll sideways even while closed: a band as wide as the
+  // page, at the same place, clips it sideways only.
+  function clipSideways(menu) {
+    var band = document.createElement('div');
+    band.setAttribute('data-orvalle-clip', '');
+    menu.parentNode.insertBefore(band, menu);
+    band.appendChild(menu);
   }
 
   // A menu placed on the page moves sideways into the viewport.
