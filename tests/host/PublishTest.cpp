@@ -142,8 +142,12 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     for (const QString& name : {u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}) {
         const QByteArray copy = ReadAll(Path(u"out/"_qs + name));
         EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
-        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name))
+        // The build's copy among the host's data, its comments left out.
+        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + name))
             << name.toStdString();
+        EXPECT_FALSE(copy.contains("/*")) << name.toStdString();
+        EXPECT_LT(copy.size(),
+                  ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name).size());
     }
 
     // The default rings are too light for their white captions.
@@ -363,7 +367,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
         << run.errors[4].toStdString();
     EXPECT_EQ(ReadAll(Path(u"out/ok.pdf"_qs)), "%PDF ok");
     EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)),
-              ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/orvalle-menu.js")));
+              ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/orvalle-menu.js")));
 
     EXPECT_EQ(ReadAll(Path(u"out/menu.orv"_qs)), objectBytes);
     EXPECT_TRUE(ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs)).left(200).contains("v1.12.4"));
