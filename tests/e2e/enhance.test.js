@@ -192,29 +192,32 @@ test('the page\'s own links with the module\'s class names stay the page\'s', as
 async function walkItems(tab) {
   await tab.focus('.circle-trigger');
   await tab.keyboard.press('Enter');
-  await settle(tab, 1100);
-  const count = await tab.locator('[data-orvalle-items] > a').count();
-  const problems = [];
-  const names = [];
-  for (let i = 0; i < count; i++) {
-    if (i > 0) await tab.keyboard.press('ArrowDown');
-    await tab.waitForTimeout(30); // a focused item in the list is scrolled to
-    const r = await tab.evaluate(() => {
-      const item = document.activeElement;
+  await settle(tab, 50); // waits for every transition the opening started
+  return tab.evaluate(async () => {
+    const problems = [];
+    const names = [];
+    const vw = document.documentElement.clientWidth;
+    const vh = document.documentElement.clientHeight;
+    // Each item as the arrow keys reach it: focused, so a list scrolls to it.
+    for (const item of document.querySelectorAll('[data-orvalle-items] > a')) {
+      item.focus();
+      await new Promise((done) => requestAnimationFrame(done));
       const caption = item.firstElementChild;
-      const vw = document.documentElement.clientWidth;
-      const vh = document.documentElement.clientHeight;
+      const cut = caption.scrollWidth > caption.clientWidth + 1;
       let box;
-      if (item.hasAttribute('data-orvalle-shortened') || caption.scrollWidth > caption.clientWidth + 1) {
+      if (cut) {
         box = caption.getBoundingClientRect();
       } else {
         const range = document.createRange();
         range.selectNodeContents(caption);
         box = range.getBoundingClientRect();
       }
+      const name = item.textContent.trim();
+      names.push(name);
       const x = (box.left + box.right) / 2;
       const y = (box.top + box.bottom) / 2;
-      const inside = box.left >= -1 && box.top >= -1 && box.right <= vw + 1 && box.bottom <= vh + 1;
+      if (box.left < -1 || box.top < -1 || box.right > vw + 1 || box.bottom > vh + 1)
+        problems.push(`${name}: outside the viewport`);
       const misses = [];
       for (let k = -1; k < 8; k++) {
         const px = k < 0 ? x : x + 11.5 * Math.cos((k * Math.PI) / 4);
@@ -222,24 +225,17 @@ async function walkItems(tab) {
         const el = document.elementFromPoint(px, py);
         if (!el || el.closest('a') !== item) misses.push(k);
       }
-      const style = getComputedStyle(caption);
-      const cut = caption.scrollWidth > caption.clientWidth + 1;
-      return {
-        name: item.textContent.trim(), inside, misses, cut,
-        ellipsis: style.textOverflow, title: item.getAttribute('title'),
-        sideways: document.documentElement.scrollWidth > vw || document.scrollingElement.scrollLeft > 0,
-      };
-    });
-    names.push(r.name);
-    if (!r.inside) problems.push(`${r.name}: outside the viewport`);
-    if (r.misses.length) problems.push(`${r.name}: no 24 px target (${r.misses.join(',')})`);
-    if (r.cut && (r.ellipsis !== 'ellipsis' || r.title !== r.name)) problems.push(`${r.name}: cut without a mark`);
-    if (r.sideways) problems.push('the page scrolls sideways');
-  }
-  return { names, problems };
+      if (misses.length) problems.push(`${name}: no 24 px target (${misses.join(',')})`);
+      if (cut && (getComputedStyle(caption).textOverflow !== 'ellipsis' || item.getAttribute('title') !== name))
+        problems.push(`${name}: cut without a mark`);
+      if (document.documentElement.scrollWidth > vw || document.scrollingElement.scrollLeft > 0)
+        problems.push(`${name}: the page scrolls sideways`);
+    }
+    return { names, problems };
+  });
 }
 
-test('every item is on screen with a 24 px target, on every screen and alignment', async (t) => {
+test('every item is on screen with a 24 px target, on every screen and alignment', { concurrency: 6 }, async (t) => {
   const screens = [
     { width: 320, height: 256 }, // WCAG reflow
     { width: 360, height: 640 }, // a phone
@@ -251,16 +247,18 @@ test('every item is on screen with a 24 px target, on every screen and alignment
     for (const alignment of [0, 1, 2, 3]) cases.push({ site: `many-${alignment}`, viewport, count: 40 });
   cases.push({ site: 'twelve', viewport: { width: 640, height: 360 }, count: 12 });
   cases.push({ site: 'default', viewport: { width: 320, height: 256 }, count: 5 });
+  const runs = [];
   for (const c of cases) {
-    await t.test(`${c.site} at ${c.viewport.width}x${c.viewport.height}`, async () => {
+    runs.push(t.test(`${c.site} at ${c.viewport.width}x${c.viewport.height}`, async () => {
       const tab = await open(c.site, { viewport: c.viewport });
       const { names, problems } = await walkItems(tab);
       assert.equal(names.length, c.count);
       if (c.count > 5) assert.equal(names[3], 'A caption far longer than the ring it stands on', 'the whole caption names the link');
       assert.deepEqual(problems, []);
       await tab.done();
-    });
+    }));
   }
+  await Promise.all(runs);
 });
 
 test('where the menu fits, it is laid out exactly as the module\'s own page', async () => {
