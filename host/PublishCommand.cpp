@@ -474,6 +474,9 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     for (const CCaptionContrast& caption :
          LowContrastCaptions(object->GetCSS(), object->GetHtml(u"")))
         PrintError(PrintableText(CaptionContrastWarning(caption)));
+    for (const CCaptionContrast& caption :
+         LowContrastHoverCaptions(object->GetCSS(), object->GetHtml(u"")))
+        PrintError(PrintableText(HoverContrastWarning(caption)));
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.

@@ -163,7 +163,8 @@ test('axe finds nothing on the high-contrast menu, closed or open', async () => 
 });
 
 test('axe on the default menu finds only the faint captions publish warns about', async () => {
-  const warned = warnings.default.map((line) => Number(/item (\d+)/.exec(line)[1]));
+  const resting = warnings.default.filter((line) => !line.includes(': hovered, '));
+  const warned = resting.map((line) => Number(/item (\d+)/.exec(line)[1]));
   assert.deepEqual(warned, [1, 2, 3], warnings.default.join('\n'));
   assert.match(warnings.default[0], /item 1 "Email": caption color #FFFFFF on ring color #C0C0C0 has a contrast of 1\.81:1/);
   const page = await open('default');

@@ -150,8 +150,9 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
                   ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name).size());
     }
 
-    // The default rings are too light for their white captions.
-    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    // The default rings are too light for their white captions, and the
+    // darker hover rings too dark for the black hover captions.
+    ASSERT_EQ(run.warnings.size(), 7) << run.warnings.join(u'\n').toStdString();
     EXPECT_EQ(
         run.warnings[0],
         u"tessaly-host: warning: item 1 \"Email\": caption color #FFFFFF on ring color "
@@ -160,6 +161,10 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
                 run.warnings[1].contains(u"3.03:1"_qs));
     EXPECT_TRUE(run.warnings[2].contains(u"item 3 \"Instagram\""_qs) &&
                 run.warnings[2].contains(u"3.94:1"_qs));
+    for (int i = 3; i < 7; ++i)
+        EXPECT_TRUE(run.warnings[i].contains(u"item %1 "_qs.arg(i - 1)) &&
+                    run.warnings[i].contains(u": hovered, caption color #000000"_qs))
+            << run.warnings[i].toStdString();
 }
 
 TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
@@ -170,7 +175,7 @@ TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
               (QStringList{u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
     EXPECT_FALSE(Page().contains(u"orvalle"_qs));
     EXPECT_FALSE(Page().contains(u"<main>"_qs));
-    EXPECT_EQ(run.warnings.size(), 3) << "the colors are the same, plain or not";
+    EXPECT_EQ(run.warnings.size(), 7) << "the colors are the same, plain or not";
 
     // The enhanced page is the plain one with the jQuery tag moved into the
     // enhancement's, the ready script wrapped and the enhancement added.
