@@ -9,6 +9,7 @@
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
 #include "publish/MenuContrast.h"
+#include "publish/MenuGeometry.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
@@ -290,6 +291,15 @@ QStringList HostFileNames(const PublishOptions& options)
     return names;
 }
 
+// Where the open menu would leave a phone's screen or a caption its ring.
+void PrintGeometryWarnings(CTessalyExtension& object, const PublishOptions& options)
+{
+    for (const QString& line : MenuGeometryWarnings(WithPlaceholders(object.GetCSS(), options),
+                                                    WithPlaceholders(object.GetHtml(u""), options),
+                                                    options.elementId, !options.plain))
+        PrintError(PrintableText(line));
+}
+
 // A terminal gets one line rewritten in place; a log a line every 500 pages
 // and the count at the end unless that was just said.
 void PrintProgress(int done, int total, bool last)
@@ -340,6 +350,7 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     const int status = publisher.Run();
     for (const CPublishLine& line : publisher.Report().Lines())
         PrintError(line.text);
+    PrintGeometryWarnings(object, options);
     if (!publisher.Summary().isEmpty())
         PrintOutput((PrintableText(publisher.Summary()) + u'\n').toUtf8());
 
@@ -477,6 +488,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     for (const CCaptionContrast& caption :
          LowContrastHoverCaptions(object->GetCSS(), object->GetHtml(u"")))
         PrintError(PrintableText(HoverContrastWarning(caption)));
+    PrintGeometryWarnings(*object, options);
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
