@@ -54,6 +54,10 @@ public:
     // Every id attribute and every <a name>, in document order, each once.
     QStringList Bookmarks() const { return bookmarks; }
 
+    // The links and buttons of the page's top bar (PageControls), which a
+    // menu pinned to a top corner may cover.
+    const QStringList& TopControls() const { return topControls; }
+
     const CPageCharset& Charset() const { return charset; }
     // The page's first line end ("\r\n", "\n" or "\r"); "\n" without any.
     QString LineEnd() const { return lineEnd; }
@@ -79,6 +83,7 @@ private:
     qsizetype bodyEnd = 0;
     QString title;
     QStringList bookmarks;
+    QStringList topControls;
     QString lineEnd = QStringLiteral("\n");
     QList<Block> blocks;
 };

@@ -4,6 +4,8 @@
 #include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/HtmlPage.h"
+#include "publish/PageControls.h"
 #include "publish/PublishedLinks.h"
 
 #include <QDir>
@@ -171,11 +173,16 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     }
     QByteArray published;
     QString reason;
+    const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr;
     if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason,
-                     entry.Parsed(page) ? entry.page.get() : nullptr)) {
+             .Inject(page, InsertionForDepth(entry.depth), published, &reason, parsed)) {
         report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
         published = page;
+    } else if (parsed) {
+        const QString covered = CoveredControlsWarning(
+            entry.path, PinnedCorner(request.stylesheet, request.elementId), parsed->TopControls());
+        if (!covered.isEmpty())
+            report.Warning(covered);
     }
     if (inPlace && published == page)
         return true;
