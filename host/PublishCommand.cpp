@@ -247,9 +247,9 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
     head += u"<style>\r\n";
     QString readyOpening = QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
     QString readyClosing = QStringLiteral("});\r\n</script>\r\n");
+    const QString jQuery =
+        options.plain || options.light || !resources.contains(jQueryName) ? QString() : jQueryName;
     if (!options.plain) {
-        const QString jQuery =
-            options.light || !resources.contains(jQueryName) ? QString() : jQueryName;
         readyOpening =
             PageEnhancementBodyTags(QString(), options.elementId, options.menuLabel, jQuery) +
             EnhancedReadyScriptOpening(options.elementId);
@@ -261,6 +261,7 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         add(QStringLiteral("</style>\r\n")) &&
         add(WithPlaceholders(object.GetHeaderHtml(), options)) &&
         (options.plain || add(PageEnhancementHeadTags(QString()))) &&
+        (jQuery.isEmpty() || add(PageEnhancementPreloadTag(QString(), jQuery))) &&
         add(QStringLiteral("</head>\r\n<body>\r\n")) &&
         add(WithPlaceholders(object.GetHtml(u""), options)) && add(readyOpening) &&
         add(WithPlaceholders(object.GetDocumentReadyScript(), options)) && add(readyClosing) &&

@@ -48,6 +48,12 @@ QString PageEnhancementHeadTags(const QString& dataPath)
         .arg(FileAddress(dataPath, QString::fromUtf16(stylesheetFile)));
 }
 
+QString PageEnhancementPreloadTag(const QString& dataPath, const QString& jQueryFile)
+{
+    return QStringLiteral("<link rel=\"preload\" href=\"%1\" as=\"script\">\r\n")
+        .arg(FileAddress(dataPath, jQueryFile));
+}
+
 QString PageEnhancementBodyTags(const QString& dataPath, const QString& menuId,
                                 const QString& menuLabel, const QString& jQueryFile)
 {

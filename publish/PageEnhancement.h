@@ -37,6 +37,10 @@ QString DefaultMenuLabel();
 // files are, relative to the page: empty beside it, "../" one folder up.
 QString PageEnhancementHeadTags(const QString& dataPath);
 
+// For the end of the head beside the stylesheet link: the jQuery file that the
+// enhancement loads later, fetched while the page is still read.
+QString PageEnhancementPreloadTag(const QString& dataPath, const QString& jQueryFile);
+
 // The script tag for one menu, before its ready script: it names the menu by
 // the id the host gave it, its label and the jQuery file (empty for a light
 // page, whose ready script runs on the enhancement's own few calls). The

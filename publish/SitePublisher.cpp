@@ -112,6 +112,9 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
         const QString jQuery =
             request.light || !request.resources.contains(jQueryName) ? QString() : jQueryName;
         insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
+        if (!jQuery.isEmpty())
+            insertion.head.append(
+                {PageEnhancementPreloadTag(Climb(depth), jQuery), Escape::Markup});
         insertion.bodyEnd.append(
             {PageEnhancementBodyTags(Climb(depth), request.elementId, request.menuLabel, jQuery),
              Escape::Markup});

@@ -135,7 +135,8 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     // The enhancement follows the module's stylesheet and script, from the
     // files built beside the host.
     EXPECT_TRUE(page.contains(
-        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n</head>\r\n"_qs));
+        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"
+        "<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n</head>\r\n"_qs));
     EXPECT_TRUE(
         page.contains(u"</script>\r\n<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>"
                       "\r\n</main>\r\n</body>\r\n</html>\r\n"_qs));
@@ -182,6 +183,7 @@ TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
     ASSERT_EQ(Publish({u"--out"_qs, Path(u"enhanced"_qs)}).status, 0);
     QString stripped = Page(u"enhanced"_qs);
     stripped.remove(u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_qs)
+        .remove(u"<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n"_qs)
         .remove(u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n"_qs)
         .remove(u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"menu1\" "
                 "data-menu-label=\"Menu\" data-jquery=\"jquery-1.12.4.min.js\"></script>\r\n"_qs)
