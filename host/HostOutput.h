@@ -10,7 +10,14 @@
 // escaping the host applies to whatever it prints.
 QString PrintableText(const QString& text);
 
+// A word a shell reads back as `text`: as it is when it is plain, else in
+// single quotes. For the commands the host suggests to run next.
+QString ShellWord(const QString& text);
+
 // One line on stderr, prefixed with the program name, escaped.
 void PrintError(const QString& message);
 // Bytes on stdout, unchanged.
 void PrintOutput(const QByteArray& bytes);
+
+// Progress of a long run over pages on stderr, for the publisher's callback.
+void PrintProgress(int done, int total, bool last);

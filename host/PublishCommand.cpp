@@ -23,10 +23,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <cstdio>
-
-#include <unistd.h>
-
 namespace {
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
@@ -123,14 +119,9 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
         options.breakpoints = *breakpoints;
     }
     if (arguments.IsSet(QStringLiteral("id"))) {
-        // The id stands in CSS selectors and jQuery selectors unquoted.
         const QString value = arguments.Value(QStringLiteral("id"));
-        static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
-        if (!idPattern.match(value).hasMatch())
-            return arguments.ValueError(
-                QStringLiteral("--id wants a letter followed by letters, digits, - or _, "
-                               "not \"%1\"")
-                    .arg(value));
+        if (!IsElementId(value))
+            return arguments.ValueError(ElementIdError(value));
         options.elementId = value;
     }
     options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
@@ -301,24 +292,6 @@ void PrintGeometryWarnings(CTessalyExtension& object, const PublishOptions& opti
         PrintError(PrintableText(line));
 }
 
-// A terminal gets one line rewritten in place; a log a line every 500 pages
-// and the count at the end unless that was just said.
-void PrintProgress(int done, int total, bool last)
-{
-    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    if (terminal) {
-        if (done % 10 != 0 && !last)
-            return;
-        std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
-    } else {
-        const bool step = done % 500 == 0;
-        if (last == step)
-            return;
-        std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
-    }
-    std::fflush(stderr);
-}
-
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
@@ -405,8 +378,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
             QStringLiteral("cannot publish into %1: it is not a directory").arg(options.outDir));
         return 1;
     }
-    if (!QDir().mkpath(options.outDir)) {
-        PrintError(QStringLiteral("cannot create the directory %1").arg(options.outDir));
+    if (!MakeFolderPath(options.outDir, &error)) {
+        PrintError(error);
         return 1;
     }
 
@@ -493,9 +466,9 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
-    QString summary =
-        PrintableText(QStringLiteral("published %1").arg(QFileInfo(pagePath).absoluteFilePath())) +
-        u'\n';
+    QString summary = PrintableText(QStringLiteral("published %1 (open it in a browser)")
+                                        .arg(QFileInfo(pagePath).absoluteFilePath())) +
+                      u'\n';
     fonts.removeAll(QString());
     if (!fonts.isEmpty())
         summary +=
@@ -513,9 +486,9 @@ const CHostCommand& PublishCommand()
     static const CHostCommand command{
         {QStringLiteral("publish"),
          QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
-         QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
+         QStringLiteral("write DIR/index.html with the menu (the default menu when no file is "
                         "given), the jQuery file, the page enhancement and the linked files; "
-                        "with --site-dir, the folder's pages with the menu in them"),
+                        "with --site-dir, the folder's pages with the menu in each"),
          {
              {QStringLiteral("out"), QStringLiteral("DIR"),
               QStringLiteral("the folder to publish into (required)")},

@@ -2,6 +2,7 @@ cmake_minimum_required(VERSION 3.20)
 # Copies the page enhancement's SOURCE to TARGET without its comments and
 # indentation, which visitors would download on every page. The files are our
 # own: no comment opener stands inside a string or a regular expression there.
+# A comment opened with "/*!" (the license line) stays.
 file(READ "${SOURCE}" text)
 set(kept "")
 while(TRUE)
@@ -17,6 +18,12 @@ while(TRUE)
         message(FATAL_ERROR "${SOURCE}: a comment that never ends")
     endif()
     math(EXPR end "${end} + 2")
+    # "/*!" marks a comment to keep, as minifiers do: the license line.
+    string(SUBSTRING "${text}" 0 3 opener)
+    if(opener STREQUAL "/*!")
+        string(SUBSTRING "${text}" 0 ${end} comment)
+        string(APPEND kept "${comment}")
+    endif()
     string(SUBSTRING "${text}" ${end} -1 text)
 endwhile()
 string(APPEND kept "${text}")

@@ -53,6 +53,10 @@ public:
     QString Title() const { return title; }
     // Every id attribute and every <a name>, in document order, each once.
     QStringList Bookmarks() const { return bookmarks; }
+    // Those of them that name a heading (its own id, an anchor inside it, a
+    // section's whose heading it is), in document order: the places a link
+    // goes to, among the ids a page's template sets for its styles and scripts.
+    QStringList HeadingBookmarks() const { return headingBookmarks; }
 
     // The links and buttons of the page's top bar (PageControls), which a
     // menu pinned to a top corner may cover.
@@ -84,6 +88,7 @@ private:
     QString title;
     QStringList bookmarks;
     QStringList topControls;
+    QStringList headingBookmarks;
     QString lineEnd = QStringLiteral("\n");
     QList<Block> blocks;
 };
