@@ -10,6 +10,7 @@
 #include "platform/StoredPath.h"
 #include "publish/LocalFileLinks.h"
 #include "publish/MenuContrast.h"
+#include "publish/MenuGeometry.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
@@ -55,6 +56,8 @@ struct PublishOptions
     QString jQueryFile;
     // Only what the module's operations return, as a Tessaly host writes it.
     bool plain = false;
+    // The menu's ready script on the enhancement's own calls: no jQuery file.
+    bool light = false;
     QString menuLabel = DefaultMenuLabel();
     QString siteDir;
     QStringList pageGlobs;
@@ -125,6 +128,11 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
     options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
     options.jQueryFile = arguments.Value(QStringLiteral("jquery"));
     options.plain = arguments.IsSet(QStringLiteral("plain"));
+    options.light = arguments.IsSet(QStringLiteral("light"));
+    if (options.plain && options.light)
+        return arguments.UsageError(
+            QStringLiteral("--light runs the menu on the page enhancement, which --plain leaves "
+                           "out; give one"));
     if (arguments.IsSet(QStringLiteral("menu-label"))) {
         const QString value = arguments.Value(QStringLiteral("menu-label"));
         if (value.trimmed().isEmpty())
@@ -222,19 +230,33 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
         "<title>Menu</title>\r\n");
-    for (const QString& resource : resources)
-        head += QStringLiteral("<script src=\"%1\"></script>\r\n").arg(HtmlAttribute(resource));
+    // With the enhancement, it loads jQuery for the ready script (or stands in
+    // for it) and the page's globals stay untouched.
+    if (options.plain) {
+        for (const QString& resource : resources)
+            head += QStringLiteral("<script src=\"%1\"></script>\r\n").arg(HtmlAttribute(resource));
+    }
     head += u"<style>\r\n";
+    QString readyOpening = QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
+    QString readyClosing = QStringLiteral("});\r\n</script>\r\n");
+    const QString jQuery =
+        options.plain || options.light || !resources.contains(jQueryName) ? QString() : jQueryName;
+    if (!options.plain) {
+        readyOpening =
+            PageEnhancementBodyTags(QString(), options.elementId, options.menuLabel, jQuery) +
+            EnhancedReadyScriptOpening(options.elementId);
+        readyClosing = EnhancedReadyScriptClosing();
+    }
     const bool complete =
         add(head) && add(WithPlaceholders(object.GetCSS(), options)) &&
         add(WithPlaceholders(BreakpointCss(object, options.breakpoints), options)) &&
         add(QStringLiteral("</style>\r\n")) &&
         add(WithPlaceholders(object.GetHeaderHtml(), options)) &&
+        (options.plain || add(PageEnhancementHeadTags(QString()))) &&
+        (jQuery.isEmpty() || add(PageEnhancementPreloadTag(QString(), jQuery))) &&
         add(QStringLiteral("</head>\r\n<body>\r\n")) &&
-        add(WithPlaceholders(object.GetHtml(u""), options)) &&
-        add(QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n")) &&
-        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) &&
-        add(QStringLiteral("});\r\n</script>\r\n")) &&
+        add(WithPlaceholders(object.GetHtml(u""), options)) && add(readyOpening) &&
+        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) && add(readyClosing) &&
         // The page's own landmark and heading, so that it passes as a page
         // too; the menu is its navigation.
         (options.plain ||
@@ -243,8 +265,6 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         add(QStringLiteral("</body>\r\n</html>\r\n"));
     if (!complete)
         return std::nullopt;
-    if (!options.plain)
-        page = InsertPageEnhancement(page, QString(), options.menuLabel);
     QByteArray bytes = page.toUtf8();
     if (bytes.size() > maxPageBytes)
         return std::nullopt;
@@ -256,10 +276,21 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
 // the host comes to write belongs in this list.
 QStringList HostFileNames(const PublishOptions& options)
 {
-    QStringList names{pageName, jQueryName};
+    QStringList names{pageName};
+    if (!options.light)
+        names += jQueryName;
     if (!options.plain)
         names += PageEnhancementFiles();
     return names;
+}
+
+// Where the open menu would leave a phone's screen or a caption its ring.
+void PrintGeometryWarnings(CTessalyExtension& object, const PublishOptions& options)
+{
+    for (const QString& line : MenuGeometryWarnings(WithPlaceholders(object.GetCSS(), options),
+                                                    WithPlaceholders(object.GetHtml(u""), options),
+                                                    options.elementId, !options.plain))
+        PrintError(PrintableText(line));
 }
 
 // publish --site-dir: the folder's pages get the menu; the texts every page
@@ -287,6 +318,7 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.enhancement = enhancement;
     request.menuLabel = options.menuLabel;
     request.linkTexts = linkTexts;
+    request.light = options.light;
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
@@ -295,6 +327,7 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     const int status = publisher.Run();
     for (const CPublishLine& line : publisher.Report().Lines())
         PrintError(line.text);
+    PrintGeometryWarnings(object, options);
     if (!publisher.Summary().isEmpty())
         PrintOutput((PrintableText(publisher.Summary()) + u'\n').toUtf8());
 
@@ -316,8 +349,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         return status;
 
     QString error;
-    const QString jQuerySource = FindJQuery(options, &error);
-    if (jQuerySource.isEmpty()) {
+    const QString jQuerySource = options.light ? QString() : FindJQuery(options, &error);
+    if (jQuerySource.isEmpty() && !options.light) {
         PrintError(error);
         return 1;
     }
@@ -383,6 +416,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     object->IncludeFonts(fonts);
     for (const QString& resource : resources) {
         if (resource == jQueryName) {
+            if (options.light)
+                continue;
             if (!CopyJQuery(jQuerySource, QDir(options.outDir).filePath(jQueryName), &error)) {
                 PrintError(error);
                 return 1;
@@ -440,6 +475,10 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     for (const CCaptionContrast& caption :
          LowContrastCaptions(object->GetCSS(), object->GetHtml(u"")))
         PrintError(PrintableText(CaptionContrastWarning(caption)));
+    for (const CCaptionContrast& caption :
+         LowContrastHoverCaptions(object->GetCSS(), object->GetHtml(u"")))
+        PrintError(PrintableText(HoverContrastWarning(caption)));
+    PrintGeometryWarnings(*object, options);
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
@@ -494,6 +533,9 @@ const CHostCommand& PublishCommand()
              {QStringLiteral("plain"), QString(),
               QStringLiteral("leave the host's page enhancement out: only what the module's "
                              "operations return")},
+             {QStringLiteral("light"), QString(),
+              QStringLiteral("no jQuery file: the menu's script runs on the page enhancement's "
+                             "own few calls")},
              {QStringLiteral("menu-label"), QStringLiteral("TEXT"),
               QStringLiteral("the menu's name for assistive technology (default Menu)")},
          }},

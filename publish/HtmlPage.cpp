@@ -1,5 +1,6 @@
 #include "publish/HtmlPage.h"
 
+#include "publish/PageControls.h"
 #include "publish/PageNesting.h"
 
 #include <QStringDecoder>
@@ -546,6 +547,7 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
         }
     });
     bookmarks.removeDuplicates();
+    topControls = TopBarControls(document);
     headingBookmarks.removeDuplicates();
 
     // Pair every begin marker with the next end marker of its id and kind.

@@ -5,6 +5,8 @@
 #include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/HtmlPage.h"
+#include "publish/PageControls.h"
 #include "publish/PublishedLinks.h"
 
 #include <QDir>
@@ -92,18 +94,29 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
     insertion.bodyStart = {{request.startOfPage, Escape::Markup},
                            {request.beginOfBody, Escape::Markup},
                            {MarkupForDepth(depth), Escape::Markup}};
-    for (const QString& resource : request.resources)
-        insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
-                                      .arg((Climb(depth) + resource).toHtmlEscaped()),
-                                  Escape::Markup});
-    insertion.bodyEnd.append(
-        {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
-    insertion.bodyEnd.append({request.readyScript, Escape::Script});
-    insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
-    if (!request.enhancement.isEmpty()) {
-        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
+    if (request.enhancement.isEmpty()) {
+        for (const QString& resource : request.resources)
+            insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
+                                          .arg((Climb(depth) + resource).toHtmlEscaped()),
+                                      Escape::Markup});
         insertion.bodyEnd.append(
-            {PageEnhancementBodyTags(Climb(depth), request.menuLabel), Escape::Markup});
+            {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
+        insertion.bodyEnd.append({request.readyScript, Escape::Script});
+        insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
+    } else {
+        // The enhancement loads jQuery (or stands in for it) for the ready script.
+        const QString jQuery =
+            request.light || !request.resources.contains(jQueryName) ? QString() : jQueryName;
+        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
+        if (!jQuery.isEmpty())
+            insertion.head.append(
+                {PageEnhancementPreloadTag(Climb(depth), jQuery), Escape::Markup});
+        insertion.bodyEnd.append(
+            {PageEnhancementBodyTags(Climb(depth), request.elementId, request.menuLabel, jQuery),
+             Escape::Markup});
+        insertion.bodyEnd.append({EnhancedReadyScriptOpening(request.elementId), Escape::Markup});
+        insertion.bodyEnd.append({request.readyScript, Escape::Script});
+        insertion.bodyEnd.append({EnhancedReadyScriptClosing(), Escape::Markup});
     }
     insertion.bodyEnd.append({request.endOfBody, Escape::Markup});
     return insertion;
@@ -146,11 +159,16 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     }
     QByteArray published;
     QString reason;
+    const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr;
     if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason,
-                     entry.Parsed(page) ? entry.page.get() : nullptr)) {
+             .Inject(page, InsertionForDepth(entry.depth), published, &reason, parsed)) {
         report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
         published = page;
+    } else if (parsed) {
+        const QString covered = CoveredControlsWarning(
+            entry.path, PinnedCorner(request.stylesheet, request.elementId), parsed->TopControls());
+        if (!covered.isEmpty())
+            report.Warning(covered);
     }
     if (inPlace && published == page)
         return true;
@@ -169,7 +187,8 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
 
 bool CSitePublisher::ReadSharedFiles(QList<CPageFile>& shared)
 {
-    if (request.resources.contains(jQueryName)) {
+    // A light page's ready script runs on the enhancement alone.
+    if (request.resources.contains(jQueryName) && !request.light) {
         QByteArray bytes;
         QString error;
         if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {

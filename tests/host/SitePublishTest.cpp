@@ -175,7 +175,9 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     // The page enhancement sits beside jQuery; each page names it from its own folder.
     const QByteArray nested = after.value(u"docs/api/reference.html"_s);
     EXPECT_TRUE(nested.contains("<link rel=\"stylesheet\" href=\"../../orvalle-menu.css\">"));
-    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" data-menu-label=\"Menu\">"));
+    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" charset=\"utf-8\" "
+                                "data-orvalle-menu=\"menu1\" data-menu-label=\"Menu\" "
+                                "data-jquery=\"../../jquery-1.12.4.min.js\">"));
     EXPECT_TRUE(after.value(u"index.html"_s).contains("<script src=\"orvalle-menu.js\""));
     EXPECT_EQ(after.value(u"report.pdf"_s), "%PDF-1.4 report");
     EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).lastModified(), old);
@@ -226,7 +228,7 @@ TEST_F(SitePublish, EachPageLinksFromItsOwnFolder)
         EXPECT_TRUE(page.contains("href=\"#top\""));
         EXPECT_TRUE(page.contains("href=\"mailto:us@example.com\""));
         const QByteArray climb = row.prefix == "./" ? QByteArray() : row.prefix;
-        EXPECT_TRUE(page.contains("<script src=\"" + climb + "jquery-1.12.4.min.js\">"));
+        EXPECT_TRUE(page.contains("data-jquery=\"" + climb + "jquery-1.12.4.min.js\">"));
     }
 }
 
