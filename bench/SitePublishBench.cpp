@@ -4,11 +4,14 @@
 // all of them synced at once; the same with every sync turned off, the floor
 // of a first publish; and again, when nothing changes), in the same run. 500 and 2,000
 // pages show whether the peak memory grows with the number of pages (run one
-// case per process, --benchmark_filter, to read each case's own peak).
+// case per process, --benchmark_filter, to read each case's own peak). A
+// republish, into OUT or in place, is measured against reading and hashing
+// the pages' bytes once (the publish record needs that much).
 #include "host/ModuleLoader.h"
 #include "platform/FileBatch.h"
+#include "publish/PublishCache.h"
+#include "publish/Publisher.h"
 #include "publish/SiteFolder.h"
-#include "publish/SitePublisher.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -104,6 +107,26 @@ void BM_ReadBytes(benchmark::State& state)
     PeakMemory(state);
 }
 
+// The floor of a republish: every page read and hashed once, in one
+// process, one after the other.
+void BM_ReadAndHash(benchmark::State& state)
+{
+    const Site& site = MakeSite(int(state.range(0)));
+    for (auto _ : state) {
+        quint64 hashes = 0;
+        QDirIterator it(site.root, {QStringLiteral("*.html")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            file.open(QIODevice::ReadOnly);
+            hashes ^= ContentHash(file.readAll());
+        }
+        benchmark::DoNotOptimize(hashes);
+    }
+    state.SetBytesProcessed(state.iterations() * site.bytes);
+    PeakMemory(state);
+}
+
 void BM_Describe(benchmark::State& state)
 {
     const Site& site = MakeSite(int(state.range(0)));
@@ -117,9 +140,14 @@ void BM_Describe(benchmark::State& state)
     PeakMemory(state);
 }
 
-// First publish into an empty OUT (every page written and synced), or again
-// onto what the last run wrote (nothing changes, nothing is written).
-void Publish(benchmark::State& state, bool again)
+enum class Run
+{
+    First,       // into an empty OUT: every page written and synced
+    Again,       // onto what the last run wrote: nothing changes, nothing is written
+    AgainInPlace // the same, a copy of the site published into itself
+};
+
+void Publish(benchmark::State& state, Run run)
 {
     const Site& site = MakeSite(int(state.range(0)));
     auto object = Module().Create();
@@ -127,43 +155,43 @@ void Publish(benchmark::State& state, bool again)
         state.SkipWithError("the module did not load");
         return;
     }
-    const QString out = site.dir->filePath(QStringLiteral("out"));
-    CSitePublishRequest request;
-    request.siteDir = site.root;
-    request.outDir = out;
-    request.elementId = QStringLiteral("menu1");
-    request.stylesheet = object->GetCSS();
-    request.readyScript = object->GetDocumentReadyScript();
-    request.withPlaceholders = [](const QString& text) { return text; };
-    // The one summary line per run would fill the report.
-    const int stdoutCopy = dup(STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (again) {
-        dup2(devNull, STDOUT_FILENO);
-        CSitePublisher(*object, request).Run();
-        dup2(stdoutCopy, STDOUT_FILENO);
+    const bool again = run != Run::First;
+    QString siteDir = site.root;
+    QString out = site.dir->filePath(QStringLiteral("out"));
+    if (run == Run::AgainInPlace) {
+        siteDir = out = site.dir->filePath(QStringLiteral("in-place"));
+        QDir(out).removeRecursively();
+        CPublishRequest copy;
+        copy.siteDir = site.root;
+        copy.outDir = out;
+        copy.jQuerySource =
+            QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js");
+        CPublisher(*object, copy).Run();
     }
+    CPublishRequest request;
+    request.siteDir = siteDir;
+    request.outDir = out;
+    request.jQuerySource = QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js");
+    // In place the first run writes the pages; what the next one reads of
+    // them is on record only from then on.
+    for (int i = 0; again && i < (run == Run::AgainInPlace ? 2 : 1); ++i)
+        CPublisher(*object, request).Run();
     for (auto _ : state) {
         if (!again) {
             state.PauseTiming();
             QDir(out).removeRecursively();
             state.ResumeTiming();
         }
-        dup2(devNull, STDOUT_FILENO);
-        const int status = CSitePublisher(*object, request).Run();
-        dup2(stdoutCopy, STDOUT_FILENO);
-        if (status != 0)
+        if (CPublisher(*object, request).Run() != 0)
             state.SkipWithError("publishing failed");
     }
-    close(devNull);
-    close(stdoutCopy);
     state.SetBytesProcessed(state.iterations() * site.bytes);
     PeakMemory(state);
 }
 
 void BM_Publish(benchmark::State& state)
 {
-    Publish(state, false);
+    Publish(state, Run::First);
 }
 
 // What eatmydata does, in process: every sync answers at once.
@@ -176,20 +204,27 @@ void BM_PublishWithoutSyncs(benchmark::State& state)
 {
     static const CDurabilityCalls noSyncs{NoSync, NoSync, ::rename};
     SetDurabilityCallsForTesting(&noSyncs);
-    Publish(state, false);
+    Publish(state, Run::First);
     SetDurabilityCallsForTesting(nullptr);
 }
 
 void BM_PublishAgain(benchmark::State& state)
 {
-    Publish(state, true);
+    Publish(state, Run::Again);
+}
+
+void BM_PublishAgainInPlace(benchmark::State& state)
+{
+    Publish(state, Run::AgainInPlace);
 }
 
 } // namespace
 
 BENCHMARK(BM_ReadBytes)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndHash)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Describe)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Publish)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PublishWithoutSyncs)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PublishAgain)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishAgainInPlace)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

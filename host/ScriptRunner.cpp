@@ -92,6 +92,9 @@ bool CScriptRunner::RunLine(const QString& line)
     } catch (const std::bad_alloc&) {
         ReportError(op->name, QStringLiteral("out of memory: the call asks for more than this "
                                              "machine can give"));
+    } catch (const std::length_error& e) {
+        // A text the module refuses to build, saying why.
+        ReportError(op->name, QString::fromLocal8Bit(e.what()));
     } catch (const std::exception& e) {
         ReportError(op->name,
                     QStringLiteral("unexpected exception: ") + QString::fromLocal8Bit(e.what()));

@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+#include <stdexcept>
+
 namespace {
 
 QString FromHost(const char16_t* text)
@@ -76,8 +78,15 @@ void CMenuExtension::LoadBreakpointData(int breakpoint, int /*second*/)
 
 // Generated texts.
 
+// A stylesheet longer than any page a host writes (64 MiB) is refused before
+// it is built: a small object can ask for gigabytes, since the end scale is
+// repeated for every item. The host sees the refusal as the exception.
 QString CMenuExtension::GetCSS()
 {
+    constexpr qint64 maxStylesheetUnits = qint64(64) << 20;
+    if (CMenuStylesheet::MinimumLength(settings) > maxStylesheetUnits)
+        throw std::length_error(
+            "the stylesheet would be larger than 64 MiB, the most a page holds");
     return CMenuStylesheet::Generate(settings);
 }
 

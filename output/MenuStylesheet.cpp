@@ -56,6 +56,11 @@ QString CMenuStylesheet::Generate(const CMenuSettings& settings)
     return out;
 }
 
+qint64 CMenuStylesheet::MinimumLength(const CMenuSettings& settings)
+{
+    return qint64(settings.menuItems.GetSize()) * 3 * settings.style.endScale.size();
+}
+
 void CMenuStylesheet::Append(QString& out, const CMenuSettings& settings,
                              const CMenuMeasures& measures)
 {

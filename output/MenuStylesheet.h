@@ -16,6 +16,12 @@ public:
     // buffer, reserved up front for typical menus and grown as needed.
     static QString Generate(const CMenuSettings& settings);
 
+    // The least length, in UTF-16 units, of Generate's text for these
+    // settings, known without building it: every item's open rule repeats
+    // the end scale three times. Far below the real length for common
+    // settings, and exact in what grows with a hostile object.
+    static qint64 MinimumLength(const CMenuSettings& settings);
+
 private:
     static void AppendContainer(QString& out, const CMenuSettings& settings,
                                 const CMenuMeasures& measures);

@@ -1,9 +1,12 @@
 #include "publish/MenuContrast.h"
 
-#include <QRegularExpression>
+#include <QHash>
+#include <QStringView>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -19,52 +22,157 @@ double Luminance(QRgb color)
            0.0722 * Channel(qBlue(color));
 }
 
-// The declarations of the rule with exactly this selector, as the module
-// writes rules: the selector line, "{", declarations, "}".
-std::optional<QString> RuleBody(const QString& css, const QString& selector)
+// The rules of the circles as the module writes rules, one after the other:
+// the selector line, "{", declarations, "}". Read in one pass into a map
+// from each circle's selector ("#$ID$ .circle", then ".circle1" on) to its
+// declarations, kept by item number; the first rule of a selector counts.
+struct CircleRules
 {
-    const QString opening = selector + QStringLiteral("\r\n{\r\n");
-    qsizetype at = css.startsWith(opening) ? 0 : css.indexOf(QStringLiteral("}\r\n") + opening);
-    if (at < 0)
-        return std::nullopt;
-    if (at > 0)
-        at += 3;
-    const qsizetype begin = at + opening.size();
-    const qsizetype end = css.indexOf(u"}\r\n", begin);
-    return css.mid(begin, end < 0 ? -1 : end - begin);
+    std::optional<QStringView> shared;
+    QHash<qsizetype, QStringView> items;
+    // The hovered state: the caption's rule and each item's open-menu rule.
+    std::optional<QStringView> hoverShared;
+    QHash<qsizetype, QStringView> hoverItems;
+};
+
+// An item's number as the module writes it: digits, no leading zero; 0 when
+// `number` is none.
+qsizetype ItemNumber(QStringView number)
+{
+    bool digits = !number.isEmpty() && number.size() <= 9 && number[0] != u'0';
+    for (const QChar c : number)
+        digits = digits && c >= u'0' && c <= u'9';
+    return digits ? qsizetype(number.toLongLong()) : 0;
 }
 
-std::optional<QRgb> ColorDeclaration(const QString& body, const QString& property)
+CircleRules ReadCircleRules(const QString& css)
 {
-    static const QRegularExpression color(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    static const QString opening = QStringLiteral("\r\n{\r\n");
+    static const QString closing = QStringLiteral("}\r\n");
+    static const QString circle = QStringLiteral("#$ID$ .circle");
+    static const QString hoverSuffix = QStringLiteral(":hover, #$ID$ .circle:focus");
+    static const QString openCircle = QStringLiteral("#$ID$.open .circle");
+    CircleRules rules;
+    const QStringView text(css);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        // A search for one character is the fast one; the rest is checked.
+        qsizetype open = at;
+        for (;;) {
+            const qsizetype brace = text.indexOf(u'{', open);
+            open = brace < 2 ? -1 : brace - 2;
+            if (open < 0 || text.sliced(open).startsWith(opening))
+                break;
+            open = brace + 1;
+        }
+        if (open < at)
+            break;
+        const qsizetype begin = open + opening.size();
+        const qsizetype end = text.indexOf(closing, begin);
+        const QStringView body = text.sliced(begin, (end < 0 ? text.size() : end) - begin);
+        const QStringView selector = text.sliced(at, open - at);
+        if (selector.startsWith(circle)) {
+            const QStringView number = selector.sliced(circle.size());
+            if (number.isEmpty()) {
+                if (!rules.shared)
+                    rules.shared = body;
+            } else if (number == hoverSuffix) {
+                if (!rules.hoverShared)
+                    rules.hoverShared = body;
+            } else if (const qsizetype item = ItemNumber(number);
+                       item > 0 && !rules.items.contains(item)) {
+                rules.items.insert(item, body);
+            }
+        } else if (selector.startsWith(openCircle) && selector.endsWith(u":hover")) {
+            const qsizetype item = ItemNumber(selector.sliced(openCircle.size()).chopped(6));
+            if (item > 0 && !rules.hoverItems.contains(item))
+                rules.hoverItems.insert(item, body);
+        }
+        if (end < 0)
+            break;
+        at = end + closing.size();
+    }
+    return rules;
+}
+
+std::optional<QRgb> ColorDeclaration(QStringView body, const QString& property)
+{
     const QString prefix = QStringLiteral("   ") + property + QStringLiteral(": ");
-    for (const QString& line : body.split(QStringLiteral("\r\n"))) {
-        if (!line.startsWith(prefix) || !line.endsWith(u';'))
+    // The first line that starts with the prefix and ends with ";".
+    for (qsizetype at = body.indexOf(prefix); at >= 0; at = body.indexOf(prefix, at + 1)) {
+        if (at > 0 && !body.first(at).endsWith(u"\r\n"))
             continue;
-        const QString value = line.mid(prefix.size()).chopped(1);
-        if (!color.match(value).hasMatch())
+        const qsizetype lineEnd = body.indexOf(u"\r\n", at);
+        const QStringView line = body.sliced(at, (lineEnd < 0 ? body.size() : lineEnd) - at);
+        if (!line.endsWith(u';'))
+            continue;
+        const QStringView value = line.sliced(prefix.size()).chopped(1);
+        const auto hex = [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        };
+        if (value.size() != 7 || value[0] != u'#' ||
+            !std::all_of(value.begin() + 1, value.end(), hex))
             return std::nullopt;
-        return QRgb(0xFF000000u | value.mid(1).toUInt(nullptr, 16));
+        return QRgb(0xFF000000u | value.sliced(1).toUInt(nullptr, 16));
     }
     return std::nullopt;
 }
 
-// The caption of item `item`: the text of the anchor's first element, up to
+// The text with every "<...>" taken out; a "<" without a ">" after it stays.
+QString WithoutTags(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(u'<', at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u'>', open);
+        if (close < 0) {
+            result.append(text.sliced(at));
+            break;
+        }
+        result.append(text.sliced(at, open - at));
+        at = close + 1;
+    }
+    return result;
+}
+
+// The caption of every item: the text of the anchor's first element, up to
 // the end of its anchor line. Captions are inserted as typed, so this is a
 // best reading for naming the item, never a parse the warning depends on.
-QString Caption(const QString& html, int item)
+// One pass: each anchor's caption ends where the next anchor starts.
+std::vector<QString> Captions(const QString& html, int items)
 {
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    const QString start = QStringLiteral("<a class=\"circle circle%1\" href=\"").arg(item);
-    const qsizetype anchor = html.indexOf(start);
-    if (anchor < 0)
-        return QString();
-    const qsizetype open = html.indexOf(u"><div>", anchor + start.size());
-    const qsizetype close = html.indexOf(u"</div></a>\r\n<a class=\"circle circle", open);
-    if (open < 0 || close < 0)
-        return QString();
-    const qsizetype begin = open + 6;
-    return html.mid(begin, close - begin).remove(tag).simplified();
+    static const QString start = QStringLiteral("<a class=\"circle circle");
+    static const QString afterNumber = QStringLiteral("\" href=\"");
+    static const QString close = QStringLiteral("</div></a>\r\n");
+    std::vector<QString> captions(size_t(items) + 1);
+    std::vector<bool> found(size_t(items) + 1);
+    const QStringView text(html);
+    qsizetype anchor = text.indexOf(start);
+    while (anchor >= 0) {
+        const qsizetype next = text.indexOf(start, anchor + start.size());
+        qsizetype digits = anchor + start.size();
+        while (digits < text.size() && text[digits].isDigit() && text[digits].unicode() < 0x80)
+            ++digits;
+        bool ok = false;
+        const int item =
+            text.sliced(anchor + start.size(), digits - anchor - start.size()).toInt(&ok);
+        if (ok && item >= 1 && item <= items && !found[size_t(item)] &&
+            text.sliced(digits).startsWith(afterNumber)) {
+            found[size_t(item)] = true;
+            const qsizetype limit = next < 0 ? text.size() : next;
+            const qsizetype open = text.first(limit).indexOf(u"><div>", digits);
+            QString caption;
+            if (open >= 0 && next >= 0 && text.first(next).endsWith(close) &&
+                next - close.size() >= open + 6)
+                caption =
+                    WithoutTags(text.sliced(open + 6, next - close.size() - open - 6)).simplified();
+            captions[size_t(item)] = std::move(caption);
+        }
+        anchor = next;
+    }
+    return captions;
 }
 
 QString ColorName(QRgb color)
@@ -84,20 +192,25 @@ double ContrastRatio(QRgb first, QRgb second)
 QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& html)
 {
     QList<CCaptionContrast> result;
-    const auto circle = RuleBody(css, QStringLiteral("#$ID$ .circle"));
-    const auto text = circle ? ColorDeclaration(*circle, QStringLiteral("color")) : std::nullopt;
+    const CircleRules rules = ReadCircleRules(css);
+    const auto text =
+        rules.shared ? ColorDeclaration(*rules.shared, QStringLiteral("color")) : std::nullopt;
     if (!text)
         return result;
+    std::optional<std::vector<QString>> captions; // read only when a caption is named
     for (int item = 1;; ++item) {
-        const auto rule = RuleBody(css, QStringLiteral("#$ID$ .circle%1").arg(item));
-        if (!rule)
+        const auto rule = rules.items.constFind(item);
+        if (rule == rules.items.cend())
             break;
         const auto ring = ColorDeclaration(*rule, QStringLiteral("background"));
         if (!ring)
             continue;
         const double ratio = ContrastRatio(*text, *ring);
-        if (ratio < minimumCaptionContrast)
-            result.append({item, Caption(html, item), *text, *ring, ratio});
+        if (ratio < minimumCaptionContrast) {
+            if (!captions)
+                captions = Captions(html, int(rules.items.size()));
+            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio});
+        }
     }
     return result;
 }
@@ -105,21 +218,26 @@ QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& h
 QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QString& html)
 {
     QList<CCaptionContrast> result;
-    const auto hover = RuleBody(css, QStringLiteral("#$ID$ .circle:hover, #$ID$ .circle:focus"));
-    const auto text = hover ? ColorDeclaration(*hover, QStringLiteral("color")) : std::nullopt;
+    const CircleRules rules = ReadCircleRules(css);
+    const auto text = rules.hoverShared
+                          ? ColorDeclaration(*rules.hoverShared, QStringLiteral("color"))
+                          : std::nullopt;
     if (!text)
         return result;
-    for (int item = 1;; ++item) {
-        if (!RuleBody(css, QStringLiteral("#$ID$ .circle%1").arg(item)))
-            break;
-        const auto rule = RuleBody(css, QStringLiteral("#$ID$.open .circle%1:hover").arg(item));
-        const auto ring =
-            rule ? ColorDeclaration(*rule, QStringLiteral("background")) : std::nullopt;
+    std::optional<std::vector<QString>> captions;
+    for (int item = 1; rules.items.contains(item); ++item) {
+        const auto rule = rules.hoverItems.constFind(item);
+        const auto ring = rule == rules.hoverItems.cend()
+                              ? std::nullopt
+                              : ColorDeclaration(*rule, QStringLiteral("background"));
         if (!ring)
             continue;
         const double ratio = ContrastRatio(*text, *ring);
-        if (ratio < minimumCaptionContrast)
-            result.append({item, Caption(html, item), *text, *ring, ratio});
+        if (ratio < minimumCaptionContrast) {
+            if (!captions)
+                captions = Captions(html, int(rules.items.size()));
+            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio});
+        }
     }
     return result;
 }

@@ -81,16 +81,6 @@ CLinkedFilesReport PublishLinkedFiles(CTessalyExtension& object, const QString& 
                                       const QStringList& hostFiles,
                                       const QHash<int, QString>& linkTexts)
 {
-    CLocator locator;
-    QHash<QString, QString> guarded; // located path → the host file's name
-    for (const QString& path : hostFiles) {
-        const QString name = QFileInfo(path).fileName();
-        if (const QString located = locator.Locate(path); !located.isEmpty())
-            guarded.insert(located, name);
-        if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
-            guarded.insert(canonical, name);
-    }
-
     // One pass over the links: the object finds each next one in a step.
     std::vector<FileLink> links;
     const int count = object.GetURLCount();
@@ -101,6 +91,18 @@ CLinkedFilesReport PublishLinkedFiles(CTessalyExtension& object, const QString& 
             continue;
         link.index = i;
         links.push_back(std::move(link));
+    }
+
+    // Only a file link can replace a file: without one, the host's files
+    // need no looking up.
+    CLocator locator;
+    QHash<QString, QString> guarded; // located path → the host file's name
+    for (const QString& path : links.empty() ? QStringList() : hostFiles) {
+        const QString name = QFileInfo(path).fileName();
+        if (const QString located = locator.Locate(path); !located.isEmpty())
+            guarded.insert(located, name);
+        if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
+            guarded.insert(canonical, name);
     }
 
     const QDir out(outDir);
@@ -156,6 +158,7 @@ CLinkedFilesReport PublishLinkedFiles(CTessalyExtension& object, const QString& 
         if (!named.contains(line)) {
             named.insert(line);
             report.lines << line;
+            report.copies.append({link.file.source, copy});
         }
     }
     return report;

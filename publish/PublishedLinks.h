@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class CTessalyExtension;
 
+// A copy made, with the file it copies.
+struct CLinkedCopy
+{
+    QString source;
+    QString copy;
+};
+
 struct CLinkedFilesReport
 {
+    QList<CLinkedCopy> copies; // every copy made
     QStringList lines; // one a file copied or a link left out, in link order
     // Links whose file is not in the publish folder: the page's link leads
     // nowhere (or to another file), which the run counts as a failure.

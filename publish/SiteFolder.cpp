@@ -59,10 +59,6 @@ template<typename IsFolder> void SortLikeAFileManager(std::vector<Listed>& list,
     });
 }
 
-QString Indent(int depth)
-{
-    return QString(2 * depth, u' ');
-}
 
 } // namespace
 
@@ -124,7 +120,8 @@ QString CSiteFolder::PageUrl(const QString& path)
     return url;
 }
 
-bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclude)
+bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclude,
+                       const KnownPages& known)
 {
     entries.clear();
     problems.clear();
@@ -165,7 +162,7 @@ bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclud
     }
     std::vector<std::pair<dev_t, ino_t>> visited{{info.st_dev, info.st_ino}};
     ScanFolder(::dup(rootFd->Get()), QByteArray(), QString(), 0, false, false, visited);
-    ReadPages();
+    ReadPages(known);
     return true;
 }
 
@@ -321,7 +318,7 @@ CFileDescriptor CSiteFolder::Open(const Entry& entry, QString* error) const
     return at;
 }
 
-void CSiteFolder::ReadPages()
+void CSiteFolder::ReadPages(const KnownPages& known)
 {
     // Parsing is most of the work and needs nothing shared, so the pages are
     // parsed side by side; each worker writes only the entries it took.
@@ -344,18 +341,32 @@ void CSiteFolder::ReadPages()
                 problems.append(error);
                 continue;
             }
-            entry.page = std::make_shared<const CHtmlPage>(bytes);
+            // Stamped from the file read: a change after the read shows in
+            // the stamp or the hash next time.
+            if (known)
+                entry.stamp = StampOfOpen(file.Get());
             entry.pageSize = bytes.size();
-            entry.pageHash = qHash(bytes);
-            if (entry.page->TooDeep()) {
+            entry.pageHash = ContentHash(bytes);
+            const CPublishCache::PageSource* before = known ? known(entry) : nullptr;
+            if (before) {
+                entry.tooDeep = before->tooDeep;
+                if (!before->title.isEmpty())
+                    entry.name = before->title;
+                entry.bookmarks = before->bookmarks;
+                entry.headings = before->headings;
+            } else {
+                entry.page = std::make_shared<const CHtmlPage>(bytes);
+                entry.tooDeep = entry.page->TooDeep();
+                if (!entry.page->Title().isEmpty())
+                    entry.name = entry.page->Title();
+                entry.bookmarks = entry.page->Bookmarks();
+                entry.headings = entry.page->HeadingBookmarks();
+            }
+            if (entry.tooDeep) {
                 const QMutexLocker lock(&problemsLock);
                 unparsed.append(QStringLiteral("%1: listed without its title and bookmarks: %2")
                                     .arg(entry.path, CHtmlPage::TooDeepReason()));
             }
-            if (!entry.page->Title().isEmpty())
-                entry.name = entry.page->Title();
-            entry.bookmarks = entry.page->Bookmarks();
-            entry.headings = entry.page->HeadingBookmarks();
         }
     };
     const qsizetype workers =
@@ -372,7 +383,7 @@ void CSiteFolder::ReadPages()
 
 bool CSiteFolder::Entry::Parsed(const QByteArray& bytes) const
 {
-    return page && bytes.size() == pageSize && qHash(bytes) == pageHash;
+    return page && bytes.size() == pageSize && ContentHash(bytes) == pageHash;
 }
 
 bool CSiteFolder::HasPage(const QString& path) const
@@ -391,46 +402,64 @@ QString CSiteFolder::Description(const QString& currentPage) const
     while (current.startsWith(u"./"))
         current.remove(0, 2);
 
+    // Appended piece by piece: a site of thousands of pages with dozens of
+    // bookmarks each makes a long text.
     QString text = QStringLiteral("<site>\n");
+    const auto indent = [&text](int depth) { text.append(QString(2 * depth, u' ')); };
     int open = 0; // folders open above the next entry
     for (const Entry& entry : entries) {
         if ((entry.kind != Entry::Kind::Folder && entry.kind != Entry::Kind::Page) || entry.hidden)
             continue;
-        for (; open > entry.depth; --open)
-            text += Indent(open) + QStringLiteral("</folder>\n");
+        for (; open > entry.depth; --open) {
+            indent(open);
+            text += u"</folder>\n";
+        }
+        indent(entry.depth + 1);
         if (entry.kind == Entry::Kind::Folder) {
-            text += Indent(entry.depth + 1) +
-                    QStringLiteral("<folder name=\"%1\">\n").arg(DescriptionName(entry.name));
+            text += u"<folder name=\"";
+            text += DescriptionName(entry.name);
+            text += u"\">\n";
             ++open;
             continue;
         }
-        text +=
-            Indent(entry.depth + 1) + QStringLiteral("<page name=\"%1\" url=\"%2\"")
-                                          .arg(DescriptionName(entry.name), PageUrl(entry.path));
+        text += u"<page name=\"";
+        text += DescriptionName(entry.name);
+        text += u"\" url=\"";
+        text += PageUrl(entry.path);
+        text += u'"';
         if (entry.path == current)
-            text += QStringLiteral(" current_page=\"true\"");
+            text += u" current_page=\"true\"";
         if (entry.bookmarks.isEmpty()) {
-            text += QStringLiteral("/>\n");
+            text += u"/>\n";
             continue;
         }
-        text += QStringLiteral(">\n");
+        text += u">\n";
         // heading="true" lets an item dialog offer a page's headings first; a
         // reader that knows nothing of it reads the bookmark as before.
         const QSet<QString> headings(entry.headings.cbegin(), entry.headings.cend());
         for (const QString& bookmark : entry.bookmarks) {
             const QString name = DescriptionName(bookmark);
-            text += Indent(entry.depth + 2) + QStringLiteral("<bookmark name=\"%1\"").arg(name);
+            indent(entry.depth + 2);
+            text += u"<bookmark name=\"";
+            text += name;
+            text += u'"';
             // Where the shown name is not the id, the link takes the id itself.
-            if (name != bookmark || bookmark.contains(u'&'))
-                text += QStringLiteral(" url=\"%1\"").arg(BookmarkUrl(bookmark));
+            if (name != bookmark || bookmark.contains(u'&')) {
+                text += u" url=\"";
+                text += BookmarkUrl(bookmark);
+                text += u'"';
+            }
             if (headings.contains(bookmark))
-                text += QStringLiteral(" heading=\"true\"");
-            text += QStringLiteral("/>\n");
+                text += u" heading=\"true\"";
+            text += u"/>\n";
         }
-        text += Indent(entry.depth + 1) + QStringLiteral("</page>\n");
+        indent(entry.depth + 1);
+        text += u"</page>\n";
     }
-    for (; open > 0; --open)
-        text += Indent(open) + QStringLiteral("</folder>\n");
-    text += QStringLiteral("</site>\n");
+    for (; open > 0; --open) {
+        indent(open);
+        text += u"</folder>\n";
+    }
+    text += u"</site>\n";
     return text;
 }

@@ -2,11 +2,13 @@
 
 #include "platform/FileDescriptor.h"
 #include "platform/SafeFiles.h"
+#include "publish/PublishCache.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -58,14 +60,23 @@ public:
         // no second parse.
         std::shared_ptr<const CHtmlPage> page;
         qsizetype pageSize = 0;
-        size_t pageHash = 0;
+        quint64 pageHash = 0; // ContentHash of the bytes read
+        // The file's stamp as it was read; only when Scan was given the
+        // pages known from before.
+        CFileStamp stamp;
+        bool tooDeep = false;
         bool Parsed(const QByteArray& bytes) const;
     };
+
+    // What an earlier reading of a page with the same stamp and hash found,
+    // if known: such a page is not parsed again.
+    using KnownPages = std::function<const CPublishCache::PageSource*(const Entry& entry)>;
 
     // Reads `dir`; `exclude` (a folder inside it, such as the publish folder)
     // is left out. False with a message when `dir` is no readable folder.
     // Pages that cannot be read are still listed, named by their file.
-    bool Scan(const QString& dir, QString* error, const QString& exclude = QString());
+    bool Scan(const QString& dir, QString* error, const QString& exclude = QString(),
+              const KnownPages& known = {});
 
     // Names at the top that belong to the publisher (its cache), never part
     // of the site; set before Scan.
@@ -108,7 +119,7 @@ public:
     static QString PageUrl(const QString& path);
 
 private:
-    void ReadPages();
+    void ReadPages(const KnownPages& known);
     void ScanFolder(int fd, const QByteArray& source, const QString& relative, int depth,
                     bool linked, bool hidden, std::vector<std::pair<dev_t, ino_t>>& visited);
 

@@ -1,50 +1,23 @@
 #include "publish/SitePublisher.h"
 
 #include "module/TessalyExtension.h"
-#include "platform/FileName.h"
-#include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
-#include "platform/StoredPath.h"
 #include "publish/HtmlPage.h"
+#include "publish/PageBuilder.h"
 #include "publish/PageControls.h"
-#include "publish/PublishedLinks.h"
+#include "publish/Publisher.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 
-namespace {
-
-const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
-
-QString Climb(int depth)
+CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, const CPublishRequest& requestValue,
+                               CPageBuilder& builderValue, CPublishCache& cacheValue,
+                               CPublishReport& reportValue)
+    : object(objectValue), request(requestValue), builder(builderValue), cache(cacheValue),
+      report(reportValue)
 {
-    return QStringLiteral("../").repeated(depth);
-}
-
-} // namespace
-
-CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, CSitePublishRequest requestValue)
-    : object(objectValue), request(std::move(requestValue))
-{
-}
-
-QString CSitePublisher::LinkFromFolder(const QString& link, int depth,
-                                       const QStringList& publishFolders)
-{
-    if (depth == 0)
-        return link;
-    if (link.startsWith(u"./"))
-        return Climb(depth) + link.mid(2);
-    if (link.contains(fileLinkScheme)) {
-        const QString published = PublishedFileAddress(link, publishFolders);
-        if (published.startsWith(u"./"))
-            return Climb(depth) + published.mid(2);
-    }
-    return link;
 }
 
 bool CSitePublisher::Matches(const QString& path, const QStringList& globs)
@@ -60,68 +33,6 @@ bool CSitePublisher::Matches(const QString& path, const QStringList& globs)
     return false;
 }
 
-// The object's own links are given back right after its markup is taken, so
-// its stored bytes never change by publishing.
-QString CSitePublisher::MarkupForDepth(int depth)
-{
-    if (auto found = markupByDepth.find(depth); found != markupByDepth.end())
-        return found->second;
-    QList<std::pair<int, QString>> changed;
-    const int count = object.GetURLCount();
-    for (int i = 0; i < count; ++i) {
-        const QString link = object.GetURL(i);
-        const QString relative = LinkFromFolder(link, depth, request.publishFolders);
-        if (relative != link) {
-            changed.append({i, link});
-            object.SetURL(i, reinterpret_cast<const char16_t*>(relative.utf16()));
-        }
-    }
-    const QString markup = request.withPlaceholders(object.GetHtml(u""));
-    for (const auto& [index, link] : changed)
-        object.SetURL(index, reinterpret_cast<const char16_t*>(link.utf16()));
-    markupByDepth.emplace(depth, markup);
-    return markup;
-}
-
-CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
-{
-    using Escape = CPageCharset::Escape;
-    CMenuInsertion insertion;
-    insertion.head = {{QStringLiteral("<style>\r\n"), Escape::Markup},
-                      {request.stylesheet, Escape::Css},
-                      {QStringLiteral("</style>\r\n"), Escape::Markup},
-                      {request.headerHtml, Escape::Markup}};
-    insertion.bodyStart = {{request.startOfPage, Escape::Markup},
-                           {request.beginOfBody, Escape::Markup},
-                           {MarkupForDepth(depth), Escape::Markup}};
-    if (request.enhancement.isEmpty()) {
-        for (const QString& resource : request.resources)
-            insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
-                                          .arg((Climb(depth) + resource).toHtmlEscaped()),
-                                      Escape::Markup});
-        insertion.bodyEnd.append(
-            {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
-        insertion.bodyEnd.append({request.readyScript, Escape::Script});
-        insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
-    } else {
-        // The enhancement loads jQuery (or stands in for it) for the ready script.
-        const QString jQuery =
-            request.light || !request.resources.contains(jQueryName) ? QString() : jQueryName;
-        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
-        if (!jQuery.isEmpty())
-            insertion.head.append(
-                {PageEnhancementPreloadTag(Climb(depth), jQuery), Escape::Markup});
-        insertion.bodyEnd.append(
-            {PageEnhancementBodyTags(Climb(depth), request.elementId, request.menuLabel, jQuery),
-             Escape::Markup});
-        insertion.bodyEnd.append({EnhancedReadyScriptOpening(request.elementId), Escape::Markup});
-        insertion.bodyEnd.append({request.readyScript, Escape::Script});
-        insertion.bodyEnd.append({EnhancedReadyScriptClosing(), Escape::Markup});
-    }
-    insertion.bodyEnd.append({request.endOfBody, Escape::Markup});
-    return insertion;
-}
-
 // Creates OUT's folder for `relative` ("docs/api"), one level at a time; an
 // existing symbolic link on the way is refused, so nothing lands outside OUT.
 bool CSitePublisher::MakeFolder(const QString& relative)
@@ -131,6 +42,11 @@ bool CSitePublisher::MakeFolder(const QString& relative)
         return true;
     report.Error(error);
     return false;
+}
+
+void CSitePublisher::Staged(CPublishCache::Entry entry)
+{
+    staged.append(std::move(entry));
 }
 
 bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
@@ -144,72 +60,19 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
         report.Error(error);
         return false;
     }
-    return true;
-}
-
-bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
-{
-    QByteArray page;
-    QString error;
-    const CFileDescriptor source = site.Open(entry, &error);
-    if (!source.IsOpen() ||
-        !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, page, &error)) {
-        report.Error(error);
-        return false;
-    }
-    QByteArray published;
-    QString reason;
-    const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr;
-    if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason, parsed)) {
-        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
-        published = page;
-    } else if (parsed) {
-        const QString covered = CoveredControlsWarning(
-            entry.path, PinnedCorner(request.stylesheet, request.elementId), parsed->TopControls());
-        if (!covered.isEmpty())
-            report.Warning(covered);
-    }
-    if (inPlace && published == page)
-        return true;
-    if (!MakeFolder(entry.path.section(u'/', 0, -2)))
-        return false;
-    // A page published before is left as it is (and keeps its time).
-    const QString target = out + u'/' + entry.path;
-    if (FileHolds(target, published))
-        return true;
-    if (!files.Write(target, published, &error)) {
-        report.Error(error);
-        return false;
-    }
-    return true;
-}
-
-bool CSitePublisher::ReadSharedFiles(QList<CPageFile>& shared)
-{
-    // A light page's ready script runs on the enhancement alone.
-    if (request.resources.contains(jQueryName) && !request.light) {
-        QByteArray bytes;
-        QString error;
-        if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
-            report.Error(error);
-            return false;
-        }
-        // The pages name the file by its version.
-        if (!bytes.left(200).contains("v1.12.4")) {
-            report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
-            return false;
-        }
-        shared.append({jQueryName, bytes});
-    }
-    shared += request.enhancement;
+    CPublishCache::Entry record;
+    record.kind = CPublishCache::Kind::Copy;
+    record.path = entry.path;
+    record.source = site.Root() + u'/' + entry.path;
+    Staged(std::move(record));
     return true;
 }
 
 // A file of the site by the same name as one of the host's is never
 // replaced: the same bytes are left alone (in place) or copied, different
-// ones stop the run before anything is written.
-bool CSitePublisher::WriteSharedFiles(const QList<CPageFile>& shared)
+// ones stop the run before anything is written. Unchanged since the last
+// run: not written again.
+bool CSitePublisher::StageSharedFiles(const QList<CPageFile>& shared)
 {
     QList<const CPageFile*> toWrite;
     for (const CPageFile& file : shared) {
@@ -235,17 +98,113 @@ bool CSitePublisher::WriteSharedFiles(const QList<CPageFile>& shared)
         if (!inPlace)
             toWrite.append(&file);
     }
-    // Unchanged since the last run: not written again.
     bool written = true;
     for (const CPageFile* file : toWrite) {
         QString error;
-        if (const QString target = out + u'/' + file->name;
-            !FileHolds(target, file->bytes) && !files.Write(target, file->bytes, &error)) {
+        const QString target = out + u'/' + file->name;
+        if (!FileHolds(target, file->bytes) && !files.Write(target, file->bytes, &error)) {
             report.Error(error);
             written = false;
+            continue;
         }
+        CPublishCache::Entry record;
+        record.kind = CPublishCache::Kind::Shared;
+        record.path = file->name;
+        record.source = file->name == CPublisher::JQueryName() ? request.jQuerySource : QString();
+        Staged(std::move(record));
     }
     return written;
+}
+
+bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
+{
+    const QString target = out + u'/' + entry.path;
+    CPublishCache::Entry record;
+    record.kind = CPublishCache::Kind::Page;
+    record.path = entry.path;
+    record.blocks = builder.InsertionHash(entry.depth);
+    CPublishCache::PageSource source;
+    source.stamp = entry.stamp;
+    source.hash = entry.pageHash;
+    source.scanned = true;
+    source.tooDeep = entry.tooDeep;
+    source.title = entry.page ? entry.page->Title() : QString();
+    source.bookmarks = entry.bookmarks;
+    source.headings = entry.headings;
+
+    // The same bytes with the same blocks, and OUT's page as this publisher
+    // left it: the page it would write is the one there.
+    const CPublishCache::Entry* last = cache.Last(entry.path);
+    if (last && last->page && last->blocks == record.blocks && last->page->stamp == entry.stamp &&
+        last->page->hash == entry.pageHash && (inPlace || StampOf(target) == last->written)) {
+        record.written = last->written;
+        if (!entry.page) // nothing new was read: what the record knew stands
+            source = *last->page;
+        record.page = source;
+        cache.Record(std::move(record));
+        return true;
+    }
+
+    QByteArray page;
+    QString error;
+    const CFileDescriptor file = site.Open(entry, &error);
+    if (!file.IsOpen() ||
+        !ReadOpenFileBounded(file.Get(), entry.path, CSiteFolder::pageLimit, page, &error)) {
+        report.Error(error);
+        return false;
+    }
+    // Only bytes that are the ones scanned go on record.
+    const bool scanned = page.size() == entry.pageSize && ContentHash(page) == entry.pageHash;
+    QByteArray published;
+    QString reason;
+    const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr;
+    // A page warned about stays off the record, so that the next run warns
+    // again rather than skipping it.
+    bool warned = false;
+    if (!CMenuInjector(request.elementId)
+             .Inject(page, builder.Insertion(entry.depth), published, &reason, parsed)) {
+        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
+        published = page;
+    } else if (parsed) {
+        if (!pinnedCorner)
+            pinnedCorner = PinnedCorner(builder.Blocks(0).stylesheet, request.elementId);
+        const QString covered =
+            CoveredControlsWarning(entry.path, *pinnedCorner, parsed->TopControls());
+        if (!covered.isEmpty()) {
+            report.Warning(covered);
+            warned = true;
+        }
+    }
+    const bool unchanged = published == page;
+    if (inPlace && unchanged) {
+        if (scanned && reason.isEmpty() && !warned) {
+            record.written = entry.stamp;
+            record.page = source;
+            cache.Record(std::move(record));
+        }
+        return true;
+    }
+    if (!MakeFolder(entry.path.section(u'/', 0, -2)))
+        return false;
+    // A page published before is left as it is (and keeps its time).
+    if (!FileHolds(target, published) && !files.Write(target, published, &error)) {
+        report.Error(error);
+        return false;
+    }
+    if (!scanned || !reason.isEmpty() || warned)
+        return true;
+    if (inPlace) {
+        // The page is now what was written; what reading it finds is not
+        // known until it is read (its stamp is taken once it is in place).
+        source.hash = ContentHash(published);
+        source.scanned = false;
+        source.title.clear();
+        source.bookmarks.clear();
+        source.headings.clear();
+    }
+    record.page = source;
+    Staged(std::move(record));
+    return true;
 }
 
 void CSitePublisher::Progress(int done, int total, bool last)
@@ -254,63 +213,41 @@ void CSitePublisher::Progress(int done, int total, bool last)
         request.progress(done, total, last);
 }
 
-int CSitePublisher::Run()
+bool CSitePublisher::Scan(const QString& outValue)
 {
-    // A wrong folder name leaves no empty OUT behind.
-    const QFileInfo siteInfo(request.siteDir);
-    if (!siteInfo.isDir()) {
-        report.Error(QStringLiteral("%1: %2").arg(
-            request.siteDir,
-            siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
-        return 1;
-    }
-    const QFileInfo outInfo(request.outDir);
-    // OUT would take the site itself as part of what it publishes into.
-    if (const QString siteRoot = siteInfo.canonicalFilePath(),
-        outRoot = outInfo.canonicalFilePath();
-        outInfo.isDir() && siteRoot.startsWith(outRoot + u'/')) {
-        report.Error(QStringLiteral("cannot publish %1 into %2: the site is inside it; choose an "
-                                    "OUT outside the site, or the site itself")
-                         .arg(request.siteDir, request.outDir));
-        return 1;
-    }
-    if (outInfo.exists() && !outInfo.isDir()) {
-        report.Error(
-            QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
-        return 1;
-    }
-    if (QString error; !MakeFolderPath(request.outDir, &error)) {
-        report.Error(error);
-        return 1;
-    }
-    out = QFileInfo(request.outDir).canonicalFilePath();
-
+    out = outValue;
+    // What the record knew of a page read before stands for a parse of the
+    // same bytes; in place the record's page is the site's own.
+    const auto known = [this](const CSiteFolder::Entry& entry) -> const CPublishCache::PageSource* {
+        const CPublishCache::Entry* last = cache.Last(entry.path);
+        if (!last || !last->page || !last->page->scanned || last->page->stamp != entry.stamp ||
+            last->page->hash != entry.pageHash)
+            return nullptr;
+        return &*last->page;
+    };
     QString error;
-    if (!site.Scan(request.siteDir, &error, out)) {
+    site.SetPublisherFiles({CPublishCache::FileName()});
+    if (!site.Scan(request.siteDir, &error, out, known)) {
         report.Error(error);
-        return 1;
+        return false;
     }
     inPlace = out == site.Root();
     for (const QString& line : site.Skipped())
         report.Skipped(line);
     for (const QString& problem : site.Problems())
         report.Error(problem);
-    failures += int(site.Problems().size());
-
-    // The files every page names come first: a page that got out before a
-    // full disk stopped the run still has a working menu.
-    QList<CPageFile> shared;
-    if (!ReadSharedFiles(shared) || !WriteSharedFiles(shared))
-        return 1;
 
     const QString description = site.Description(QStringLiteral("index.html"));
     object.SetSiteStructure(reinterpret_cast<const char16_t*>(description.utf16()));
+    return true;
+}
 
-    int pages = 0;
+int CSitePublisher::Publish()
+{
+    int failures = int(site.Problems().size());
     int done = 0;
     // The page to open to see the menu: the site's front page, else the
     // first that got the menu.
-    QString pageToOpen;
     const auto isFrontPage = [](const QString& path) {
         return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
                path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
@@ -370,44 +307,43 @@ int CSitePublisher::Run()
         }
     }
 
-    for (const QString& resource : request.resources) {
-        if (resource != jQueryName)
-            report.Warning(
-                QStringLiteral("the pages name %1, which this host cannot provide").arg(resource));
-    }
-    // The linked files go to OUT's top, never over a file of the site.
-    QStringList hostFiles{out + u'/' + jQueryName};
-    for (const CPageFile& file : shared)
-        hostFiles << out + u'/' + file.name;
-    // Every page and copy made durable at once, then put in place.
+    // Every page and copy made durable at once, then put in place; only
+    // then do they go on record, and only when every one of them did.
     QStringList notWritten;
     if (!files.Commit(&notWritten)) {
         for (const QString& line : notWritten)
             report.Error(line);
         failures += int(notWritten.size());
+        return failures;
     }
+    for (CPublishCache::Entry& entry : staged) {
+        entry.written = StampOf(out + u'/' + entry.path);
+        if (entry.page && inPlace)
+            entry.page->stamp = entry.written;
+        cache.Record(std::move(entry));
+    }
+    staged.clear();
+    return failures;
+}
+
+QStringList CSitePublisher::SiteFiles() const
+{
+    QStringList files;
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||
             entry.kind == CSiteFolder::Entry::Kind::File)
-            hostFiles << out + u'/' + entry.path;
+            files << out + u'/' + entry.path;
     }
-    if (!request.objectFile.isEmpty())
-        hostFiles << request.objectFile;
-    const CLinkedFilesReport linked =
-        PublishLinkedFiles(object, out, request.publishFolders, hostFiles, request.linkTexts);
-    for (const QString& line : linked.lines) {
-        if (line.startsWith(u"linked file copied"))
-            report.Copied(line);
-        else
-            report.Error(line);
-    }
-    failures += linked.notCopied;
+    return files;
+}
 
-    summary = QStringLiteral("published %1 of %2 pages into %3")
-                  .arg(pages)
-                  .arg(site.PageCount())
-                  .arg(out);
+QString CSitePublisher::Summary() const
+{
+    QString summary = QStringLiteral("published %1 of %2 pages into %3")
+                          .arg(pages)
+                          .arg(site.PageCount())
+                          .arg(out);
     if (!pageToOpen.isEmpty())
         summary += QStringLiteral("; open %1/%2 in a browser").arg(out, pageToOpen);
-    return failures > 0 ? 1 : 0;
+    return summary;
 }

@@ -1,96 +1,74 @@
 #pragma once
 
 #include "platform/FileBatch.h"
-#include "publish/MenuInjector.h"
 #include "publish/PageEnhancement.h"
+#include "publish/PublishCache.h"
 #include "publish/PublishReport.h"
+#include "publish/PublishRequest.h"
 #include "publish/SiteFolder.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <map>
+#include <optional>
 
+class CPageBuilder;
 class CTessalyExtension;
 
-// What publishing a folder of pages needs besides the object: the texts that
-// are the same on every page, with their placeholders already replaced.
-struct CSitePublishRequest
-{
-    QString siteDir;
-    QString outDir;     // may be siteDir itself: the pages are then updated in place
-    QString objectFile; // no linked file's copy replaces it
-    QString elementId;
-    QStringList pageGlobs; // empty: every page
-    QStringList publishFolders;
-    QString jQuerySource;
-    QStringList resources; // script files the page names, from IncludeResource
-    QString stylesheet;    // base rules and breakpoint media queries
-    QString headerHtml;
-    QString startOfPage;
-    QString beginOfBody;
-    QString endOfBody;
-    QString readyScript;
-    std::function<QString(const QString&)> withPlaceholders;
-    // The host's page enhancement, copied to OUT's top and named on every
-    // page; none with publish --plain.
-    QList<CPageFile> enhancement;
-    QString menuLabel;
-    // By link number, the text to name a link by in the report where the
-    // host gave it another form for the run.
-    QHash<int, QString> linkTexts;
-    // The ready script on the enhancement's own calls; no jQuery file.
-    bool light = false;
-    // Called as pages are done on sites large enough to take a while.
-    std::function<void(int done, int total, bool last)> progress;
-};
-
-// tessaly-host publish --site-dir: writes the whole tree of a folder into
-// OUT, every page that --pages matches with the menu in it, the links right
-// from each page's own folder, the jQuery file and the linked files at OUT's
-// top (none of which replaces a file of the site or the object file). Nothing is written outside
-// OUT or through a symbolic link; every file is replaced through a temporary file (SafeFiles);
-// every problem is one line of the report and the other files are still written.
+// The pages of `publish --site-dir`: writes the whole tree of a folder into
+// OUT, every page that --pages matches with the menu in it (blocks from the
+// page builder, links right from each page's own folder), every other file
+// copied. Nothing is written outside OUT or through a symbolic link; every
+// file is staged in one batch (platform/FileBatch), made durable once and
+// put in place at the end; every problem is one line of the report and the
+// other files are still written. A page the publish record shows unchanged,
+// with the same blocks, is neither parsed nor written.
 class CSitePublisher
 {
 public:
-    CSitePublisher(CTessalyExtension& object, CSitePublishRequest request);
+    CSitePublisher(CTessalyExtension& object, const CPublishRequest& request, CPageBuilder& builder,
+                   CPublishCache& cache, CPublishReport& report);
 
-    // The exit status: 0 done, 1 when something could not be read or written.
-    int Run();
-    const CPublishReport& Report() const { return report; }
-    // "published 3 of 4 pages into OUT", once Run is done.
-    const QString& Summary() const { return summary; }
+    // Reads the site, leaving out `out` (canonical) when it lies inside, and
+    // hands the object its description. False when the folder cannot be read.
+    bool Scan(const QString& out);
+    // Stages the files every page names (jQuery, the page enhancement) at
+    // OUT's top. A file of the site by the same name that holds other bytes
+    // stops the run before anything is written.
+    bool StageSharedFiles(const QList<CPageFile>& shared);
+    // Writes the pages and files into `out`; the number of failures.
+    int Publish();
 
-    // The link as it reads from a page `depth` folders below the top: a page
-    // link of the site ("./about.html") and a linked file's published
-    // address climb with "../"; anything else stays.
-    static QString LinkFromFolder(const QString& link, int depth,
-                                  const QStringList& publishFolders);
+    // OUT's path of every page and file of the site: no linked file's copy
+    // may replace one.
+    QStringList SiteFiles() const;
+    // "published 3 of 4 pages into OUT", once Publish is done.
+    QString Summary() const;
+
     // Whether a page's path matches one of the globs: a glob without "/"
     // is matched against the file name, one with "/" against the whole path.
     static bool Matches(const QString& path, const QStringList& globs);
 
 private:
-    QString MarkupForDepth(int depth);
-    CMenuInsertion InsertionForDepth(int depth);
     bool PublishPage(const CSiteFolder::Entry& entry);
     bool CopyEntry(const CSiteFolder::Entry& entry);
-    bool ReadSharedFiles(QList<CPageFile>& shared);
-    bool WriteSharedFiles(const QList<CPageFile>& shared);
     bool MakeFolder(const QString& relative);
     void Progress(int done, int total, bool last = false);
+    // A file this run stages: on record once it is in place.
+    void Staged(CPublishCache::Entry entry);
 
     CTessalyExtension& object;
-    CSitePublishRequest request;
+    const CPublishRequest& request;
+    CPageBuilder& builder;
+    CPublishCache& cache;
+    CPublishReport& report;
     CSiteFolder site;
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
-    std::map<int, QString> markupByDepth;
-    CFileBatch files; // every page and copy, synced once at the end
-    int failures = 0;
-    CPublishReport report;
-    QString summary;
+    int pages = 0;
+    QString pageToOpen;
+    std::optional<QString> pinnedCorner; // of the menu's button, read once
+    CFileBatch files;                    // every page and copy, synced once at the end
+    QList<CPublishCache::Entry> staged;
 };

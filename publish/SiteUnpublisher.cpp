@@ -3,6 +3,7 @@
 #include "platform/FileName.h"
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
+#include "publish/PublishCache.h"
 
 #include <QFileInfo>
 
@@ -66,9 +67,15 @@ void CSiteUnpublisher::SharedFile(const CSiteFolder::Entry& entry, bool needed)
         ++failures;
         return;
     }
-    const bool ours = std::any_of(
-        request.sharedFiles.begin(), request.sharedFiles.end(),
-        [&](const CPageFile& file) { return file.name == entry.path && file.bytes == bytes; });
+    // The host's own bytes, or a file the publisher's record says it wrote and
+    // that is as it was left (another version of the host wrote other bytes).
+    const CPublishCache::Entry* written = record.Last(entry.path);
+    const bool ours = std::any_of(request.sharedFiles.begin(), request.sharedFiles.end(),
+                                  [&](const CPageFile& file) {
+                                      return file.name == entry.path && file.bytes == bytes;
+                                  }) ||
+                      (written && written->kind == CPublishCache::Kind::Shared &&
+                       record.Wrote(entry.path) && written->written == StampOfOpen(source.Get()));
     if (needed || !ours) {
         if (!ours && !needed)
             report.Skipped(
@@ -116,11 +123,14 @@ int CSiteUnpublisher::Run()
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
+    // The publisher's record of what it wrote is no file of the site.
+    site.SetPublisherFiles({CPublishCache::FileName()});
     if (!site.Scan(request.siteDir, &error, out)) {
         report.Error(error);
         return 1;
     }
     inPlace = out == site.Root();
+    record.Load(site.Root());
     for (const QString& line : site.Skipped())
         report.Skipped(line);
     for (const QString& problem : site.Problems())
@@ -183,6 +193,16 @@ int CSiteUnpublisher::Run()
     // Another menu may still name them.
     for (const CSiteFolder::Entry* entry : sharedEntries)
         SharedFile(*entry, stillMenus);
+    // With the last menu gone, so is the publisher's record of it (a record
+    // left while menus remain only makes their pages be read again). One in
+    // another OUT describes pages this run has just rewritten.
+    if (!stillMenus) {
+        const QString record = out + u'/' + CPublishCache::FileName();
+        if (StampOf(record).size >= 0 && !RemoveFile(record, &error)) {
+            report.Error(error);
+            ++failures;
+        }
+    }
     summary = QStringLiteral("took %1 out of %2 of %3 pages in %4")
                   .arg(request.elementId)
                   .arg(changedPages)

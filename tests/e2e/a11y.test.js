@@ -433,7 +433,8 @@ test('--plain writes the module\'s texts exactly; the enhancement only adds to t
     `<script>\r\n$(document).ready(function()\r\n{\r\n${id(ready)}});\r\n</script>\r\n</body>\r\n</html>\r\n`;
   const plain = path.join(sitesDir, 'plain');
   assert.ok(fs.readFileSync(path.join(plain, 'index.html')).equals(Buffer.from(expected, 'utf8')), 'plain page');
-  assert.deepEqual(fs.readdirSync(plain).sort(), ['index.html', 'jquery-1.12.4.min.js']);
+  // Beside the page and its script only the publisher's hidden record of what it wrote.
+  assert.deepEqual(fs.readdirSync(plain).sort(), ['.orvalle-publish', 'index.html', 'jquery-1.12.4.min.js']);
 
   // The enhanced page: the jQuery tag gives way to the enhancement's, which
   // loads it for the ready script, wrapped to wait for it; the rest is added.

@@ -158,8 +158,10 @@ test('the page keeps its own jQuery and plugins; the menu runs on its own $', as
 
 test('--light: no jQuery file, no global $, the menu works, the page stays small', async () => {
   const dir = path.join(sitesDir, 'light');
-  assert.deepEqual(fs.readdirSync(dir).sort(), ['index.html', 'orvalle-menu.css', 'orvalle-menu.js']);
-  const gzipped = fs.readdirSync(dir).reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length, 0);
+  // Beside the publisher's record, which no visitor loads.
+  const served = fs.readdirSync(dir).filter((f) => f !== '.orvalle-publish');
+  assert.deepEqual(served.sort(), ['index.html', 'orvalle-menu.css', 'orvalle-menu.js']);
+  const gzipped = served.reduce((n, f) => n + zlib.gzipSync(fs.readFileSync(path.join(dir, f)), { level: 9 }).length, 0);
   assert.ok(gzipped <= 10 * 1024, `${gzipped} bytes gzipped`);
   const tab = await open('light');
   assert.deepEqual(await tab.evaluate(() => [typeof window.$, typeof window.jQuery]), ['undefined', 'undefined']);

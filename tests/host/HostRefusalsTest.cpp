@@ -79,6 +79,9 @@ struct FullDiskRow
     const char* target;
     QStringList kept;
     qint64 leave = 0;
+    // The jQuery copy in OUT is an earlier one, which publishing replaces
+    // (a copy that holds the bytes already is left as it is).
+    bool earlierJQuery = false;
 };
 
 void PrintTo(const FullDiskRow& row, std::ostream* out)
@@ -110,7 +113,9 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 
     QMap<QString, QByteArray> before;
     for (const QString& name : row.kept) {
-        const QByteArray old = KeptContents(name);
+        QByteArray old = KeptContents(name);
+        if (row.earlierJQuery && name.endsWith(jQueryName))
+            old += "/* an earlier copy */\n";
         QDir().mkpath(QFileInfo(disk.Path(name)).absolutePath());
         WriteFile(disk.Path(name), old);
         before[name] = old;
@@ -170,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("{disk}site"), QStringLiteral("--jquery"), jQuerySource},
                     {},
                     "site/jquery-1.12.4.min.js",
-                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName}},
+                    {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName},
+                    0,
+                    true},
         // Room for the jQuery copy, not for the page.
         FullDiskRow{
             "publishThePage",
@@ -371,7 +378,9 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
 }
 
 // A menu whose stylesheet outgrows the page limit is refused with one line
-// naming the limit, and no page is written.
+// naming the limit, and no page is written; the module refuses to build it
+// at all, so the refusal takes neither the time nor the memory of building
+// it (the address space here is far below the stylesheet's 144 MB).
 TEST_F(SafeFiles, APageLargerThanTheLimitIsRefused)
 {
     auto object = std::make_unique<CMenuExtension>();
@@ -382,14 +391,34 @@ TEST_F(SafeFiles, APageLargerThanTheLimitIsRefused)
     object->Settings().style.endScale = QString(24 * 1024, u'9');
     WriteFile(Path("wide.orv"), StoreObject(*object));
 
-    const HostRun run =
-        Host({QStringLiteral("publish"), Path("wide.orv"), QStringLiteral("--out"), Path("out")},
-             {}, dir.path());
-    EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(run.errors[0].contains(u"index.html: not written: the page would be larger than "
-                                       u"64 MiB"))
-        << run.errors[0].toStdString();
+    const auto limitMemory = [](QProcess& process, QProcessEnvironment&) {
+        process.setChildProcessModifier([] {
+            const rlimit limit{300L * 1024 * 1024, 300L * 1024 * 1024};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    };
+    const RefusedRun cases[] = {
+        {"publish",
+         {QStringLiteral("publish"), Path("wide.orv"), QStringLiteral("--out"), Path("out")},
+         {},
+         QStringLiteral("index.html: not written: the page would be larger than 64 MiB")},
+        {"publishSite",
+         {QStringLiteral("publish"), Path("wide.orv"), QStringLiteral("--site-dir"), Path("out"),
+          QStringLiteral("--out"), Path("out")},
+         {},
+         QStringLiteral("not written: the page would be larger than 64 MiB")},
+        {"script",
+         {QStringLiteral("script")},
+         "Load wide.orv\nGetCSS\n",
+         QStringLiteral("GetCSS: the stylesheet would be larger than 64 MiB")},
+    };
+    QDir().mkpath(Path("out"));
+    for (const auto& c : cases) {
+        const HostRun run = Host(c.args, c.input, dir.path(), limitMemory);
+        EXPECT_EQ(run.status, 1) << c.name;
+        ASSERT_EQ(run.errors.size(), 1) << c.name << ": " << run.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(run.errors[0].contains(c.message)) << run.errors[0].toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(Path("out/index.html")));
 }
 
@@ -405,13 +434,15 @@ TEST_F(SafeFiles, MemoryExhaustionIsOneLineNotACrash)
     object->Settings().menuItems.RemoveAll();
     for (int i = 0; i < 1000; ++i)
         object->Settings().menuItems.Add(CMenuItem());
-    // About 600 million characters of stylesheet: 1.2 GB.
-    object->Settings().style.endScale = QString(200 * 1024, u'9');
+    // About 60 million characters of stylesheet, just below the most the
+    // module builds: 120 MB, and twice that while it grows, far above what
+    // the address space below leaves after the program's own.
+    object->Settings().style.endScale = QString(20 * 1024, u'9');
     WriteFile(Path("huge.orv"), StoreObject(*object));
 
     const auto limitMemory = [](QProcess& process, QProcessEnvironment&) {
         process.setChildProcessModifier([] {
-            const rlimit limit{1024L * 1024 * 1024, 1024L * 1024 * 1024};
+            const rlimit limit{256L * 1024 * 1024, 256L * 1024 * 1024};
             ::setrlimit(RLIMIT_AS, &limit);
         });
     };

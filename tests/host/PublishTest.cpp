@@ -471,9 +471,10 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
     EXPECT_EQ(run.errors[5], u"tessaly-host: linked file copied: \""_qs +
                                  Path(u"mine/chosen.txt"_qs) + u"\" to \""_qs +
                                  Path(u"out/chosen.txt"_qs) + u'"');
-    EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs,
-                           u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
+    EXPECT_EQ(
+        QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        (QStringList{u".orvalle-publish"_qs, u"chosen.txt"_qs, u"index.html"_qs,
+                     u"jquery-1.12.4.min.js"_qs, u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
 }
 
 TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)

@@ -9,8 +9,8 @@
 #include "platform/Archive.h"
 #include "platform/StoredPath.h"
 #include "publish/HtmlPage.h"
-#include "publish/LocalFileLinks.h"
-#include "publish/SitePublisher.h"
+#include "publish/PublishCache.h"
+#include "publish/Publisher.h"
 #include "tests/host/TestFiles.h"
 #include "tests/support/HostRun.h"
 
@@ -47,7 +47,9 @@ QMap<QString, QByteArray> Tree(const QString& root)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
+        // The publisher's record of what it wrote is no published file.
+        if (it.fileName() != CPublishCache::FileName())
+            files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
     }
     return files;
 }
@@ -158,7 +160,11 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
         << run.out.toStdString();
     // The links out are reported, one line each, and lead to nothing in OUT;
     // so is the linked file's copy.
-    const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
+    // The default menu's captions read badly on three rings, and hovered on
+    // four, as on one page.
+    EXPECT_EQ(errors.removeIf([](const QString& line) { return line.contains(u"warning: item"); }),
+              7);
     EXPECT_EQ(errors.size(), 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u"linked file copied"_s));
     EXPECT_TRUE(run.err.contains(u"docs/secret.html: left out: a symbolic link"_s));
@@ -271,22 +277,6 @@ TEST_F(SitePublish, OnlyThePagesThatMatchGetTheMenu)
     EXPECT_EQ(ReadFile(out + u"/about.html"_s), ReadFile(site + u"/about.html"_s));
     EXPECT_EQ(ReadFile(out + u"/docs/api/reference.html"_s),
               ReadFile(site + u"/docs/api/reference.html"_s));
-
-    const struct
-    {
-        const char* name;
-        QString path;
-        QStringList globs;
-        bool matches;
-    } rows[] = {
-        {"noGlobsMatchAll", u"a/b.html"_s, {}, true},
-        {"nameAtAnyDepth", u"a/b/index.html"_s, {u"index.html"_s}, true},
-        {"pathGlobIsAnchored", u"x/docs/a.html"_s, {u"docs/*"_s}, false},
-        {"starStopsAtFolders", u"docs/api/a.html"_s, {u"docs/*"_s}, false},
-        {"oneOfSeveral", u"b.htm"_s, {u"*.html"_s, u"*.htm"_s}, true},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(CSitePublisher::Matches(row.path, row.globs), row.matches) << row.name;
 }
 
 TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
@@ -298,7 +288,8 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
     const HostRun run = Publish(site, out);
     EXPECT_EQ(run.status, 1);
     for (const QString& line : run.err.split(u'\n', Qt::SkipEmptyParts)) {
-        if (!line.contains(u"left out"_s) && !line.contains(u"linked file copied"_s)) {
+        if (!line.contains(u"left out"_s) && !line.contains(u"linked file copied"_s) &&
+            !line.contains(u"warning: item"_s)) {
             EXPECT_TRUE(line.contains(u"it is a symbolic link"_s)) << line.toStdString();
         }
     }
@@ -392,22 +383,13 @@ TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
         menu->Serialize(ar);
         ar.Close();
     }
-    CSitePublishRequest request;
+    CPublishRequest request;
     request.siteDir = site;
     request.outDir = dir.filePath(u"out"_s);
-    request.elementId = u"menu1"_s;
-    request.withPlaceholders = [](const QString& text) { return text; };
-    QCoreApplication::instance()->setProperty(driveRootProperty, drive);
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    {
-        const CLocalFileLinks localLinks(*menu, site);
-        EXPECT_TRUE(localLinks.Refused().isEmpty());
-        request.linkTexts = localLinks.OwnTexts();
-        EXPECT_EQ(CSitePublisher(*menu, request).Run(), 0);
-    }
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    request.driveRoot = drive;
+    request.jQuerySource = QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/jquery-1.12.4.min.js");
+    CPublisher publisher(*menu, request);
+    EXPECT_EQ(publisher.Run(), 0) << publisher.Report().Shown().join(u'\n').toStdString();
     QCoreApplication::instance()->setProperty(driveRootProperty, QVariant());
     QByteArray after;
     {
