@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -91,20 +92,41 @@ Content ContentOf(QByteArrayView name)
     return Content::Markup;
 }
 
+enum class Space
+{
+    Html,
+    Svg,
+    Math,
+};
+
 struct Entry
 {
     QByteArray name;
     int weight = 1;
     bool marker = false;
-    bool foreign = false; // an svg or MathML element that is no integration point
+    bool foreign = false; // counted in foreignOpen: svg, MathML, or either as far as is known
+    Space space = Space::Html;
 };
 
-// Inside these, svg and MathML hold markup read as HTML.
-bool IsIntegrationPoint(QByteArrayView name)
+// Inside these, svg and MathML hold markup read as HTML. The same names in the
+// other language are ordinary foreign elements.
+bool IsIntegrationPoint(const Entry& entry)
 {
-    return IsOneOf(name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext",
-                          "annotation-xml"});
+    if (entry.space == Space::Svg)
+        return IsOneOf(entry.name, {"foreignobject", "desc", "title"});
+    if (entry.space == Space::Math)
+        return IsOneOf(entry.name, {"mi", "mo", "mn", "ms", "mtext"});
+    return false;
 }
+
+// How a start tag was put into the tree.
+enum class Inserted
+{
+    Nothing, // void, or self-closing in svg or MathML
+    Html,
+    Foreign,   // its content is markup whatever its name
+    Uncertain, // HTML or foreign: its content may be text or markup
+};
 
 // Start tags that end svg and MathML content.
 bool LeavesForeign(QByteArrayView name)
@@ -123,19 +145,31 @@ class CModel
 public:
     explicit CModel(QByteArrayView bytes) : page(bytes) { levels.push_back({}); }
 
-    bool Exceeds(int bound)
+    // Reads until the estimate passes `bound` or the work passes
+    // `workLimit`; the highest estimate seen.
+    int Measure(int bound, qint64 workLimit)
     {
+        int highest = Estimate();
         for (qsizetype at = 0; at < page.size();) {
             at = Step(at);
-            if (depth + 2 * formatting + 3 > bound)
-                return true;
+            highest = std::max(highest, Estimate());
+            // Every tag may make the parser scan its open elements.
+            work += Estimate();
+            if (highest > bound || work > workLimit)
+                break;
             if (at < 0)
                 break;
         }
-        return false;
+        return highest;
     }
 
+    qint64 Work() const { return work; }
+
 private:
+    // The open elements, the formatting entries the parser may reopen (each
+    // may come back twice: as an entry and as a clone) and html, head, body.
+    int Estimate() const { return depth + 2 * formatting + 3; }
+
     // Reads the token at `at`; returns where the next one starts, or -1 at
     // the end of what can be read as markup.
     qsizetype Step(qsizetype at)
@@ -178,8 +212,10 @@ private:
             Close(name);
             return next;
         }
-        Open(name, selfClosing);
-        return OpenContent(name, next);
+        const Inserted inserted = Open(name, selfClosing);
+        if (inserted == Inserted::Nothing || inserted == Inserted::Foreign)
+            return next;
+        return OpenContent(name, next, inserted == Inserted::Uncertain);
     }
 
     bool Void(QByteArrayView name) const { return IsVoid(name, Foreign() || Uncertain()); }
@@ -188,7 +224,8 @@ private:
     // ways this model does not follow.
     bool Foreign() const
     {
-        return !stack.empty() && stack.back().foreign && !IsIntegrationPoint(stack.back().name);
+        return !stack.empty() && stack.back().space != Space::Html &&
+               !IsIntegrationPoint(stack.back());
     }
     bool Uncertain() const { return uncertain && foreignOpen > 0; }
     bool Plain() const { return !Foreign() && !Uncertain(); }
@@ -262,18 +299,18 @@ private:
     }
 
     // What follows a start tag whose content may not be markup.
-    qsizetype OpenContent(QByteArrayView name, qsizetype next)
+    qsizetype OpenContent(QByteArrayView name, qsizetype next, bool uncertainElement)
     {
         const Content content = ContentOf(name);
         if (content == Content::Markup)
             return next;
-        if (content == Content::Plaintext && Plain()) {
+        if (content == Content::Plaintext && !uncertainElement) {
             Pop(); // nothing after it is markup
             return -1;
         }
         const qsizetype close = EndTag(name, next);
         const qsizetype stop = close < 0 ? page.size() : close;
-        if (!Plain() || content == Content::NoScript) {
+        if (uncertainElement || content == Content::NoScript) {
             // Inside svg or math these are ordinary elements; the bound has
             // to hold either way.
             Region(next, stop);
@@ -348,22 +385,53 @@ private:
                 ++end;
             const QByteArray name = page.sliced(at + 1, end - at - 1).toByteArray().toLower();
             if (!Void(name))
-                Push(name);
+                Push(name, Uncertain() || Foreign() ? Space::Svg : Space::Html);
+            work += Estimate();
         }
     }
 
-    void Open(const QByteArray& name, bool selfClosing)
+    Inserted Open(const QByteArray& name, bool selfClosing)
     {
-        if (Foreign() && !Uncertain()) {
+        if (Uncertain()) {
+            if (Void(name))
+                return Inserted::Nothing;
+            Push(name, Space::Svg);
+            return Inserted::Uncertain;
+        }
+        if (Foreign()) {
+            // <font> leaves only with a color, face or size attribute, which
+            // this model does not read: from here on it cannot follow.
+            if (name == "font") {
+                uncertain = true;
+                Push(name, Space::Svg);
+                return Inserted::Uncertain;
+            }
             if (LeavesForeign(name)) {
                 while (Foreign())
                     Pop();
             } else {
                 // Pushed and popped at once when self-closing.
-                if (!selfClosing)
-                    Push(name);
-                return;
+                if (selfClosing)
+                    return Inserted::Nothing;
+                Push(name, stack.back().space);
+                // Its content may be HTML or MathML, by an attribute.
+                if (name == "annotation-xml")
+                    uncertain = true;
+                return Inserted::Foreign;
             }
+        } else if (!stack.empty() && stack.back().space == Space::Math &&
+                   (name == "mglyph" || name == "malignmark")) {
+            // Stay MathML inside a text integration point.
+            if (selfClosing)
+                return Inserted::Nothing;
+            Push(name, Space::Math);
+            return Inserted::Foreign;
+        }
+        if (name == "svg" || name == "math") {
+            if (selfClosing)
+                return Inserted::Nothing;
+            Push(name, name == "svg" ? Space::Svg : Space::Math);
+            return Inserted::Foreign;
         }
         // Closed by a start tag: only where the parser certainly does so.
         if (Top("p") && ClosesParagraph(name))
@@ -388,8 +456,10 @@ private:
                 Unlist(name);
             }
         }
-        if (!Void(name))
-            Push(name);
+        if (Void(name))
+            return Inserted::Nothing;
+        Push(name, Space::Html);
+        return Inserted::Html;
     }
 
     void Close(const QByteArray& name)
@@ -403,10 +473,10 @@ private:
 
     bool Top(QByteArrayView name) const { return !stack.empty() && stack.back().name == name; }
 
-    void Push(const QByteArray& name)
+    void Push(const QByteArray& name, Space space)
     {
-        const bool foreign = Foreign() || ((name == "svg" || name == "math") && !Uncertain());
-        Entry entry{name, name == "table" ? 3 : 1, IsMarker(name), foreign || Uncertain()};
+        Entry entry{name, name == "table" ? 3 : 1, IsMarker(name),
+                    space != Space::Html || Uncertain(), space};
         if (entry.foreign)
             ++foreignOpen;
         if (const int index = FormattingIndex(name); index >= 0) {
@@ -452,11 +522,33 @@ private:
     int formatting = 0;
     int foreignOpen = 0; // entries marked foreign
     bool uncertain = false;
+    qint64 work = 0;
 };
 
 } // namespace
 
 bool CPageNesting::Exceeds(QByteArrayView page, int bound)
 {
-    return CModel(page).Exceeds(bound);
+    return CModel(page).Measure(bound, std::numeric_limits<qint64>::max()) > bound;
+}
+
+int CPageNesting::Bound(QByteArrayView page, int cap)
+{
+    return CModel(page).Measure(cap, std::numeric_limits<qint64>::max());
+}
+
+qint64 CPageNesting::WorkLimit(qsizetype pageSize)
+{
+    return baseWork + workPerByte * qint64(pageSize);
+}
+
+CPageNesting::Verdict CPageNesting::Check(QByteArrayView page)
+{
+    CModel model(page);
+    const qint64 workLimit = WorkLimit(page.size());
+    if (model.Measure(limit, workLimit) > limit)
+        return Verdict::TooDeep;
+    if (model.Work() > workLimit)
+        return Verdict::TooMuchWork;
+    return Verdict::Fine;
 }

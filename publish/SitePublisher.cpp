@@ -1,17 +1,22 @@
 #include "publish/SitePublisher.h"
 
-#include "platform/SafeFiles.h"
-#include "publish/PublishedLinks.h"
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/PublishedLinks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,9 +132,9 @@ bool CSitePublisher::MakeFolder(const QString& relative)
             if (S_ISDIR(info.st_mode))
                 continue;
             report.Error(QStringLiteral("cannot write into %1: %2")
-                           .arg(path, S_ISLNK(info.st_mode)
-                                          ? QStringLiteral("it is a symbolic link")
-                                          : QStringLiteral("it is not a folder")));
+                             .arg(path, S_ISLNK(info.st_mode)
+                                            ? QStringLiteral("it is a symbolic link")
+                                            : QStringLiteral("it is not a folder")));
             return false;
         }
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
@@ -153,24 +158,76 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     return true;
 }
 
-bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
+// The pages from `from` on that the loop will publish next, read and given
+// their menu side by side: parsing is most of the work. The insertions come
+// from the object, so they are made here first, one depth at a time.
+void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype from,
+                             std::map<qsizetype, Prepared>& prepared)
 {
-    QByteArray page;
-    QString error;
-    if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page, &error)) {
-        report.Error(error);
+    constexpr qsizetype batch = 64;
+    QList<qsizetype> pages;
+    for (qsizetype i = from; i < entries.size() && pages.size() < batch; ++i) {
+        const CSiteFolder::Entry& entry = entries[i];
+        if (entry.kind != CSiteFolder::Entry::Kind::Page || (inPlace && entry.linked) ||
+            !Matches(entry.path, request.pageGlobs))
+            continue;
+        pages.append(i);
+        if (!insertionByDepth.count(entry.depth))
+            insertionByDepth.emplace(entry.depth, InsertionForDepth(entry.depth));
+    }
+    std::vector<Prepared> done(size_t(pages.size()));
+    std::atomic<qsizetype> next{0};
+    const CMenuInjector injector(request.elementId);
+    const auto work = [&] {
+        for (qsizetype k = next++; k < pages.size(); k = next++) {
+            const CSiteFolder::Entry& entry = entries[pages[k]];
+            Prepared& page = done[size_t(k)];
+            if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page.read, &page.error))
+                continue;
+            page.injection = injector.Put(page.read, insertionByDepth.at(entry.depth),
+                                          entry.Parsed(page.read) ? entry.page.get() : nullptr);
+        }
+    };
+    const qsizetype workers =
+        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 8), pages.size());
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        prepared.emplace(pages[k], std::move(done[size_t(k)]));
+}
+
+bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, Prepared& prepared)
+{
+    if (!prepared.error.isEmpty()) {
+        report.Error(prepared.error);
         return false;
     }
-    QByteArray published;
-    QString reason;
-    if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason,
-                     entry.Parsed(page) ? entry.page.get() : nullptr)) {
-        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
-        published = page;
+    const QByteArray& page = prepared.read;
+    CInjection& injection = prepared.injection;
+    for (const QString& warning : injection.warnings)
+        report.Warning(QStringLiteral("%1: %2").arg(entry.path, warning));
+    bool refused = false;
+    switch (injection.outcome) {
+    case CInjection::Outcome::Injected:
+        break;
+    case CInjection::Outcome::NoBody:
+        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, injection.reason));
+        injection.page = page;
+        break;
+    case CInjection::Outcome::Refused:
+        // Copied as it is; the run fails so that someone looks at it.
+        report.Error(QStringLiteral("%1: left as it is: %2").arg(entry.path, injection.reason));
+        injection.page = page;
+        refused = true;
+        break;
     }
+    const QByteArray& published = injection.page;
     if (inPlace && published == page)
-        return true;
+        return !refused;
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     // A page published before is left as it is (and keeps its time).
@@ -179,13 +236,14 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
         QFile old(target);
         if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
-            return true;
+            return !refused;
     }
+    QString error;
     if (!WriteFileWhole(target, published, &error)) {
         report.Error(error);
         return false;
     }
-    return true;
+    return !refused;
 }
 
 bool CSitePublisher::CopyJQuery()
@@ -251,7 +309,9 @@ int CSitePublisher::Run()
 
     int pages = 0;
     int done = 0;
-    for (const CSiteFolder::Entry& entry : site.Entries()) {
+    std::map<qsizetype, Prepared> prepared;
+    for (qsizetype index = 0; index < site.Entries().size(); ++index) {
+        const CSiteFolder::Entry& entry = site.Entries()[index];
         using Kind = CSiteFolder::Entry::Kind;
         // In place, what a link inside the folder leads to is published
         // under its own name; writing through the link is never done.
@@ -260,7 +320,7 @@ int CSitePublisher::Run()
         switch (entry.kind) {
         case Kind::LinkOut:
             report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
-                           .arg(entry.path, request.siteDir));
+                               .arg(entry.path, request.siteDir));
             break;
         case Kind::Folder:
             if (!inPlace && !MakeFolder(entry.path))
@@ -268,10 +328,14 @@ int CSitePublisher::Run()
             break;
         case Kind::Page:
             if (Matches(entry.path, request.pageGlobs)) {
-                if (PublishPage(entry))
+                if (!prepared.count(index))
+                    Prepare(site.Entries(), index, prepared);
+                auto page = prepared.find(index);
+                if (PublishPage(entry, page->second))
                     ++pages;
                 else
                     ++failures;
+                prepared.erase(page);
                 Progress(++done, site.PageCount());
                 break;
             }
@@ -316,6 +380,9 @@ int CSitePublisher::Run()
             report.Warning(line);
     }
 
-    summary = QStringLiteral("published %1 of %2 pages into %3").arg(pages).arg(site.PageCount()).arg(out);
+    summary = QStringLiteral("published %1 of %2 pages into %3")
+                  .arg(pages)
+                  .arg(site.PageCount())
+                  .arg(out);
     return failures > 0 ? 1 : 0;
 }

@@ -67,9 +67,18 @@ public:
     static bool Matches(const QString& path, const QStringList& globs);
 
 private:
+    // A page read and given its menu, by one of the workers.
+    struct Prepared
+    {
+        QString error;
+        QByteArray read;
+        CInjection injection;
+    };
     QString MarkupForDepth(int depth);
     CMenuInsertion InsertionForDepth(int depth);
-    bool PublishPage(const CSiteFolder::Entry& entry);
+    void Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype from,
+                 std::map<qsizetype, Prepared>& prepared);
+    bool PublishPage(const CSiteFolder::Entry& entry, Prepared& prepared);
     bool CopyEntry(const CSiteFolder::Entry& entry);
     bool CopyJQuery();
     bool MakeFolder(const QString& relative);
@@ -80,6 +89,7 @@ private:
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     std::map<int, QString> markupByDepth;
+    std::map<int, CMenuInsertion> insertionByDepth;
     int failures = 0;
     CPublishReport report;
     QString summary;
