@@ -68,6 +68,7 @@ public:
             arena->first->previous = header;
         arena->first = header;
         arena->used += need;
+        arena->peak = std::max(arena->peak, arena->used);
         return header + 1;
     }
 
@@ -87,6 +88,8 @@ public:
         std::free(header);
     }
 
+    size_t Peak() const { return peak; }
+
     std::jmp_buf exit;
 
 private:
@@ -98,6 +101,7 @@ private:
     };
     Header* first = nullptr;
     size_t used = 0;
+    size_t peak = 0;
     size_t budget;
 };
 
@@ -572,6 +576,7 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
         // gumbo finds in the bytes as they are, since every set a page may
         // declare itself in writes ASCII as ASCII.
         const ParsedPage first = Parse(content.data(), size_t(content.size()), budget);
+        parserMemory = first.arena->Peak();
         if (!first) {
             refusal = MemoryReason(budget);
             return;
@@ -639,6 +644,7 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
     if ((convert || byteOrderMark) && !Admit(QByteArrayView(source.data, qsizetype(source.size))))
         return;
     const ParsedPage parsed = Parse(source.data, source.size, budget);
+    parserMemory = std::max(parserMemory, parsed.arena->Peak());
     if (!parsed) {
         refusal = MemoryReason(budget);
         return;

@@ -46,8 +46,10 @@ public:
     bool Refused() const { return !refusal.isEmpty(); }
     QString Refusal() const { return refusal; }
     static QString TooDeepReason();
-    // What the parser may allocate for a page of `size` bytes.
+    // What the parser may allocate for a page of `size` bytes, and what it
+    // took for this one at most.
     static size_t MemoryBudget(qsizetype size);
+    size_t ParserMemory() const { return parserMemory; }
     // Where the head's content ends, right after the body's start tag, and
     // where the body's content ends, each as a browser's tree has them; never
     // inside a comment, script, style or other element that a page cut off
@@ -96,6 +98,7 @@ private:
     CPageCharset charset;
     bool hasBody = false;
     QString refusal;
+    size_t parserMemory = 0;
     qsizetype headEnd = 0;
     qsizetype bodyStart = 0;
     qsizetype bodyEnd = 0;
