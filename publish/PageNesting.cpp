@@ -322,37 +322,93 @@ private:
         return close < 0 ? -1 : stop;
     }
 
-    // Where a script's end tag is read: at the first "</script" outside a
-    // stretch that "<!--" and then "<script" escape up to the next "-->".
-    // Such a stretch may be read either way.
+    // Where a script's end tag is read, following the tokenizer's script
+    // states exactly: "<!--" escapes, "<script" inside that escapes twice
+    // (a "</script" there does not end it) until "</script" or "-->".
     qsizetype ScriptEnd(qsizetype from)
     {
-        qsizetype close = EndTag("script", from);
-        for (;;) {
-            const qsizetype stop = close < 0 ? page.size() : close;
-            const qsizetype escape = page.sliced(from, stop - from).indexOf("<!--");
-            if (escape < 0)
-                break;
-            const qsizetype start = from + escape;
-            const qsizetype to = After(start + 4, {"-->"});
-            const qsizetype end = to < 0 ? stop : std::min(to, stop);
-            if (page.sliced(start, end - start).indexOf("<script") < 0) {
-                if (to < 0 || to > stop)
-                    break;
-                from = to;
+        enum State
+        {
+            Data,
+            Escaped,
+            EscapedDash,
+            EscapedDashDash,
+            Double,
+            DoubleDash,
+            DoubleDashDash,
+        };
+        State state = Data;
+        const qsizetype size = page.size();
+        for (qsizetype at = from; at < size;) {
+            const char c = page[at];
+            const bool doubled = state >= Double;
+            if (state == Data) {
+                if (c == '<' && ScriptTagAt(at + 1, true)) {
+                    Pop();
+                    return at;
+                }
+                if (page.sliced(at).startsWith("<!--")) {
+                    state = EscapedDashDash;
+                    at += 4;
+                    continue;
+                }
+                ++at;
                 continue;
             }
-            if (to < 0) {
-                Region(from, page.size());
-                return -1;
+            if (c == '-') {
+                state = state == Escaped       ? EscapedDash
+                        : state == Double      ? DoubleDash
+                        : state == EscapedDash ? EscapedDashDash
+                        : state == DoubleDash  ? DoubleDashDash
+                                               : state;
+                ++at;
+                continue;
             }
-            Region(from, to);
-            from = to;
-            if (close >= 0 && close < from)
-                close = EndTag("script", from);
+            if (c == '>' && (state == EscapedDashDash || state == DoubleDashDash)) {
+                state = Data;
+                ++at;
+                continue;
+            }
+            if (c == '<') {
+                if (!doubled && ScriptTagAt(at + 1, true)) {
+                    Pop();
+                    return at;
+                }
+                if (!doubled && ScriptTagAt(at + 1, false)) {
+                    state = Double;
+                    at += 8; // the delimiter after the name is plain text
+                    continue;
+                }
+                if (doubled && ScriptTagAt(at + 1, true)) {
+                    state = Escaped;
+                    at += 9;
+                    continue;
+                }
+                state = doubled ? Double : Escaped;
+                ++at;
+                continue;
+            }
+            state = doubled ? Double : Escaped;
+            ++at;
         }
         Pop();
-        return close;
+        return -1;
+    }
+
+    // "script" (after "/" for an end tag) at `at`, in any case, followed by
+    // a space, "/" or ">".
+    bool ScriptTagAt(qsizetype at, bool end) const
+    {
+        if (end) {
+            if (at >= page.size() || page[at] != '/')
+                return false;
+            ++at;
+        }
+        const qsizetype after = at + 6;
+        if (after >= page.size() ||
+            page.sliced(at, 6).compare(QByteArrayView("script"), Qt::CaseInsensitive) != 0)
+            return false;
+        return IsSpace(page[after]) || page[after] == '/' || page[after] == '>';
     }
 
     // The offset of `</name` (followed by a space, "/" or ">") at or after

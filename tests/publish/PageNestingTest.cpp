@@ -64,6 +64,10 @@ TEST(PageNesting, TheBoundIsNeverBelowTheParsersDepthInForeignContent)
         {"font with a color leaves svg",
          QByteArray("<svg><g><font color=red><svg><title>").repeated(n)},
         {"svg style and script hold markup", QByteArray("<svg><style><g><script><g>").repeated(n)},
+        {"a script that only looks escaped twice",
+         QByteArray("<script><!--<script</script>--><t>").repeated(n)},
+        {"a script escaped twice past its end tags",
+         QByteArray("<div><script><!--<script></script></div>--></script>").repeated(n)},
         {"html title in an integration point",
          QByteArray("<svg><foreignObject><title><svg></title><g>").repeated(n)},
     };
