@@ -319,7 +319,17 @@ private:
         if (content == Content::Script)
             return ScriptEnd(next);
         Pop();
-        return close < 0 ? -1 : stop;
+        return close < 0 ? -1 : AfterEndTag(close);
+    }
+
+    // After the end tag at `at`, which closed what is already popped: read
+    // again, it would close an element of the same name further out (an
+    // svg title around an HTML one).
+    qsizetype AfterEndTag(qsizetype at) const
+    {
+        QByteArray name;
+        bool selfClosing = false;
+        return Tag(at + 2, name, selfClosing);
     }
 
     // Where a script's end tag is read, following the tokenizer's script
@@ -345,7 +355,7 @@ private:
             if (state == Data) {
                 if (c == '<' && ScriptTagAt(at + 1, true)) {
                     Pop();
-                    return at;
+                    return AfterEndTag(at);
                 }
                 if (page.sliced(at).startsWith("<!--")) {
                     state = EscapedDashDash;
@@ -372,7 +382,7 @@ private:
             if (c == '<') {
                 if (!doubled && ScriptTagAt(at + 1, true)) {
                     Pop();
-                    return at;
+                    return AfterEndTag(at);
                 }
                 if (!doubled && ScriptTagAt(at + 1, false)) {
                     state = Double;

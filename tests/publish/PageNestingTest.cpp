@@ -68,6 +68,10 @@ TEST(PageNesting, TheBoundIsNeverBelowTheParsersDepthInForeignContent)
          QByteArray("<script><!--<script</script>--><t>").repeated(n)},
         {"a script escaped twice past its end tags",
          QByteArray("<div><script><!--<script></script></div>--></script>").repeated(n)},
+        {"an html title in an svg title",
+         QByteArray("<svg><g><title><title></title><g>").repeated(n)},
+        {"an html script in an svg script",
+         QByteArray("<svg><script><title><script></script><g>").repeated(n)},
         {"html title in an integration point",
          QByteArray("<svg><foreignObject><title><svg></title><g>").repeated(n)},
     };
