@@ -149,8 +149,8 @@ TEST(MenuInjector, RepublishingGivesTheSameBytesAndLeavesThePageOutsideTheBlocks
 
 TEST(MenuInjector, TheScriptsNeverGoIntoAnSvgLeftOpen)
 {
-    for (const QByteArray page : {QByteArray("<svg></body><div>"),
-                                  QByteArray("<body><p>x</p><svg><g></body><div>y</div>")}) {
+    for (const QByteArray& page : {QByteArray("<svg></body><div>"),
+                                   QByteArray("<body><p>x</p><svg><g></body><div>y</div>")}) {
         const QByteArray published = PublishedTwice(page);
         EXPECT_LT(published.indexOf("<!-- /orvalle:menu1 scripts -->"), published.indexOf("<svg>"))
             << published.toStdString();
