@@ -1,10 +1,12 @@
 // A generated site of pages of about 20 KB in 20 folders: reading its bytes
 // (the floor), describing it (site) and publishing it (publish --site-dir,
-// which describes it too, then writes every page through a synced temporary
-// file; and again, when nothing changes), in the same run. 500 and 2,000
+// which describes it too, then writes every page through a temporary file,
+// all of them synced at once; the same with every sync turned off, the floor
+// of a first publish; and again, when nothing changes), in the same run. 500 and 2,000
 // pages show whether the peak memory grows with the number of pages (run one
 // case per process, --benchmark_filter, to read each case's own peak).
 #include "host/ModuleLoader.h"
+#include "platform/FileBatch.h"
 #include "publish/SiteFolder.h"
 #include "publish/SitePublisher.h"
 
@@ -164,6 +166,20 @@ void BM_Publish(benchmark::State& state)
     Publish(state, false);
 }
 
+// What eatmydata does, in process: every sync answers at once.
+int NoSync(int)
+{
+    return 0;
+}
+
+void BM_PublishWithoutSyncs(benchmark::State& state)
+{
+    static const CDurabilityCalls noSyncs{NoSync, NoSync, ::rename};
+    SetDurabilityCallsForTesting(&noSyncs);
+    Publish(state, false);
+    SetDurabilityCallsForTesting(nullptr);
+}
+
 void BM_PublishAgain(benchmark::State& state)
 {
     Publish(state, true);
@@ -174,5 +190,6 @@ void BM_PublishAgain(benchmark::State& state)
 BENCHMARK(BM_ReadBytes)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Describe)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Publish)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PublishWithoutSyncs)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PublishAgain)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

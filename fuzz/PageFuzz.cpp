@@ -172,6 +172,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(twice.outcome == CInjection::Outcome::Injected && twice.page == once.page,
            "a second run does not give the same bytes");
 
+    // A second menu goes in beside the first and leaves it whole.
+    const CInjection other = CMenuInjector(QStringLiteral("n")).Put(once.page, Insertion());
+    if (other.outcome == CInjection::Outcome::Injected) {
+        const CHtmlPage both(other.page);
+        QList<CHtmlPage::Block> first;
+        QList<CHtmlPage::Block> second;
+        for (const CHtmlPage::Block& block : both.Blocks())
+            (block.id == u"m" ? first : second).append(block);
+        Expect(first.size() == 3 && second.size() == 3, "two menus' blocks are not read back");
+        Expect(CHtmlPage::WithoutBlocks(other.page, second) == once.page,
+               "without the second menu the page is not the page with the first");
+    }
+
     // Gumbo reads UTF-8; a page in another set is checked through its copy
     // by the page engine itself.
     if ((published.Charset().IsUtf8() || !published.Charset().IsDeclared()) && IsUtf8(once.page))

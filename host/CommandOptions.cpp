@@ -1,5 +1,7 @@
 #include "host/CommandOptions.h"
 
+#include <QRegularExpression>
+
 #include <QStringList>
 
 std::optional<RECT> ParseRectArgument(const QString& text)
@@ -17,4 +19,16 @@ std::optional<RECT> ParseRectArgument(const QString& text)
     if (values[2] < values[0] || values[3] < values[1])
         return std::nullopt;
     return RECT{values[0], values[1], values[2], values[3]};
+}
+
+bool IsElementId(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
+    return pattern.match(text).hasMatch();
+}
+
+QString ElementIdError(const QString& text)
+{
+    return QStringLiteral("--id wants a letter followed by letters, digits, - or _, not \"%1\"")
+        .arg(text);
 }

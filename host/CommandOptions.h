@@ -12,3 +12,8 @@ inline constexpr int maxImageSide = 16384;
 
 // "L,T,R,B" with R >= L and B >= T.
 std::optional<RECT> ParseRectArgument(const QString& text);
+
+// A menu element's id as --id takes it: it stands in CSS and jQuery
+// selectors unquoted.
+bool IsElementId(const QString& text);
+QString ElementIdError(const QString& text);

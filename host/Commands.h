@@ -24,6 +24,7 @@ const CHostCommand& PublishCommand();
 const CHostCommand& PreviewCommand();
 const CHostCommand& ScriptCommand();
 const CHostCommand& SiteCommand();
+const CHostCommand& UnpublishCommand();
 
 // Every command, in the order --help lists them.
 QList<const CHostCommand*> HostCommands();

@@ -4,8 +4,8 @@
 #include "host/MenuFileDialog.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "publish/SiteFolder.h"
 #include "platform/ObjectBytes.h"
+#include "publish/SiteFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +74,12 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         }
         for (const QString& problem : site.Problems())
             PrintError(problem);
+        if (arguments.IsSet(QStringLiteral("page")) &&
+            !site.HasPage(arguments.Value(QStringLiteral("page")))) {
+            PrintError(QStringLiteral("%1: no such page in %2")
+                           .arg(arguments.Value(QStringLiteral("page")), siteDir));
+            return 1;
+        }
         siteText = site.Description(arguments.IsSet(QStringLiteral("page"))
                                         ? arguments.Value(QStringLiteral("page"))
                                         : QStringLiteral("index.html"));

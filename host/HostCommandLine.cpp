@@ -42,8 +42,8 @@ QString HelpText()
 
 QList<const CHostCommand*> HostCommands()
 {
-    return {&NewCommand(),     &EditCommand(),   &PublishCommand(),
-            &PreviewCommand(), &ScriptCommand(), &SiteCommand()};
+    return {&NewCommand(),    &EditCommand(), &PublishCommand(),  &PreviewCommand(),
+            &ScriptCommand(), &SiteCommand(), &UnpublishCommand()};
 }
 
 int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,

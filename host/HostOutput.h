@@ -14,3 +14,6 @@ QString PrintableText(const QString& text);
 void PrintError(const QString& message);
 // Bytes on stdout, unchanged.
 void PrintOutput(const QByteArray& bytes);
+
+// Progress of a long run over pages on stderr, for the publisher's callback.
+void PrintProgress(int done, int total, bool last);

@@ -3,15 +3,15 @@
 #include "host/CommandOptions.h"
 #include "host/Commands.h"
 #include "host/HostData.h"
-#include "platform/SafeFiles.h"
 #include "host/HostOutput.h"
-#include "publish/MenuContrast.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "platform/SafeFiles.h"
+#include "platform/StoredPath.h"
+#include "publish/MenuContrast.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
-#include "platform/StoredPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,10 +21,6 @@
 
 #include <algorithm>
 #include <optional>
-
-#include <cstdio>
-
-#include <unistd.h>
 
 namespace {
 
@@ -120,14 +116,9 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
         options.breakpoints = *breakpoints;
     }
     if (arguments.IsSet(QStringLiteral("id"))) {
-        // The id stands in CSS selectors and jQuery selectors unquoted.
         const QString value = arguments.Value(QStringLiteral("id"));
-        static const QRegularExpression idPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
-        if (!idPattern.match(value).hasMatch())
-            return arguments.ValueError(
-                QStringLiteral("--id wants a letter followed by letters, digits, - or _, "
-                               "not \"%1\"")
-                    .arg(value));
+        if (!IsElementId(value))
+            return arguments.ValueError(ElementIdError(value));
         options.elementId = value;
     }
     options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
@@ -270,24 +261,6 @@ QStringList HostFileNames(const PublishOptions& options)
     return names;
 }
 
-// A terminal gets one line rewritten in place; a log a line every 500 pages
-// and the count at the end unless that was just said.
-void PrintProgress(int done, int total, bool last)
-{
-    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    if (terminal) {
-        if (done % 10 != 0 && !last)
-            return;
-        std::fprintf(stderr, "\rtessaly-host: %d of %d pages%s", done, total, last ? "\n" : "");
-    } else {
-        const bool step = done % 500 == 0;
-        if (last == step)
-            return;
-        std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
-    }
-    std::fflush(stderr);
-}
-
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
@@ -372,8 +345,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
             QStringLiteral("cannot publish into %1: it is not a directory").arg(options.outDir));
         return 1;
     }
-    if (!QDir().mkpath(options.outDir)) {
-        PrintError(QStringLiteral("cannot create the directory %1").arg(options.outDir));
+    if (!MakeFolderPath(options.outDir, &error)) {
+        PrintError(error);
         return 1;
     }
 

@@ -21,6 +21,10 @@ int RunSite(CModuleLoader&, const CCommandParser& arguments)
         PrintError(error);
         return 1;
     }
+    if (arguments.IsSet(QStringLiteral("page")) && !site.HasPage(currentPage)) {
+        PrintError(QStringLiteral("%1: no such page in %2").arg(currentPage, folders[0]));
+        return 1;
+    }
     PrintOutput(site.Description(currentPage).toUtf8());
     // Still a page of the site: told, but no failure.
     for (const QString& line : site.Unparsed())

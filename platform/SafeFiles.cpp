@@ -1,15 +1,17 @@
 #include "platform/SafeFiles.h"
 
+#include "platform/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <vector>
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,41 +26,48 @@ bool Fail(QString* error, const QString& message)
 
 QByteArray NativePath(const QString& path)
 {
-    return QFile::encodeName(path);
+    return EncodeFileName(path);
 }
 
-// write() until every byte is out; false with errno set otherwise.
-bool WriteAll(int fd, const char* data, qint64 size)
+QString CannotCreate(const QString& path, int code)
+{
+    return QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(code));
+}
+
+// A new folder's name lasts once its parent is synced.
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(NativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        DurabilityCalls().fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A descriptor closed however the function ends.
+struct CDescriptor
+{
+    int fd;
+    ~CDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// `size` bytes read from `fd` into `into`; false on an error or an early end.
+bool ReadExactly(int fd, char* into, qint64 size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got = ::read(fd, into, size_t(size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += written;
-        size -= written;
+        into += got;
+        size -= got;
     }
     return true;
-}
-
-// The mode a new file gets: that of the file it replaces, else what the
-// umask leaves of rw-rw-rw-.
-mode_t ModeForTarget(const QByteArray& target)
-{
-    struct stat info
-    {
-    };
-    if (::lstat(target.constData(), &info) == 0 && S_ISREG(info.st_mode))
-        return info.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -72,114 +81,175 @@ QString SizeText(qint64 bytes)
     return QStringLiteral("%1 bytes").arg(bytes);
 }
 
-namespace {
-
-// The write behind WriteFileWhole and CopyFileWhole: `fill` writes the
-// content into the temporary's descriptor and returns 0 or an errno value;
-// `mode` and, when given, `modified` are the new file's.
-bool WriteThroughTemporary(const QString& path, mode_t mode, const struct timespec* modified,
-                           const std::function<int(int)>& fill, QString* error)
-{
-    const auto fail = [&](int code) {
-        return Fail(error, QStringLiteral("%1: cannot write: %2").arg(path, ErrnoText(code)));
-    };
-    if (path.isEmpty())
-        return Fail(error, QStringLiteral("an empty file name cannot be written"));
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return Fail(error, QStringLiteral("%1: is a directory").arg(path));
-
-    const QByteArray target = NativePath(path);
-    // Beside the target, so that the rename stays within one file system.
-    QByteArray temporary =
-        NativePath(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-
-    int code = 0;
-    if (::fchmod(fd, mode) != 0)
-        code = errno;
-    if (code == 0)
-        code = fill(fd);
-    if (code == 0 && modified) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, *modified};
-        if (::futimens(fd, times) != 0)
-            code = errno;
-    }
-    if (code == 0 && ::fsync(fd) != 0)
-        code = errno;
-    // A close error is a lost write too (network file systems report there).
-    if (::close(fd) != 0 && code == 0)
-        code = errno;
-    if (code == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        code = errno;
-    if (code != 0) {
-        ::unlink(temporary.constData());
-        return fail(code);
-    }
-    // The rename itself is durable once the folder is synced; a folder that
-    // cannot be opened or synced leaves the complete file in place.
-    const int dirFd =
-        ::open(NativePath(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
-} // namespace
-
 bool WriteFileWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return WriteThroughTemporary(
-        path, ModeForTarget(NativePath(path)), nullptr,
-        [&bytes](int fd) { return WriteAll(fd, bytes.constData(), bytes.size()) ? 0 : errno; },
-        error);
+    CFileBatch batch;
+    if (!batch.Write(path, bytes, error))
+        return false;
+    QStringList errors;
+    if (batch.Commit(&errors))
+        return true;
+    return Fail(error, errors.value(0));
 }
 
 bool CopyFileWhole(const QString& source, const QString& target, QString* error)
 {
-    const int in = ::open(NativePath(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, ErrnoText(errno)));
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{in};
+    CFileBatch batch;
+    if (!batch.Copy(source, target, error))
+        return false;
+    QStringList errors;
+    if (batch.Commit(&errors))
+        return true;
+    return Fail(error, errors.value(0));
+}
+
+bool CopyOpenFileWhole(int fd, const QString& source, const QString& target, QString* error)
+{
+    CFileBatch batch;
+    if (!batch.CopyOpen(fd, source, target, error))
+        return false;
+    QStringList errors;
+    if (batch.Commit(&errors))
+        return true;
+    return Fail(error, errors.value(0));
+}
+
+bool MakeFolderPath(const QString& path, QString* error, bool* made)
+{
+    if (made)
+        *made = false;
+    if (path.isEmpty())
+        return Fail(error, QStringLiteral("an empty folder name cannot be made"));
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (qsizetype at = absolute.indexOf(u'/', 1);; at = absolute.indexOf(u'/', at + 1)) {
+        const QString level = at < 0 ? absolute : absolute.left(at);
+        struct stat info
+        {
+        };
+        // The path is the user's own: links on it are followed.
+        if (::stat(NativePath(level).constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return Fail(error, QStringLiteral("%1: not a folder").arg(level));
+        } else if (errno != ENOENT) {
+            return Fail(error, CannotCreate(level, errno));
+        } else if (::mkdir(NativePath(level).constData(), 0777) != 0) {
+            if (errno != EEXIST || !QFileInfo(level).isDir())
+                return Fail(error, CannotCreate(level, errno));
+        } else {
+            SyncFolder(QFileInfo(level).absolutePath());
+            if (made && at < 0)
+                *made = true;
+        }
+        if (at < 0)
+            return true;
+    }
+}
+
+bool MakeFoldersInside(const QString& top, const QString& relative, LinksOnTheWay links,
+                       QString* error, CFileBatch* batch)
+{
+    const QString canonicalTop = QFileInfo(top).canonicalFilePath();
+    if (canonicalTop.isEmpty() || !QFileInfo(canonicalTop).isDir())
+        return Fail(error, QStringLiteral("cannot write into %1: no such folder").arg(top));
+    const auto inside = [&](const QString& canonical) {
+        return canonical == canonicalTop || canonical.startsWith(canonicalTop + u'/') ||
+               canonicalTop == u"/";
+    };
+    QString current = top;
+    while (current.size() > 1 && current.endsWith(u'/'))
+        current.chop(1);
+    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
+        const QString next = current + u'/' + part;
+        const auto refuse = [&](const QString& why) {
+            return Fail(error, QStringLiteral("cannot write into %1: %2").arg(next, why));
+        };
+        if (part == u"..")
+            return refuse(QStringLiteral("it climbs out of %1").arg(top));
+        if (part == u".")
+            continue;
+        struct stat info
+        {
+        };
+        if (::lstat(NativePath(next).constData(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) {
+                current = next;
+                continue;
+            }
+            if (!S_ISLNK(info.st_mode))
+                return refuse(QStringLiteral("it is not a folder"));
+            if (links == LinksOnTheWay::Refuse)
+                return refuse(QStringLiteral("it is a symbolic link"));
+            const QFileInfo followed(next);
+            const QString canonical = followed.canonicalFilePath();
+            if (canonical.isEmpty() || !followed.isDir() || !inside(canonical))
+                return refuse(
+                    QStringLiteral("it is a symbolic link that leads out of %1").arg(top));
+            current = canonical;
+            continue;
+        }
+        if (errno != ENOENT)
+            return Fail(error, CannotCreate(next, errno));
+        if (::mkdir(NativePath(next).constData(), 0777) != 0) {
+            // Made at the same moment by another writer: look at it again.
+            if (errno == EEXIST)
+                return MakeFoldersInside(top, relative, links, error, batch);
+            return Fail(error, CannotCreate(next, errno));
+        }
+        if (batch)
+            batch->FolderChanged(NativePath(current));
+        else
+            SyncFolder(current);
+        current = next;
+    }
+    return true;
+}
+
+bool FileHolds(const QString& path, const QByteArray& bytes)
+{
+    const CDescriptor file{
+        ::open(NativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
     struct stat info
     {
     };
-    if (::fstat(in, &info) != 0)
-        return Fail(error, QStringLiteral("%1: cannot open: %2").arg(source, ErrnoText(errno)));
-    if (!S_ISREG(info.st_mode))
-        return Fail(error, QStringLiteral("%1: not a regular file").arg(source));
-    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
-    bool readFailed = false;
-    const bool written = WriteThroughTemporary(
-        target, info.st_mode & 07777, &info.st_mtim,
-        [&](int fd) {
-            char chunk[1 << 16];
-            for (;;) {
-                const ssize_t got = ::read(in, chunk, sizeof chunk);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got < 0) {
-                    readFailed = true;
-                    return errno;
-                }
-                if (got == 0)
-                    return 0;
-                if (!WriteAll(fd, chunk, got))
-                    return errno;
-            }
-        },
-        error);
-    if (!written && readFailed && error)
-        *error = QStringLiteral("%1: read error, not copied: %2").arg(source, *error);
-    return written;
+    if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != bytes.size())
+        return false;
+    std::vector<char> chunk(std::size_t(1) << 16);
+    for (qint64 at = 0; at < bytes.size();) {
+        const qint64 size = std::min<qint64>(qint64(chunk.size()), bytes.size() - at);
+        if (!ReadExactly(file.fd, chunk.data(), size) ||
+            std::memcmp(chunk.data(), bytes.constData() + at, size_t(size)) != 0)
+            return false;
+        at += size;
+    }
+    return true;
+}
+
+bool SameFileBytes(const QString& a, const QString& b)
+{
+    const CDescriptor first{::open(NativePath(a).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const CDescriptor second{::open(NativePath(b).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat infoA
+    {
+    };
+    struct stat infoB
+    {
+    };
+    if (first.fd < 0 || second.fd < 0 || ::fstat(first.fd, &infoA) != 0 ||
+        ::fstat(second.fd, &infoB) != 0 || !S_ISREG(infoA.st_mode) || !S_ISREG(infoB.st_mode) ||
+        infoA.st_size != infoB.st_size)
+        return false;
+    std::vector<char> chunkA(std::size_t(1) << 16);
+    std::vector<char> chunkB(chunkA.size());
+    for (qint64 left = infoA.st_size; left > 0;) {
+        const qint64 size = std::min<qint64>(left, qint64(chunkA.size()));
+        if (!ReadExactly(first.fd, chunkA.data(), size) ||
+            !ReadExactly(second.fd, chunkB.data(), size) ||
+            std::memcmp(chunkA.data(), chunkB.data(), size_t(size)) != 0)
+            return false;
+        left -= size;
+    }
+    return true;
 }
 
 bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& bytes,
@@ -195,7 +265,12 @@ bool ReadFileBounded(const QString& path, const CReadLimit& limit, QByteArray& b
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    return ReadOpenFileBounded(fd, path, limit, bytes, error);
+}
 
+bool ReadOpenFileBounded(int fd, const QString& path, const CReadLimit& limit, QByteArray& bytes,
+                         QString* error)
+{
     struct stat info
     {
     };
@@ -257,4 +332,29 @@ bool OpenStreamFile(QFile& file, const QString& path, QString* error)
 QString ErrnoText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
+}
+
+CFileDescriptor OpenFolder(const QByteArray& path)
+{
+    return CFileDescriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+CFileDescriptor OpenBelow(int folderFd, const QByteArray& relative, bool folder)
+{
+    CFileDescriptor at(::dup(folderFd));
+    const QList<QByteArray> parts = relative.split('/');
+    for (qsizetype i = 0; i < parts.size() && at.IsOpen(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const int flags =
+            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last && !folder ? O_NONBLOCK : O_DIRECTORY);
+        at = CFileDescriptor(::openat(at.Get(), parts[i].constData(), flags));
+    }
+    return at;
+}
+
+bool RemoveFile(const QString& path, QString* error)
+{
+    if (::unlink(NativePath(path).constData()) == 0)
+        return true;
+    return Fail(error, QStringLiteral("%1: cannot remove: %2").arg(path, ErrnoText(errno)));
 }

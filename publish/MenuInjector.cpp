@@ -182,6 +182,17 @@ CInjection CMenuInjector::Put(const QByteArray& bytes, const CMenuInsertion& ins
         points[2] = cut->BodyEnd();
     }
     const CHtmlPage& read = cut ? *cut : page;
+    // Another menu's blocks stay whole: a point the parser finds inside one
+    // (a marker comment kept in the head, the body implied by its markup)
+    // moves to its start.
+    if (earlier.isEmpty() || cut) {
+        for (qsizetype& point : points) {
+            for (const CHtmlPage::Block& block : read.Blocks()) {
+                if (point > block.begin && point < block.end)
+                    point = block.begin;
+            }
+        }
+    }
     if (!read.HasBody()) {
         CInjection result;
         result.outcome = CInjection::Outcome::NoBody;

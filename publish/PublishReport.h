@@ -12,6 +12,9 @@ struct CPublishLine
     QString text;
 };
 
+// Fewer pages than this are done quickly enough to need no progress line.
+inline constexpr int progressThreshold = 300;
+
 class CPublishReport
 {
 public:

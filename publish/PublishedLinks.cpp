@@ -2,6 +2,7 @@
 
 #include "module/TessalyExtension.h"
 #include "platform/PublishLayout.h"
+#include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
 
 #include <QDir>
@@ -66,22 +67,6 @@ public:
 private:
     QHash<QString, QString> folders; // a few subfolders serve many links
 };
-
-// Whether two regular files hold the same bytes (a pipe is never opened).
-bool SameContents(const QString& a, const QString& b)
-{
-    if (!QFileInfo(a).isFile() || !QFileInfo(b).isFile())
-        return false;
-    QFile fa(a);
-    QFile fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
-}
 
 QString CopyPath(const QDir& out, const LinkedFile& file)
 {
@@ -151,7 +136,7 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
             link.reason = CheckLinkedSource(link.file);
         if (link.reason.isEmpty()) {
             copy = CopyPath(out, link.file);
-            if (!SameContents(link.file.source, copy))
+            if (!SameFileBytes(link.file.source, copy))
                 link.reason = QStringLiteral("could not be copied to %1").arg(copy);
         }
         if (!link.reason.isEmpty()) {

@@ -1,42 +1,60 @@
 #include "publish/SiteFolder.h"
 
+#include "platform/FileName.h"
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
-bool Inside(const QString& path, const QString& folder)
+bool Inside(const QByteArray& path, const QByteArray& folder)
 {
-    return path == folder || path.startsWith(folder + u'/');
+    return path == folder || path.startsWith(folder + '/');
 }
 
+// Folders that hold a site's history, not its pages.
+bool IsVersionControl(const QByteArray& name)
+{
+    return name == ".git" || name == ".hg" || name == ".svn";
+}
+
+struct Listed
+{
+    QByteArray name;
+    QString shown;    // the name as text (platform/FileName)
+    struct stat link; // the entry itself, never followed
+};
+
 // Folders first, then names as a file manager sorts them: without regard to
-// case, numbers by value ("page2" before "page10"); ties by code units so
-// the order never depends on the reading.
-void SortLikeAFileManager(QFileInfoList& list)
+// case, numbers by value ("page2" before "page10"); ties by bytes so the
+// order never depends on the reading. `isFolder` says what an entry is once
+// symbolic links are followed.
+template<typename IsFolder> void SortLikeAFileManager(std::vector<Listed>& list, IsFolder isFolder)
 {
     QCollator collator{QLocale(QLocale::English)};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(list.begin(), list.end(), [&](const QFileInfo& a, const QFileInfo& b) {
-        const bool aFolder = a.isDir();
-        const bool bFolder = b.isDir();
+    std::stable_sort(list.begin(), list.end(), [&](const Listed& a, const Listed& b) {
+        const bool aFolder = isFolder(a);
+        const bool bFolder = isFolder(b);
         if (aFolder != bFolder)
             return aFolder;
-        const int order = collator.compare(a.fileName(), b.fileName());
-        return order != 0 ? order < 0 : a.fileName() < b.fileName();
+        const int order = collator.compare(a.shown, b.shown);
+        return order != 0 ? order < 0 : a.name < b.name;
     });
 }
 
@@ -58,6 +76,11 @@ QString CSiteFolder::DescriptionName(QString text)
     text.replace(u'"', u'\'');
     text.replace(u'<', u'\u2039');
     text.replace(u'>', u'\u203A');
+    // A byte of a name that is not UTF-8 has no character to show.
+    for (QChar& c : text) {
+        if (EscapedFileNameByte(c.unicode()) >= 0)
+            c = QChar(QChar::ReplacementCharacter);
+    }
     return text;
 }
 
@@ -65,12 +88,17 @@ QString CSiteFolder::PageUrl(const QString& path)
 {
     // Beyond what the description cannot carry (" < > and the blank), a
     // link cannot carry % # ? or control characters in a file name either:
-    // the browser would read an escape, a bookmark or a query.
+    // the browser would read an escape, a bookmark or a query; a backslash
+    // it reads as "/". A byte of a name that is not UTF-8 is sent as itself.
     QString url = QStringLiteral("./");
     for (const QChar c : path) {
         const char16_t u = c.unicode();
+        if (const int byte = EscapedFileNameByte(u); byte >= 0) {
+            url += QStringLiteral("%%1").arg(uint(byte), 2, 16, QChar(u'0')).toUpper();
+            continue;
+        }
         if (u == u'"' || u == u'<' || u == u'>' || u == u' ' || u == u'%' || u == u'#' ||
-            u == u'?' || u < 0x20 || u == 0x7F)
+            u == u'?' || u == u'\\' || u < 0x20 || u == 0x7F)
             url += QStringLiteral("%%1").arg(uint(u), 2, 16, QChar(u'0')).toUpper();
         else
             url += c;
@@ -83,65 +111,157 @@ bool CSiteFolder::Scan(const QString& dir, QString* error, const QString& exclud
     entries.clear();
     problems.clear();
     unparsed.clear();
+    skipped.clear();
     pageCount = 0;
-    const QFileInfo info(dir);
-    if (!info.isDir()) {
-        *error = QStringLiteral("%1: %2").arg(
-            dir, info.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder"));
+    struct stat info
+    {
+    };
+    const QByteArray dirBytes = EncodeFileName(dir);
+    if (::stat(dirBytes.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        const bool missing = errno == ENOENT;
+        *error = QStringLiteral("%1: %2").arg(dir, missing ? QStringLiteral("no such folder")
+                                                           : QStringLiteral("not a folder"));
         return false;
     }
-    root = info.canonicalFilePath();
-    if (!QDir(root).isReadable()) {
-        *error = QStringLiteral("%1: cannot read the folder").arg(dir);
+    char* real = ::realpath(dirBytes.constData(), nullptr);
+    if (!real) {
+        *error = QStringLiteral("%1: cannot read the folder: %2").arg(dir, ErrnoText(errno));
         return false;
     }
-    excluded = exclude.isEmpty() ? QString() : QFileInfo(exclude).canonicalFilePath();
-    if (excluded == root)
-        excluded.clear();
-    QStringList visited{root};
-    ScanFolder(root, QString(), 0, false, visited);
+    rootBytes = real;
+    std::free(real);
+    root = DecodeFileName(rootBytes);
+    rootFd = std::make_shared<CFileDescriptor>(OpenFolder(rootBytes));
+    if (!rootFd->IsOpen()) {
+        *error = QStringLiteral("%1: cannot read the folder: %2").arg(dir, ErrnoText(errno));
+        return false;
+    }
+    excluded.clear();
+    if (!exclude.isEmpty()) {
+        if (char* out = ::realpath(EncodeFileName(exclude).constData(), nullptr)) {
+            excluded = out;
+            std::free(out);
+        }
+        if (excluded == rootBytes)
+            excluded.clear();
+    }
+    std::vector<std::pair<dev_t, ino_t>> visited{{info.st_dev, info.st_ino}};
+    ScanFolder(::dup(rootFd->Get()), QByteArray(), QString(), 0, false, false, visited);
     ReadPages();
     return true;
 }
 
-void CSiteFolder::ScanFolder(const QString& absolute, const QString& relative, int depth,
-                             bool linked, QStringList& visited)
+// `fd` is the folder's descriptor, taken over; `source` its real place below
+// the top, as bytes, `relative` the path it is shown under.
+void CSiteFolder::ScanFolder(int fd, const QByteArray& source, const QString& relative, int depth,
+                             bool linked, bool hidden,
+                             std::vector<std::pair<dev_t, ino_t>>& visited)
 {
-    QFileInfoList list = QDir(absolute).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    SortLikeAFileManager(list);
-    for (const QFileInfo& item : list) {
-        const QString name = item.fileName();
-        if (name.startsWith(u'.'))
+    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!folder) {
+        problems.append(QStringLiteral("%1: cannot read the folder: %2")
+                            .arg(relative.isEmpty() ? root : relative, ErrnoText(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    std::vector<Listed> list;
+    errno = 0;
+    while (const dirent* item = ::readdir(folder)) {
+        const QByteArray name(item->d_name);
+        if (name == "." || name == "..")
             continue;
+        Listed listed{name, DecodeFileName(name), {}};
+        if (::fstatat(::dirfd(folder), item->d_name, &listed.link, AT_SYMLINK_NOFOLLOW) == 0)
+            list.push_back(std::move(listed));
+        errno = 0;
+    }
+    if (errno != 0)
+        problems.append(QStringLiteral("%1: cannot read the whole folder: %2")
+                            .arg(relative.isEmpty() ? root : relative, ErrnoText(errno)));
+    const QByteArray here = source.isEmpty() ? rootBytes : rootBytes + '/' + source;
+    // Where a symbolic link leads, once per entry.
+    struct Target
+    {
+        bool inside = false;
+        QByteArray source;
+        struct stat info
+        {
+        };
+    };
+    const auto follow = [&](const Listed& listed) {
+        Target target;
+        if (!S_ISLNK(listed.link.st_mode)) {
+            target.inside = true;
+            target.source = source.isEmpty() ? listed.name : source + '/' + listed.name;
+            target.info = listed.link;
+            return target;
+        }
+        char* real = ::realpath((here + '/' + listed.name).constData(), nullptr);
+        if (!real)
+            return target;
+        const QByteArray canonical(real);
+        std::free(real);
+        if (!Inside(canonical, rootBytes) || ::stat(canonical.constData(), &target.info) != 0)
+            return target;
+        target.inside = true;
+        target.source = canonical == rootBytes ? QByteArray() : canonical.mid(rootBytes.size() + 1);
+        return target;
+    };
+    SortLikeAFileManager(list, [&](const Listed& listed) {
+        if (!S_ISLNK(listed.link.st_mode))
+            return S_ISDIR(listed.link.st_mode);
+        struct stat info
+        {
+        };
+        return ::fstatat(::dirfd(folder), listed.name.constData(), &info, 0) == 0 &&
+               S_ISDIR(info.st_mode);
+    });
+
+    for (const Listed& listed : list) {
         Entry entry;
-        entry.path = relative.isEmpty() ? name : relative + u'/' + name;
-        entry.absolute = item.absoluteFilePath();
+        entry.path = relative.isEmpty() ? listed.shown : relative + u'/' + listed.shown;
         entry.depth = depth;
-        entry.linked = linked || item.isSymLink();
-        const QString canonical = item.canonicalFilePath();
-        if (item.isSymLink() && (canonical.isEmpty() || !Inside(canonical, root))) {
+        entry.linked = linked || S_ISLNK(listed.link.st_mode);
+        entry.hidden = hidden || listed.name.startsWith('.');
+        if (IsVersionControl(listed.name)) {
+            skipped.append(QStringLiteral("%1: left out: the history of a version-control system")
+                               .arg(entry.path));
+            continue;
+        }
+        if (depth == 0 && publisherFiles.contains(listed.shown))
+            continue;
+        const Target target = follow(listed);
+        if (!target.inside) {
             entry.kind = Entry::Kind::LinkOut;
+            entry.absolute = DecodeFileName(here + '/' + listed.name);
             entries.append(entry);
             continue;
         }
-        if (!excluded.isEmpty() && Inside(canonical, excluded))
+        entry.source = DecodeFileName(target.source);
+        entry.absolute = DecodeFileName(rootBytes + '/' + target.source);
+        entry.device = target.info.st_dev;
+        entry.inode = target.info.st_ino;
+        if (!excluded.isEmpty() && Inside(rootBytes + '/' + target.source, excluded))
             continue;
-        if (item.isDir()) {
+        if (S_ISDIR(target.info.st_mode)) {
             // A link back up would make the walk endless.
-            if (visited.contains(canonical))
+            const std::pair<dev_t, ino_t> id{target.info.st_dev, target.info.st_ino};
+            if (std::find(visited.begin(), visited.end(), id) != visited.end())
                 continue;
             entry.kind = Entry::Kind::Folder;
-            entry.name = name;
+            entry.name = listed.shown;
             entries.append(entry);
-            visited.append(canonical);
-            ScanFolder(entry.absolute, entry.path, depth + 1, entry.linked, visited);
-            visited.removeLast();
+            visited.push_back(id);
+            ScanFolder(OpenBelow(rootFd->Get(), target.source, true).Release(), target.source,
+                       entry.path, depth + 1, entry.linked, entry.hidden, visited);
+            visited.pop_back();
             continue;
         }
-        if (!item.isFile())
+        if (!S_ISREG(target.info.st_mode))
             continue; // devices, sockets and pipes are no part of a site
-        if (!IsPageFile(name)) {
+        // Hidden pages (drafts, templates) are published as they are.
+        if (entry.hidden || !IsPageFile(listed.shown)) {
             entry.kind = Entry::Kind::File;
             entries.append(entry);
             continue;
@@ -149,9 +269,38 @@ void CSiteFolder::ScanFolder(const QString& absolute, const QString& relative, i
         entry.kind = Entry::Kind::Page;
         ++pageCount;
         // The title, or the file name without its extension.
-        entry.name = item.completeBaseName().isEmpty() ? name : item.completeBaseName();
+        const qsizetype dot = listed.shown.lastIndexOf(u'.');
+        entry.name = dot > 0 ? listed.shown.left(dot) : listed.shown;
         entries.append(entry);
     }
+    ::closedir(folder);
+}
+
+CFileDescriptor CSiteFolder::Open(const Entry& entry, QString* error) const
+{
+    const auto fail = [&](const QString& why) {
+        *error = QStringLiteral("%1: not read: %2").arg(entry.path, why);
+        return CFileDescriptor();
+    };
+    if (!rootFd || !rootFd->IsOpen())
+        return fail(QStringLiteral("the folder was not read"));
+    // One component at a time from the folder read at the scan, never
+    // through a symbolic link: a folder swapped for a link since then leads
+    // nowhere instead of outside the site.
+    CFileDescriptor at = OpenBelow(rootFd->Get(), EncodeFileName(entry.source));
+    if (!at.IsOpen())
+        return fail(errno == ELOOP || errno == ENOTDIR
+                        ? QStringLiteral("it, or a folder above it, was replaced by a symbolic "
+                                         "link after the folder was read")
+                        : ErrnoText(errno));
+    struct stat info
+    {
+    };
+    if (::fstat(at.Get(), &info) != 0)
+        return fail(ErrnoText(errno));
+    if (info.st_dev != entry.device || info.st_ino != entry.inode)
+        return fail(QStringLiteral("it was replaced after the folder was read"));
+    return at;
 }
 
 void CSiteFolder::ReadPages()
@@ -169,7 +318,10 @@ void CSiteFolder::ReadPages()
                 continue;
             QByteArray bytes;
             QString error;
-            if (!ReadFileBounded(entry.absolute, pageLimit, bytes, &error)) {
+            const CFileDescriptor file = Open(entry, &error);
+            if (!file.IsOpen() ||
+                !ReadOpenFileBounded(file.Get(), entry.path, pageLimit, bytes, &error)) {
+                entry.unreadable = true;
                 const QMutexLocker lock(&problemsLock);
                 problems.append(error);
                 continue;
@@ -204,6 +356,16 @@ bool CSiteFolder::Entry::Parsed(const QByteArray& bytes) const
     return page && bytes.size() == pageSize && qHash(bytes) == pageHash;
 }
 
+bool CSiteFolder::HasPage(const QString& path) const
+{
+    QString wanted = path;
+    while (wanted.startsWith(u"./"))
+        wanted.remove(0, 2);
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) {
+        return entry.kind == Entry::Kind::Page && !entry.hidden && entry.path == wanted;
+    });
+}
+
 QString CSiteFolder::Description(const QString& currentPage) const
 {
     QString current = currentPage;
@@ -213,7 +375,7 @@ QString CSiteFolder::Description(const QString& currentPage) const
     QString text = QStringLiteral("<site>\n");
     int open = 0; // folders open above the next entry
     for (const Entry& entry : entries) {
-        if (entry.kind != Entry::Kind::Folder && entry.kind != Entry::Kind::Page)
+        if ((entry.kind != Entry::Kind::Folder && entry.kind != Entry::Kind::Page) || entry.hidden)
             continue;
         for (; open > entry.depth; --open)
             text += Indent(open) + QStringLiteral("</folder>\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/SafeFiles.h"
 
 #include <QList>
@@ -7,15 +8,23 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
 
 class CHtmlPage;
 
 // A folder of pages read as a site, the way a Tessaly host knows its project:
 // every folder, page (.html, .htm) and other file below it in the order a
 // file manager shows them (folders first, names compared as people read
-// them), with each page's title and bookmarks. Hidden entries are left out,
-// and so is everything a symbolic link leads to outside the folder (such a
-// link is kept as an entry of its own so that publishing can report it).
+// them), with each page's title and bookmarks. Hidden entries are listed
+// (a site's .htaccess and .well-known/ are published) but are no pages of
+// the description; version-control folders are left out and named. Whatever
+// a symbolic link leads to outside the folder is left out (such a link is
+// kept as an entry of its own so that publishing can report it). Names are
+// taken as bytes (platform/FileName), and every file is opened again from
+// the folder read at the scan, never through a link (Open).
 class CSiteFolder
 {
 public:
@@ -34,9 +43,14 @@ public:
         };
         Kind kind = Kind::File;
         QString path;     // relative to the folder, "/"-separated: "docs/intro.html"
-        QString absolute; // where to read it
-        int depth = 0;    // number of folders above it inside the site
-        QString name;     // a page's title (or file name without extension), a folder's name
+        QString absolute; // where it is, for messages; read it through Open
+        QString source;   // its real place below the top, links resolved
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool hidden = false;     // its name, or a folder's above it, starts with "."
+        bool unreadable = false; // a page that could not be read (in Problems)
+        int depth = 0;           // number of folders above it inside the site
+        QString name;            // a page's title (or file name without extension), a folder's name
         QStringList bookmarks;
         bool linked = false; // it, or a folder above it, is a symbolic link inside the site
         // The page as it was read, so that publishing the same bytes needs
@@ -52,6 +66,15 @@ public:
     // Pages that cannot be read are still listed, named by their file.
     bool Scan(const QString& dir, QString* error, const QString& exclude = QString());
 
+    // Names at the top that belong to the publisher (its cache), never part
+    // of the site; set before Scan.
+    void SetPublisherFiles(const QStringList& names) { publisherFiles = names; }
+
+    // The entry's file, opened from the folder read at the scan one
+    // component at a time without following a link, and checked to be the
+    // file the scan saw. Not open, with a message, otherwise.
+    CFileDescriptor Open(const Entry& entry, QString* error) const;
+
     QString Root() const { return root; }
     const QList<Entry>& Entries() const { return entries; }
     // One line each: pages that could not be read.
@@ -59,7 +82,11 @@ public:
     // One line each: pages listed without their title and bookmarks, since
     // the parser was not given them (see CHtmlPage::Refused).
     const QStringList& Unparsed() const { return unparsed; }
+    // One line each: what was left out on purpose (version-control folders).
+    const QStringList& Skipped() const { return skipped; }
     int PageCount() const { return pageCount; }
+    // Whether `path` ("docs/intro.html", "./" allowed) is a page of the site.
+    bool HasPage(const QString& path) const;
 
     // The site description for SetSiteStructure: "folder", "page" and
     // "bookmark" elements, the page `currentPage` (a path relative to the
@@ -76,11 +103,15 @@ public:
 
 private:
     void ReadPages();
-    void ScanFolder(const QString& absolute, const QString& relative, int depth, bool linked,
-                    QStringList& visited);
+    void ScanFolder(int fd, const QByteArray& source, const QString& relative, int depth,
+                    bool linked, bool hidden, std::vector<std::pair<dev_t, ino_t>>& visited);
 
     QString root;
-    QString excluded;
+    QByteArray rootBytes;
+    std::shared_ptr<CFileDescriptor> rootFd;
+    QByteArray excluded;
+    QStringList publisherFiles;
+    QStringList skipped;
     QList<Entry> entries;
     QStringList problems;
     QStringList unparsed;

@@ -1,6 +1,7 @@
 #include "publish/SitePublisher.h"
 
 #include "module/TessalyExtension.h"
+#include "platform/FileName.h"
 #include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
@@ -14,18 +15,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const QString jQueryName = QStringLiteral("jquery-1.12.4.min.js");
-// Fewer pages than this publish quickly enough to need no progress line.
-constexpr int progressThreshold = 300;
 
 QString Climb(int depth)
 {
@@ -122,28 +117,11 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
 // existing symbolic link on the way is refused, so nothing lands outside OUT.
 bool CSitePublisher::MakeFolder(const QString& relative)
 {
-    QString path = out;
-    for (const QString& part : relative.split(u'/', Qt::SkipEmptyParts)) {
-        path += u'/' + part;
-        struct stat info
-        {
-        };
-        if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
-            if (S_ISDIR(info.st_mode))
-                continue;
-            report.Error(QStringLiteral("cannot write into %1: %2")
-                             .arg(path, S_ISLNK(info.st_mode)
-                                            ? QStringLiteral("it is a symbolic link")
-                                            : QStringLiteral("it is not a folder")));
-            return false;
-        }
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) {
-            report.Error(
-                QStringLiteral("cannot create the folder %1: %2").arg(path, ErrnoText(errno)));
-            return false;
-        }
-    }
-    return true;
+    QString error;
+    if (MakeFoldersInside(out, relative, LinksOnTheWay::Refuse, &error, &files))
+        return true;
+    report.Error(error);
+    return false;
 }
 
 bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
@@ -151,7 +129,9 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     QString error;
-    if (!CopyFileWhole(entry.absolute, out + u'/' + entry.path, &error)) {
+    const CFileDescriptor source = site.Open(entry, &error);
+    if (!source.IsOpen() ||
+        !files.CopyOpen(source.Get(), entry.path, out + u'/' + entry.path, &error)) {
         report.Error(error);
         return false;
     }
@@ -168,8 +148,8 @@ void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype
     QList<qsizetype> pages;
     for (qsizetype i = from; i < entries.size() && pages.size() < batch; ++i) {
         const CSiteFolder::Entry& entry = entries[i];
-        if (entry.kind != CSiteFolder::Entry::Kind::Page || (inPlace && entry.linked) ||
-            !Matches(entry.path, request.pageGlobs))
+        if (entry.kind != CSiteFolder::Entry::Kind::Page || entry.unreadable ||
+            (inPlace && entry.linked) || !Matches(entry.path, request.pageGlobs))
             continue;
         pages.append(i);
         if (!insertionByDepth.count(entry.depth))
@@ -182,7 +162,10 @@ void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype
         for (qsizetype k = next++; k < pages.size(); k = next++) {
             const CSiteFolder::Entry& entry = entries[pages[k]];
             Prepared& page = done[size_t(k)];
-            if (!ReadFileBounded(entry.absolute, CSiteFolder::pageLimit, page.read, &page.error))
+            const CFileDescriptor source = site.Open(entry, &page.error);
+            if (!source.IsOpen() || !ReadOpenFileBounded(source.Get(), entry.path,
+                                                         CSiteFolder::pageLimit, page.read,
+                                                         &page.error))
                 continue;
             page.injection = injector.Put(page.read, insertionByDepth.at(entry.depth),
                                           entry.Parsed(page.read) ? entry.page.get() : nullptr);
@@ -232,38 +215,76 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, Prepared& prep
         return false;
     // A page published before is left as it is (and keeps its time).
     const QString target = out + u'/' + entry.path;
-    if (const QFileInfo existing(target);
-        !existing.isSymLink() && existing.isFile() && existing.size() == published.size()) {
-        QFile old(target);
-        if (old.open(QIODevice::ReadOnly) && old.readAll() == published)
-            return !refused;
-    }
+    if (FileHolds(target, published))
+        return !refused;
     QString error;
-    if (!WriteFileWhole(target, published, &error)) {
+    if (!files.Write(target, published, &error)) {
         report.Error(error);
         return false;
     }
     return !refused;
 }
 
-bool CSitePublisher::CopyJQuery()
+bool CSitePublisher::ReadSharedFiles(QList<CPageFile>& shared)
 {
-    QByteArray bytes;
-    QString error;
-    if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
-        report.Error(error);
-        return false;
+    if (request.resources.contains(jQueryName)) {
+        QByteArray bytes;
+        QString error;
+        if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
+            report.Error(error);
+            return false;
+        }
+        // The pages name the file by its version.
+        if (!bytes.left(200).contains("v1.12.4")) {
+            report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
+            return false;
+        }
+        shared.append({jQueryName, bytes});
     }
-    // The pages name the file by its version.
-    if (!bytes.left(200).contains("v1.12.4")) {
-        report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
-        return false;
-    }
-    if (!WriteFileWhole(out + u'/' + jQueryName, bytes, &error)) {
-        report.Error(error);
-        return false;
-    }
+    shared += request.enhancement;
     return true;
+}
+
+// A file of the site by the same name as one of the host's is never
+// replaced: the same bytes are left alone (in place) or copied, different
+// ones stop the run before anything is written.
+bool CSitePublisher::WriteSharedFiles(const QList<CPageFile>& shared)
+{
+    QList<const CPageFile*> toWrite;
+    for (const CPageFile& file : shared) {
+        const auto own =
+            std::find_if(site.Entries().begin(), site.Entries().end(),
+                         [&](const CSiteFolder::Entry& entry) { return entry.path == file.name; });
+        if (own == site.Entries().end()) {
+            toWrite.append(&file);
+            continue;
+        }
+        QByteArray bytes;
+        QString error;
+        const CFileDescriptor source = site.Open(*own, &error);
+        if (own->kind == CSiteFolder::Entry::Kind::Folder || !source.IsOpen() ||
+            !ReadOpenFileBounded(source.Get(), own->path, textFileLimit, bytes, &error) ||
+            bytes != file.bytes) {
+            report.Error(QStringLiteral("%1: the site has a file of this name that is not the "
+                                        "host's; nothing was published (rename the site's file, "
+                                        "or remove it to take the host's)")
+                             .arg(own->path));
+            return false;
+        }
+        if (!inPlace)
+            toWrite.append(&file);
+    }
+    // Unchanged since the last run: not written again.
+    bool written = true;
+    for (const CPageFile* file : toWrite) {
+        QString error;
+        if (const QString target = out + u'/' + file->name;
+            !FileHolds(target, file->bytes) && !files.Write(target, file->bytes, &error)) {
+            report.Error(error);
+            written = false;
+        }
+    }
+    return written;
 }
 
 void CSitePublisher::Progress(int done, int total, bool last)
@@ -275,34 +296,51 @@ void CSitePublisher::Progress(int done, int total, bool last)
 int CSitePublisher::Run()
 {
     // A wrong folder name leaves no empty OUT behind.
-    if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
+    const QFileInfo siteInfo(request.siteDir);
+    if (!siteInfo.isDir()) {
         report.Error(QStringLiteral("%1: %2").arg(
             request.siteDir,
             siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
         return 1;
     }
     const QFileInfo outInfo(request.outDir);
+    // OUT would take the site itself as part of what it publishes into.
+    if (const QString siteRoot = siteInfo.canonicalFilePath(),
+        outRoot = outInfo.canonicalFilePath();
+        outInfo.isDir() && siteRoot.startsWith(outRoot + u'/')) {
+        report.Error(QStringLiteral("cannot publish %1 into %2: the site is inside it; choose an "
+                                    "OUT outside the site, or the site itself")
+                         .arg(request.siteDir, request.outDir));
+        return 1;
+    }
     if (outInfo.exists() && !outInfo.isDir()) {
         report.Error(
             QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
         return 1;
     }
-    if (!QDir().mkpath(request.outDir)) {
-        report.Error(QStringLiteral("cannot create the folder %1").arg(request.outDir));
+    if (QString error; !MakeFolderPath(request.outDir, &error)) {
+        report.Error(error);
         return 1;
     }
     out = QFileInfo(request.outDir).canonicalFilePath();
 
-    CSiteFolder site;
     QString error;
     if (!site.Scan(request.siteDir, &error, out)) {
         report.Error(error);
         return 1;
     }
     inPlace = out == site.Root();
+    for (const QString& line : site.Skipped())
+        report.Skipped(line);
     for (const QString& problem : site.Problems())
         report.Error(problem);
     failures += int(site.Problems().size());
+
+    // The files every page names come first: a page that got out before a
+    // full disk stopped the run still has a working menu.
+    QList<CPageFile> shared;
+    if (!ReadSharedFiles(shared) || !WriteSharedFiles(shared))
+        return 1;
 
     const QString description = site.Description(QStringLiteral("index.html"));
     object.SetSiteStructure(reinterpret_cast<const char16_t*>(description.utf16()));
@@ -327,6 +365,11 @@ int CSitePublisher::Run()
                 ++failures;
             break;
         case Kind::Page:
+            // Already reported by the scan.
+            if (entry.unreadable) {
+                Progress(++done, site.PageCount());
+                break;
+            }
             if (Matches(entry.path, request.pageGlobs)) {
                 if (!prepared.count(index))
                     Prepare(site.Entries(), index, prepared);
@@ -349,9 +392,19 @@ int CSitePublisher::Run()
         }
     }
     Progress(done, site.PageCount(), true);
+    // A glob that matches nothing is most likely mistyped.
+    for (const QString& glob : request.pageGlobs) {
+        const bool matched =
+            std::any_of(site.Entries().begin(), site.Entries().end(), [&](const auto& entry) {
+                return entry.kind == CSiteFolder::Entry::Kind::Page && Matches(entry.path, {glob});
+            });
+        if (!matched) {
+            report.Error(
+                QStringLiteral("--pages %1: matches no page of %2").arg(glob, request.siteDir));
+            ++failures;
+        }
+    }
 
-    if (request.resources.contains(jQueryName) && !CopyJQuery())
-        ++failures;
     for (const QString& resource : request.resources) {
         if (resource != jQueryName)
             report.Warning(
@@ -359,12 +412,14 @@ int CSitePublisher::Run()
     }
     // The linked files go to OUT's top, never over a file of the site.
     QStringList hostFiles{out + u'/' + jQueryName};
-    for (const CPageFile& file : request.enhancement) {
+    for (const CPageFile& file : shared)
         hostFiles << out + u'/' + file.name;
-        if (!WriteFileWhole(out + u'/' + file.name, file.bytes, &error)) {
-            report.Error(error);
-            ++failures;
-        }
+    // Every page and copy made durable at once, then put in place.
+    QStringList notWritten;
+    if (!files.Commit(&notWritten)) {
+        for (const QString& line : notWritten)
+            report.Error(line);
+        failures += int(notWritten.size());
     }
     for (const CSiteFolder::Entry& entry : site.Entries()) {
         if (entry.kind == CSiteFolder::Entry::Kind::Page ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileBatch.h"
 #include "publish/MenuInjector.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishReport.h"
@@ -80,16 +81,19 @@ private:
                  std::map<qsizetype, Prepared>& prepared);
     bool PublishPage(const CSiteFolder::Entry& entry, Prepared& prepared);
     bool CopyEntry(const CSiteFolder::Entry& entry);
-    bool CopyJQuery();
+    bool ReadSharedFiles(QList<CPageFile>& shared);
+    bool WriteSharedFiles(const QList<CPageFile>& shared);
     bool MakeFolder(const QString& relative);
     void Progress(int done, int total, bool last = false);
 
     CTessalyExtension& object;
     CSitePublishRequest request;
+    CSiteFolder site;
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     std::map<int, QString> markupByDepth;
     std::map<int, CMenuInsertion> insertionByDepth;
+    CFileBatch files; // every page and copy, synced once at the end
     int failures = 0;
     CPublishReport report;
     QString summary;

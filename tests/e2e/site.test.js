@@ -32,6 +32,8 @@ function pages(dir, relative = '') {
   const found = [];
   for (const entry of fs.readdirSync(path.join(dir, relative), { withFileTypes: true })) {
     const name = path.join(relative, entry.name);
+    // Hidden files are published as they are, without a menu.
+    if (entry.name.startsWith('.')) continue;
     if (entry.isDirectory()) found.push(...pages(dir, name));
     else if (/\.html?$/i.test(entry.name)) found.push(name);
   }

@@ -7,9 +7,9 @@
 #include "host/ObjectFile.h"
 #include "publish/PageNesting.h"
 #include "tests/host/TestFiles.h"
+#include "tests/support/HostRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -89,27 +89,6 @@ TEST(PageNesting, ADeepPageIsNotParsed)
     EXPECT_EQ(real.Bookmarks(), QStringList{u"a"_s});
 }
 
-struct HostRun
-{
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-// No timeout of its own: a hang is for CTest to catch.
-HostRun Host(const QStringList& args)
-{
-    QProcess process;
-    process.start(
-        QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host"),
-        QStringList{u"--module"_s, QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx")} + args);
-    process.waitForFinished(-1);
-    HostRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 class DeepPage : public testing::Test
 {

@@ -15,6 +15,7 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/HostRun.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +43,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
-const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
 
 template<class T = QWidget> T* Control(QWidget* parent, int id)
 {
@@ -379,7 +379,7 @@ TEST_F(EditCommandTest, EditedMenuIsPublishedAndShownInTheBrowser)
                             .toUpper();
 
     const QString site = dir.filePath(u"site"_s);
-    const ProcessRun publish = Execute(hostBinary, {u"publish"_s, file, u"--out"_s, site});
+    const HostRun publish = Host({u"publish"_s, file, u"--out"_s, site});
     ASSERT_EQ(publish.status, 0) << publish.err.toStdString();
     const QString html = QString::fromUtf8(ReadAll(site + u"/index.html"_s));
     EXPECT_TRUE(html.contains(u">Contact<"_s)) << html.toStdString();

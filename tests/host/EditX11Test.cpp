@@ -26,11 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/HostRun.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
 constexpr int waitMs = 20000;
 
 struct ToolRun
@@ -159,7 +160,7 @@ TEST(EditInX11, KeyboardAddsAnItemWithItsCaptionAndAPaletteColor)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(u"menu.orv"_s);
-    ASSERT_EQ(Tool(hostBinary, {u"new"_s, file}).status, 0);
+    ASSERT_EQ(Host({u"new"_s, file}).status, 0);
 
     // The palette opens with no entry highlighted: the first arrow reaches
     // "More Colors...", the next the first cell; then one row down and one
@@ -170,12 +171,13 @@ TEST(EditInX11, KeyboardAddsAnItemWithItsCaptionAndAPaletteColor)
     const COLORREF pickedColor = namedColors[size_t(picked)].color;
 
     QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The item dialog remembers addresses in the user's settings.
-    environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
-    host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    host.start(hostBinary, {u"edit"_s, file});
+    StartHost(host, {u"edit"_s, file}, {}, [&](QProcess&, QProcessEnvironment& environment) {
+        // Real windows on this test's X server.
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        // The item dialog remembers addresses in the user's settings.
+        environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
+    });
     ASSERT_TRUE(host.waitForStarted());
     const qint64 pid = host.processId();
     const auto stop = qScopeGuard([&] {

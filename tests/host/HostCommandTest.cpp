@@ -11,8 +11,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "tests/host/HostRun.h"
 #include "tests/host/TestFiles.h"
+#include "tests/support/HostRun.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST_F(HostCommand, NewWritesTheNewObjectsBytes)
     EXPECT_EQ(StoreObject(object), bytes);
 }
 
-TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
+// Usage errors are the UsageError table below.
+TEST_F(HostCommand, ModuleAndFileErrorsAreOneLine)
 {
     const struct
     {
@@ -48,17 +49,6 @@ TEST_F(HostCommand, UsageAndModuleErrorsAreOneLine)
         int status;
         const char* message;
     } cases[] = {
-        {{}, 2, "tessaly-host: no command given (see tessaly-host --help)"},
-        {{QStringLiteral("frobnicate")},
-         2,
-         "tessaly-host: unknown command \"frobnicate\" (see tessaly-host --help)"},
-        {{QStringLiteral("new")}, 2, "tessaly-host: usage: tessaly-host new FILE.orv"},
-        {{QStringLiteral("script"), QStringLiteral("--yaml")},
-         2,
-         "tessaly-host: usage: tessaly-host script [--json] [SCRIPT|-]"},
-        {{QStringLiteral("new"), QStringLiteral("x.orv"), QStringLiteral("--module")},
-         2,
-         "tessaly-host: --module needs a path"},
         {{QStringLiteral("--module"), QStringLiteral("/nonexistent/M.uqvx"), QStringLiteral("new"),
           QStringLiteral("x.orv")},
          1,
@@ -138,9 +128,7 @@ TEST_F(HostCommand, ScriptFromAFilePrintsJsonLines)
 TEST_F(HostCommand, ScriptOnStandardInputAnswersLineByLine)
 {
     QProcess process;
-    process.setProgram(hostPath);
-    process.setArguments({QStringLiteral("script"), QStringLiteral("--json")});
-    process.start();
+    StartHost(process, {QStringLiteral("script"), QStringLiteral("--json")});
     ASSERT_TRUE(process.waitForStarted());
     for (const char* op : {"GetVersion", "UseDIV"}) {
         process.write(QByteArray(op) + '\n');
@@ -224,10 +212,6 @@ TEST_F(HostCommand, EditRefusesBadInputWithoutOpeningTheSheet)
         int status;
         QString message;
     } cases[] = {
-        {"two files",
-         {QStringLiteral("edit"), Path("a.orv"), Path("b.orv")},
-         2,
-         QStringLiteral("tessaly-host: usage: tessaly-host edit [FILE.orv]")},
         {"missing file",
          {QStringLiteral("edit"), Path("missing.orv")},
          1,
@@ -360,39 +344,161 @@ TEST_F(HostCommand, VersionAndHelpOfEachCommand)
     }
 }
 
-TEST_F(HostCommand, UsageErrorsAreOneLineWithStatusTwo)
+struct UsageRow
 {
-    const struct
-    {
-        QStringList args;
-        const char* message;
-    } cases[] = {
-        {{QStringLiteral("--frobnicate")},
-         "tessaly-host: unknown option --frobnicate (see tessaly-host --help)"},
-        {{QStringLiteral("--version=2")},
-         "tessaly-host: --version takes no value (see tessaly-host --help)"},
-        {{QStringLiteral("new"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
-         "tessaly-host: usage: tessaly-host new FILE.orv (one object file only)"},
-        {{QStringLiteral("preview"), QStringLiteral("a.orv")},
-         "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect L,T,R,B] "
-         "(--png is required)"},
-        {{QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png=x.png"),
-          QStringLiteral("--rect"), QStringLiteral("0,0,0,0")},
-         "tessaly-host: --rect wants L,T,R,B with 1 to 16384 pixels a side, not \"0,0,0,0\" (see "
-         "tessaly-host preview --help)"},
-        {{QStringLiteral("script"), QStringLiteral("--json=yes")},
-         "tessaly-host: --json takes no value (see tessaly-host script --help)"},
-        {{QStringLiteral("publish"), QStringLiteral("--out")},
-         "tessaly-host: --out needs a value (see tessaly-host publish --help)"},
-    };
-    for (const auto& c : cases) {
-        const HostRun run = Host(c.args, {}, dir.path());
-        EXPECT_EQ(run.status, 2) << c.args.join(u' ').toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_EQ(run.errors, QStringList{QString::fromUtf8(c.message)});
-    }
-    EXPECT_TRUE(Entries().isEmpty()) << Entries().join(u' ').toStdString();
+    const char* name;
+    QStringList args; // run in an empty folder
+    const char* message;
+};
+
+void PrintTo(const UsageRow& row, std::ostream* out)
+{
+    *out << row.name;
 }
+
+class UsageError : public testing::TestWithParam<UsageRow>
+{
+};
+
+// Every usage error of every command: status 2, nothing on stdout, one line
+// on stderr, nothing written.
+TEST_P(UsageError, IsOneLineWithStatusTwo)
+{
+    const UsageRow& row = GetParam();
+    QTemporaryDir dir;
+    const HostRun run = Host(row.args, {}, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.errors, QStringList{QString::fromUtf8(row.message)});
+    EXPECT_TRUE(run.warnings.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, UsageError,
+    testing::Values(
+        UsageRow{"noCommand", {}, "tessaly-host: no command given (see tessaly-host --help)"},
+        UsageRow{"unknownCommand",
+                 {QStringLiteral("frobnicate")},
+                 "tessaly-host: unknown command \"frobnicate\" (see tessaly-host --help)"},
+        UsageRow{"unknownOption",
+                 {QStringLiteral("--frobnicate")},
+                 "tessaly-host: unknown option --frobnicate (see tessaly-host --help)"},
+        UsageRow{"versionWithAValue",
+                 {QStringLiteral("--version=2")},
+                 "tessaly-host: --version takes no value (see tessaly-host --help)"},
+        UsageRow{"moduleWithoutAPath",
+                 {QStringLiteral("new"), QStringLiteral("x.orv"), QStringLiteral("--module")},
+                 "tessaly-host: --module needs a path (see tessaly-host new --help)"},
+        UsageRow{"newWithoutAFile",
+                 {QStringLiteral("new")},
+                 "tessaly-host: usage: tessaly-host new FILE.orv (no object file given)"},
+        UsageRow{"newWithTwoFiles",
+                 {QStringLiteral("new"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
+                 "tessaly-host: usage: tessaly-host new FILE.orv (one object file only)"},
+        UsageRow{"editWithTwoFiles",
+                 {QStringLiteral("edit"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
+                 "tessaly-host: usage: tessaly-host edit [FILE.orv] [--site-dir DIR [--page PAGE]] "
+                 "(one object file only)"},
+        UsageRow{
+            "scriptUnknownOption",
+            {QStringLiteral("script"), QStringLiteral("--yaml")},
+            "tessaly-host: usage: tessaly-host script [--json] [SCRIPT|-] (unknown option --yaml)"},
+        UsageRow{"scriptJsonWithAValue",
+                 {QStringLiteral("script"), QStringLiteral("--json=yes")},
+                 "tessaly-host: --json takes no value (see tessaly-host script --help)"},
+        UsageRow{"previewWithoutPng",
+                 {QStringLiteral("preview"), QStringLiteral("a.orv")},
+                 "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect "
+                 "L,T,R,B] (--png is required)"},
+        UsageRow{"previewWithoutAFile",
+                 {QStringLiteral("preview"), QStringLiteral("--png"), QStringLiteral("x.png")},
+                 "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect "
+                 "L,T,R,B] (no object file given)"},
+        UsageRow{"previewUnknownOption",
+                 {QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png"),
+                  QStringLiteral("x.png"), QStringLiteral("--size"), QStringLiteral("3")},
+                 "tessaly-host: usage: tessaly-host preview FILE.orv --png OUT.png [--rect "
+                 "L,T,R,B] (unknown option --size)"},
+        UsageRow{"previewRectTooLarge",
+                 {QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png"),
+                  QStringLiteral("x.png"), QStringLiteral("--rect"),
+                  QStringLiteral("0,0,100000,10")},
+                 "tessaly-host: --rect wants L,T,R,B with 1 to 16384 pixels a side, not "
+                 "\"0,0,100000,10\" (see tessaly-host preview --help)"},
+        UsageRow{"previewEmptyRect",
+                 {QStringLiteral("preview"), QStringLiteral("a.orv"), QStringLiteral("--png=x.png"),
+                  QStringLiteral("--rect"), QStringLiteral("0,0,0,0")},
+                 "tessaly-host: --rect wants L,T,R,B with 1 to 16384 pixels a side, not "
+                 "\"0,0,0,0\" (see tessaly-host preview --help)"},
+        UsageRow{"siteWithoutAFolder",
+                 {QStringLiteral("site")},
+                 "tessaly-host: usage: tessaly-host site DIR [--page PAGE] (no folder given)"},
+        UsageRow{"siteWithTwoFolders",
+                 {QStringLiteral("site"), QStringLiteral("a"), QStringLiteral("b")},
+                 "tessaly-host: usage: tessaly-host site DIR [--page PAGE] (one folder only)"},
+        UsageRow{"publishWithoutOut",
+                 {QStringLiteral("publish")},
+                 "tessaly-host: usage: tessaly-host publish [FILE.orv] --out DIR [OPTIONS] (--out "
+                 "DIR is required)"},
+        UsageRow{"publishOutWithoutAValue",
+                 {QStringLiteral("publish"), QStringLiteral("--out")},
+                 "tessaly-host: --out needs a value (see tessaly-host publish --help)"},
+        UsageRow{"publishRectOfThreeNumbers",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--rect"), QStringLiteral("1,2,3")},
+                 "tessaly-host: --rect wants L,T,R,B with R >= L and B >= T, not \"1,2,3\" (see "
+                 "tessaly-host publish --help)"},
+        UsageRow{"publishRectInverted",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--rect=10,10,5,20")},
+                 "tessaly-host: --rect wants L,T,R,B with R >= L and B >= T, not \"10,10,5,20\" "
+                 "(see tessaly-host publish --help)"},
+        UsageRow{"publishBreakpointWithoutWidth",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--breakpoints"), QStringLiteral("1")},
+                 "tessaly-host: --breakpoints wants N:WIDTH,... with WIDTH > 0, not \"1\" (see "
+                 "tessaly-host publish --help)"},
+        UsageRow{"publishBreakpointOfZeroWidth",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--breakpoints"), QStringLiteral("1:0")},
+                 "tessaly-host: --breakpoints wants N:WIDTH,... with WIDTH > 0, not \"1:0\" (see "
+                 "tessaly-host publish --help)"},
+        UsageRow{"publishIdNotASelector",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--id"), QStringLiteral("a b")},
+                 "tessaly-host: --id wants a letter followed by letters, digits, - or _, not \"a "
+                 "b\" (see tessaly-host publish --help)"},
+        UsageRow{"publishPlainWithAValue",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--plain=yes")},
+                 "tessaly-host: --plain takes no value (see tessaly-host publish --help)"},
+        UsageRow{"publishEmptyMenuLabel",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--menu-label"), QStringLiteral(" ")},
+                 "tessaly-host: --menu-label wants a text to name the menu (see tessaly-host "
+                 "publish --help)"},
+        UsageRow{"publishMenuLabelWithoutAValue",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--menu-label")},
+                 "tessaly-host: --menu-label needs a value (see tessaly-host publish --help)"},
+        UsageRow{"publishUnknownOption",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--colour"), QStringLiteral("red")},
+                 "tessaly-host: usage: tessaly-host publish [FILE.orv] --out DIR [OPTIONS] "
+                 "(unknown option --colour)"},
+        UsageRow{"publishTwoFiles",
+                 {QStringLiteral("publish"), QStringLiteral("a.orv"), QStringLiteral("b.orv"),
+                  QStringLiteral("--out"), QStringLiteral("out")},
+                 "tessaly-host: usage: tessaly-host publish [FILE.orv] --out DIR [OPTIONS] (more "
+                 "than one object file given)"},
+        UsageRow{"publishPagesWithoutSiteDir",
+                 {QStringLiteral("publish"), QStringLiteral("--out"), QStringLiteral("out"),
+                  QStringLiteral("--pages"), QStringLiteral("*.html")},
+                 "tessaly-host: usage: tessaly-host publish [FILE.orv] --out DIR [OPTIONS] "
+                 "(--pages needs --site-dir)"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Without any display edit says so at once instead of opening a sheet that
 // no one can see; the file is not touched.

@@ -12,37 +12,22 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/HostRun.h"
+
 namespace {
 
-struct PublishRun
-{
-    int status = -1;
-    QString out;
-    QStringList errors;   // stderr lines
-    QStringList warnings; // stderr lines of warnings, which are not among the errors
-};
+using PublishRun = HostRun;
 
-const QString hostProgram = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
+const QString hostProgram = hostPath;
 
+// `program`: a copy of the host elsewhere.
 PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString(),
                    const QString& program = hostProgram)
 {
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.setProgram(program);
-    process.setArguments(QStringList{u"publish"_qs} + args);
-    process.start();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    PublishRun run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(u'\n')) {
-        // Qt's notes about the environment are not the program's errors.
-        if (line.isEmpty() || line.startsWith(u"QStandardPaths:"))
-            continue;
-        (line.startsWith(u"tessaly-host: warning: ") ? run.warnings : run.errors) << line;
-    }
-    return run;
+    return Host(QStringList{u"publish"_qs} + args, {}, workingDirectory,
+                [&program](QProcess& process, QProcessEnvironment&) {
+                    process.setProgram(program);
+                });
 }
 
 QByteArray ReadAll(const QString& path)
@@ -90,7 +75,8 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs)});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(run.out.contains(QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
+    EXPECT_TRUE(QString::fromUtf8(run.out).contains(
+        QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
 
     CMenuExtension expected;
     const RECT rect{192, 192, 256, 256};
@@ -429,7 +415,8 @@ TEST_F(PublishCommand, UnwritableOutputIsRefusedWithoutAHalfPage)
         << "no temporary file left behind";
 }
 
-TEST_F(PublishCommand, BadArgumentsAreUsageErrors)
+// Usage errors are the UsageError table of tests/host/HostCommandTest.cpp.
+TEST_F(PublishCommand, MissingFilesAreOneLine)
 {
     const QString out = Path(u"out"_qs);
     struct Case
@@ -439,33 +426,6 @@ TEST_F(PublishCommand, BadArgumentsAreUsageErrors)
         int status;
         QString message;
     } cases[] = {
-        {"no_out", {}, 2, u"--out DIR is required"_qs},
-        {"out_without_value", {u"--out"_qs}, 2, u"--out needs a value"_qs},
-        {"rect_three_numbers", {u"--out"_qs, out, u"--rect"_qs, u"1,2,3"_qs}, 2, u"--rect"_qs},
-        {"rect_inverted", {u"--out"_qs, out, u"--rect=10,10,5,20"_qs}, 2, u"--rect"_qs},
-        {"breakpoint_without_width",
-         {u"--out"_qs, out, u"--breakpoints"_qs, u"1"_qs},
-         2,
-         u"--breakpoints"_qs},
-        {"breakpoint_zero_width",
-         {u"--out"_qs, out, u"--breakpoints"_qs, u"1:0"_qs},
-         2,
-         u"--breakpoints"_qs},
-        {"id_not_a_selector", {u"--out"_qs, out, u"--id"_qs, u"a b"_qs}, 2, u"--id"_qs},
-        {"plain_with_a_value",
-         {u"--out"_qs, out, u"--plain=yes"_qs},
-         2,
-         u"--plain takes no value"_qs},
-        {"empty_menu_label",
-         {u"--out"_qs, out, u"--menu-label"_qs, u" "_qs},
-         2,
-         u"--menu-label"_qs},
-        {"menu_label_without_value",
-         {u"--out"_qs, out, u"--menu-label"_qs},
-         2,
-         u"needs a value"_qs},
-        {"unknown_option", {u"--out"_qs, out, u"--colour"_qs, u"red"_qs}, 2, u"--colour"_qs},
-        {"two_files", {u"a.orv"_qs, u"b.orv"_qs, u"--out"_qs, out}, 2, u"more than one"_qs},
         {"missing_object", {Path(u"none.orv"_qs), u"--out"_qs, out}, 1, u"no such file"_qs},
         {"missing_site",
          {u"--out"_qs, out, u"--site"_qs, Path(u"none.txt"_qs)},

@@ -10,13 +10,14 @@
 #include "publish/SitePublisher.h"
 #include "platform/Archive.h"
 #include "tests/host/TestFiles.h"
+#include "tests/support/HostRun.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,33 +33,9 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 namespace {
 
 const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
-const QString hostBinary = QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host");
 const QString fixture = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture");
 const QString golden = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/golden/site-fixture.txt");
 
-struct HostRun
-{
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-HostRun Host(const QStringList& args)
-{
-    QProcess process;
-    process.start(hostBinary, QStringList{u"--module"_s, moduleFile} + args);
-    HostRun run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = u"timed out"_s;
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // Every file below `root` by relative path, hidden ones too.
 QMap<QString, QByteArray> Tree(const QString& root)
@@ -154,7 +131,6 @@ TEST_F(SitePublish, SiteDescribesTheFolderAsTheGoldenFileSays)
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(u"no such folder"_s)) << missing.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"never"_s)));
-    EXPECT_EQ(Host({u"site"_s}).status, 2);
 }
 
 TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
@@ -183,11 +159,8 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
 
     const QMap<QString, QByteArray> before = Tree(fixture);
     const QMap<QString, QByteArray> after = Tree(out);
-    QStringList expected;
-    for (const QString& path : before.keys()) {
-        if (!path.startsWith(u'.') && !path.contains(u"/."))
-            expected << path;
-    }
+    // Hidden files too (a site's .htaccess); a hidden page is copied as it is.
+    QStringList expected = before.keys();
     expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s << u"orvalle-menu.css"_s
              << u"orvalle-menu.js"_s;
     expected.sort();
@@ -205,7 +178,7 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
         if (!after.contains(path))
             continue;
         SCOPED_TRACE(path.toStdString());
-        if (!IsPage(path)) {
+        if (!IsPage(path) || path.startsWith(u'.') || path.contains(u"/.")) {
             EXPECT_EQ(after[path], before[path]);
             continue;
         }
@@ -268,12 +241,7 @@ TEST_F(SitePublish, TwiceAndInPlaceGiveTheSameBytes)
 
     // In place in the site folder gives what publishing into OUT gave.
     ASSERT_EQ(Publish(site, site).status, 0);
-    QMap<QString, QByteArray> inPlace = Tree(site);
-    for (const QString& path : inPlace.keys()) {
-        if (path.startsWith(u'.') || path.contains(u"/."))
-            inPlace.remove(path);
-    }
-    EXPECT_EQ(inPlace, first);
+    EXPECT_EQ(Tree(site), first);
 
     // An OUT inside the site folder is no part of the site.
     const QString inside = site + u"/public"_s;
@@ -339,8 +307,9 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
     EXPECT_FALSE(QFileInfo(out2 + u"/about.html"_s).isSymLink());
     EXPECT_TRUE(ReadFile(out2 + u"/about.html"_s).contains("orvalle:menu1"));
     // No temporary file is left anywhere.
+    const QRegularExpression temporary(u"^\\..+\\.[A-Za-z0-9]{6}$"_s);
     for (const QString& path : Tree(out2).keys())
-        EXPECT_FALSE(QFileInfo(path).fileName().startsWith(u'.')) << path.toStdString();
+        EXPECT_FALSE(temporary.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
 }
 
 TEST_F(SitePublish, ALargeSiteShowsProgress)

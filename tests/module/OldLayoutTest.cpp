@@ -4,10 +4,11 @@
 // object keeps its state between calls, through the real program.
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/HostRun.h"
 
 namespace {
 
@@ -80,19 +81,13 @@ TEST(OldLayoutModule, TheCurrentHostDrivesEverySlot)
     for (const Row& row : rows)
         script += QByteArray(row.line) + '\n';
 
-    QProcess host;
-    host.setWorkingDirectory(dir.path());
-    host.start(QStringLiteral(TESSALY_HOST),
-               {QStringLiteral("--module"), QStringLiteral(OLD_LAYOUT_MODULE),
-                QStringLiteral("script"), QStringLiteral("--json"), QStringLiteral("-")});
-    ASSERT_TRUE(host.waitForStarted());
-    host.write(script);
-    host.closeWriteChannel();
-    ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const HostRun host =
+        Host({QStringLiteral("--module"), QStringLiteral(OLD_LAYOUT_MODULE),
+              QStringLiteral("script"), QStringLiteral("--json"), QStringLiteral("-")},
+             script, dir.path());
+    EXPECT_EQ(host.status, 0) << host.err.toStdString();
 
-    const QList<QByteArray> answers = host.readAllStandardOutput().split('\n');
+    const QList<QByteArray> answers = host.out.split('\n');
     ASSERT_GE(answers.size(), qsizetype(std::size(rows)));
     for (std::size_t i = 0; i < std::size(rows); ++i)
         EXPECT_EQ(answers[qsizetype(i)].toStdString(), rows[i].expected) << rows[i].line;

@@ -5,23 +5,20 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/HostRun.h"
 
 namespace {
 
 int RunHost(const QStringList& args, QString* errors = nullptr)
 {
-    QProcess process;
-    process.setProgram(QStringLiteral(ORVALLE_BINARY_DIR "/bin/tessaly-host"));
-    process.setArguments(args);
-    process.start();
-    EXPECT_TRUE(process.waitForFinished(60000));
+    const HostRun run = Host(args);
     if (errors)
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        *errors = run.err;
+    return run.status;
 }
 
 class PreviewCommand : public testing::Test
@@ -79,13 +76,7 @@ TEST_F(PreviewCommand, BadRequestsFailWithoutAPicture)
         QStringList args;
         int status;
     } cases[] = {
-        {"no --png", {u"preview"_qs, object}, 2},
-        {"no object file", {u"preview"_qs, u"--png"_qs, png}, 2},
-        {"empty bounds", {u"preview"_qs, object, u"--png"_qs, png, u"--rect"_qs, u"5,5,5,9"_qs}, 2},
-        {"huge bounds",
-         {u"preview"_qs, object, u"--png"_qs, png, u"--rect"_qs, u"0,0,100000,10"_qs},
-         2},
-        {"unknown option", {u"preview"_qs, object, u"--png"_qs, png, u"--size"_qs, u"3"_qs}, 2},
+        // Usage errors are the UsageError table of tests/host/HostCommandTest.cpp.
         {"missing object", {u"preview"_qs, temp.filePath(u"none.orv"_qs), u"--png"_qs, png}, 1},
         {"unwritable picture",
          {u"preview"_qs, object, u"--png"_qs, temp.filePath(u"no/such/dir/a.png"_qs)},

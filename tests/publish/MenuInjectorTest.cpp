@@ -147,6 +147,25 @@ TEST(MenuInjector, RepublishingGivesTheSameBytesAndLeavesThePageOutsideTheBlocks
     EXPECT_EQ(twice.count("<!-- orvalle:menu1 scripts -->"), 1);
 }
 
+// The first menu's markers stay in the head, where the parser keeps
+// comments, and its markup implies the body: the second menu's points fall
+// inside the first's blocks unless they are kept out of them.
+TEST(MenuInjector, ASecondMenuGoesBesideTheFirstOnAPageWithoutHeadOrBody)
+{
+    for (const QByteArray page :
+         {QByteArray("<p id=\"form\">No title.</p>\n"), QByteArray("<title>t</title><p>x</p>")}) {
+        const QByteArray one = PublishedTwice(page);
+        const CMenuInjector second(u"menu2"_s);
+        const CInjection two = second.Put(one, Insertion());
+        ASSERT_EQ(two.outcome, Outcome::Injected) << two.reason.toStdString();
+        const CHtmlPage both(two.page);
+        EXPECT_EQ(BlocksOf(both, u"menu1"_s).size(), 3);
+        EXPECT_EQ(BlocksOf(both, u"menu2"_s).size(), 3);
+        EXPECT_EQ(CHtmlPage::WithoutBlocks(two.page, BlocksOf(both, u"menu2"_s)), one);
+        EXPECT_EQ(second.Put(two.page, Insertion()).page, two.page);
+    }
+}
+
 TEST(MenuInjector, TheScriptsNeverGoIntoAnSvgLeftOpen)
 {
     for (const QByteArray& page : {QByteArray("<svg></body><div>"),

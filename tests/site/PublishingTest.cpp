@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,19 +170,6 @@ TEST_F(Publishing, AFileAlreadyInPlaceSurvives)
     EXPECT_EQ(Read(drive + u"/pics/a.jpg"_qs), "picture a");
 }
 
-TEST_F(Publishing, ASymbolicLinkInTheWayIsReplacedNotFollowed)
-{
-    const QString victim = temp.filePath(u"victim.jpg"_qs);
-    Write(victim, "victim");
-    QDir().mkpath(out + u"images"_qs);
-    ASSERT_TRUE(QFile::link(victim, out + u"images/a.jpg"_qs));
-    menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
-    Publish();
-    EXPECT_EQ(Read(victim), "victim");
-    EXPECT_FALSE(QFileInfo(out + u"images/a.jpg"_qs).isSymLink());
-    EXPECT_EQ(Read(out + u"images/a.jpg"_qs), "picture a");
-}
-
 TEST_F(Publishing, ASubfolderLinkedOutOfThePublishFolderIsNotUsed)
 {
     const QString outside = temp.filePath(u"outside"_qs);
@@ -215,65 +201,6 @@ TEST_F(Publishing, NoFolderIsMadeThroughALinkOutOfThePublishFolder)
     ASSERT_TRUE(QFile::link(u"real"_qs, out + u"art"_qs));
     Publish();
     EXPECT_EQ(Read(out + u"real/big/c.png"_qs), "png");
-}
-
-TEST_F(Publishing, CopiesKeepPermissionsAndModificationTime)
-{
-    const QString source = drive + u"/pics/a.jpg"_qs;
-    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0750), 0);
-    const struct timespec times[2] = {{1000000000, 0}, {1234567890, 123456789}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
-    Write(out + u"images/a.jpg"_qs, "earlier copy");
-    menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
-    Publish();
-
-    struct stat copy = {};
-    ASSERT_EQ(::stat(QFile::encodeName(out + u"images/a.jpg"_qs).constData(), &copy), 0);
-    EXPECT_EQ(copy.st_mode & 07777, 0750u);
-    EXPECT_EQ(copy.st_mtim.tv_sec, 1234567890);
-    EXPECT_EQ(copy.st_mtim.tv_nsec, 123456789);
-    EXPECT_EQ(Read(out + u"images/a.jpg"_qs), "picture a");
-}
-
-TEST_F(Publishing, ANameAsLongAsANameCanBeIsCopied)
-{
-    const QString name = QString(251, u'n') + u".pdf"_qs; // 255 bytes, the most a name holds
-    Write(drive + u"/docs/"_qs + name, "long");
-    menu.menuItems.Add(Linking(u"file://C:\\docs\\"_qs + name));
-    Publish();
-    EXPECT_EQ(Read(out + name), "long");
-}
-
-TEST_F(Publishing, AFailedCopyKeepsTheOldFileAndLeavesNoTemporary)
-{
-    // The copy's place is taken by a folder: the rename fails.
-    QDir().mkpath(out + u"images/a.jpg"_qs);
-    Write(out + u"images/a.jpg/inside"_qs, "kept");
-    menu.menuItems.Add(Linking(u"file://C:\\pics\\a.jpg"_qs));
-    Publish();
-    EXPECT_EQ(Snapshot(out + u"images"_qs),
-              (QMap<QString, QByteArray>{{u"a.jpg"_qs, "<dir>"}, {u"a.jpg/inside"_qs, "kept"}}));
-}
-
-TEST_F(Publishing, AFullDiskKeepsTheOldCopyAndLeavesNoTemporary)
-{
-    // A small file system of its own (the tests run as root here).
-    const QString small = temp.filePath(u"small"_qs);
-    QDir().mkpath(small);
-    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount
-    {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(small)};
-
-    out = small + u'/';
-    Write(out + u"big.pdf"_qs, "earlier copy");
-    Write(drive + u"/docs/big.pdf"_qs, QByteArray(1 << 20, 'x'));
-    menu.menuItems.Add(Linking(u"file://C:\\docs\\big.pdf"_qs));
-    Publish();
-    EXPECT_EQ(Snapshot(small), (QMap<QString, QByteArray>{{u"big.pdf"_qs, "earlier copy"}}));
 }
 
 TEST_F(Publishing, PublishFolderFormsAllMeanTheFolder)

@@ -1,8 +1,10 @@
-// What tessaly-host writes lands whole or not at all, never through a link;
-// what it reads is bounded; what it prints is one printable line. Run as a
-// program on real files: a full tmpfs, symbolic links, devices, pipes.
-#include "publish/PageEnhancement.h"
+// What tessaly-host refuses, run as a program: each command on a full tmpfs
+// fails with the file and the cause and keeps the old file; devices, pipes
+// and oversized files are refused with one line; what it prints is one
+// printable line; memory exhaustion is one line. The file unit's own cases
+// are tests/platform/SafeFilesTest.cpp.
 #include "module/MenuExtension.h"
+#include "publish/PageEnhancement.h"
 #include "tests/platform/ArchiveBytes.h"
 
 #include <QDir>
@@ -15,7 +17,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "tests/host/HostRun.h"
+#include "tests/support/HostRun.h"
 #include "tests/host/TestFiles.h"
 #include "tests/support/FullDisk.h"
 
@@ -180,6 +182,64 @@ INSTANTIATE_TEST_SUITE_P(
             160 * 1024}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A site published onto a full disk: each page that does not fit is one
+// line naming it, every page keeps either its old bytes or is the new page,
+// no temporary is left, and the run ends with status 1.
+TEST(FullDiskSite, EveryPageOldOrNewAndOneLinePerPage)
+{
+    CFullDisk disk("2m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.WhyNot().toStdString();
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("menu.orv")), NewObjectBytes());
+    const QString site = dir.filePath(QStringLiteral("site"));
+    QDir().mkpath(site);
+    constexpr int pages = 8;
+    const QByteArray body(100 * 1024, 'p');
+    for (int i = 0; i < pages; ++i)
+        WriteFile(QStringLiteral("%1/page%2.html").arg(site).arg(i),
+                  "<html><body><p>" + body + "</p></body></html>\n");
+    // A first publish, then a disk with room for about three new pages.
+    const QStringList args{QStringLiteral("publish"),    dir.filePath(QStringLiteral("menu.orv")),
+                           QStringLiteral("--site-dir"), site,
+                           QStringLiteral("--out"),      disk.Path(QStringLiteral("out")),
+                           QStringLiteral("--jquery"),   jQuerySource};
+    ASSERT_EQ(Host(args).status, 0);
+    QMap<QString, QByteArray> first;
+    for (int i = 0; i < pages; ++i) {
+        const QString page = disk.Path(QStringLiteral("out/page%1.html").arg(i));
+        first[page] = ReadFile(page);
+        // Changed in the site, so that every page is written again.
+        WriteFile(QStringLiteral("%1/page%2.html").arg(site).arg(i),
+                  "<html><body><p>" + body + "!</p></body></html>\n");
+    }
+    disk.Fill(350 * 1024);
+    const QStringList before = disk.Entries();
+
+    const HostRun run = Host(args);
+    EXPECT_EQ(run.status, 1);
+    int kept = 0;
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        const QByteArray now = ReadFile(it.key());
+        const bool old = now == it.value();
+        EXPECT_TRUE(old || (now.contains(body + "!") && now.size() > it.value().size()))
+            << it.key().toStdString();
+        if (old) {
+            ++kept;
+            EXPECT_EQ(run.errors
+                          .filter(it.key() + QStringLiteral(": cannot write: No space left "
+                                                            "on device"))
+                          .size(),
+                      1)
+                << it.key().toStdString() << ": " << run.errors.join(u'\n').toStdString();
+        }
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, pages);
+    EXPECT_EQ(run.errors.size(), kept) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(disk.Entries(), before) << "a temporary is left";
+}
+
 // A run the host must refuse with one line that carries `message`.
 struct RefusedRun
 {
@@ -201,38 +261,6 @@ protected:
 
     QTemporaryDir dir;
 };
-
-// A link at a target is replaced by the new file; what it pointed to stays.
-TEST_F(SafeFiles, ASymbolicLinkAtATargetIsReplacedNeverFollowed)
-{
-    WriteFile(Path("outside.txt"), "outside the folder");
-    ASSERT_TRUE(QDir().mkpath(Path("site")));
-    for (const char* name :
-         {"site/index.html", "site/jquery-1.12.4.min.js", "menu-link.orv", "picture.png"})
-        ASSERT_TRUE(QFile::link(Path("outside.txt"), Path(name))) << name;
-
-    const struct
-    {
-        const char* name;
-        QStringList args;
-        QByteArray input;
-    } runs[] = {
-        {"publish", {QStringLiteral("publish"), QStringLiteral("--out"), Path("site")}, {}},
-        {"new", {QStringLiteral("new"), Path("menu-link.orv")}, {}},
-        {"draw", {QStringLiteral("script")}, "Draw picture.png 8 8 0 0 8 8\n"},
-    };
-    for (const auto& r : runs) {
-        const HostRun run = Host(r.args, r.input, dir.path());
-        EXPECT_EQ(run.status, 0) << r.name << ": " << run.errors.join(u'\n').toStdString();
-    }
-    EXPECT_EQ(ReadFile(Path("outside.txt")), "outside the folder");
-    for (const char* name :
-         {"site/index.html", "site/jquery-1.12.4.min.js", "menu-link.orv", "picture.png"}) {
-        EXPECT_FALSE(QFileInfo(Path(name)).isSymLink()) << name;
-        EXPECT_GT(QFileInfo(Path(name)).size(), 0) << name;
-    }
-    EXPECT_EQ(ReadFile(Path("menu-link.orv")), NewObjectBytes());
-}
 
 // Devices, folders, FIFOs and oversized files are refused with one line,
 // at once: none of these may hang the host or fill its memory.

@@ -1,0 +1,199 @@
+#include "publish/SiteUnpublisher.h"
+
+#include "platform/FileName.h"
+#include "platform/SafeFiles.h"
+#include "publish/HtmlPage.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+CSiteUnpublisher::CSiteUnpublisher(CSiteUnpublishRequest requestValue)
+    : request(std::move(requestValue))
+{
+}
+
+bool CSiteUnpublisher::MakeFolder(const QString& relative)
+{
+    QString error;
+    if (MakeFoldersInside(out, relative, LinksOnTheWay::Refuse, &error))
+        return true;
+    report.Error(error);
+    return false;
+}
+
+bool CSiteUnpublisher::Unpublish(const CSiteFolder::Entry& entry, bool& changed, bool& stillMenus)
+{
+    QByteArray bytes;
+    QString error;
+    const CFileDescriptor source = site.Open(entry, &error);
+    if (!source.IsOpen() ||
+        !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, bytes, &error)) {
+        report.Error(error);
+        return false;
+    }
+    const CHtmlPage page(bytes);
+    // Blocks that cannot be told apart from the page's own content are not
+    // cut: the page is kept as it is, and the run fails.
+    const QString unsafe = page.Refused() ? page.Refusal() : page.MarkerProblem();
+    if (!unsafe.isEmpty()) {
+        report.Error(QStringLiteral("%1: left as it is: %2").arg(entry.path, unsafe));
+        stillMenus = true; // it may still load the shared files
+    }
+    QList<CHtmlPage::Block> ours;
+    for (const CHtmlPage::Block& block : page.Blocks()) {
+        if (block.id == request.elementId)
+            ours.append(block);
+        else
+            stillMenus = true;
+    }
+    const QByteArray without = ours.isEmpty() ? bytes : CHtmlPage::WithoutBlocks(bytes, ours);
+    changed = without != bytes;
+    if (inPlace && !changed)
+        return unsafe.isEmpty();
+    if (!MakeFolder(entry.path.section(u'/', 0, -2)))
+        return false;
+    if (!WriteFileWhole(out + u'/' + entry.path, without, &error)) {
+        report.Error(error);
+        return false;
+    }
+    return unsafe.isEmpty();
+}
+
+// A shared file goes once no page needs it, and only while it is still the
+// host's own: a file the user changed or wrote stays (and is copied).
+void CSiteUnpublisher::SharedFile(const CSiteFolder::Entry& entry, bool needed)
+{
+    QString error;
+    const CFileDescriptor source = site.Open(entry, &error);
+    QByteArray bytes;
+    if (!source.IsOpen() ||
+        !ReadOpenFileBounded(source.Get(), entry.path, textFileLimit, bytes, &error)) {
+        report.Error(error);
+        ++failures;
+        return;
+    }
+    const bool ours = std::any_of(
+        request.sharedFiles.begin(), request.sharedFiles.end(),
+        [&](const CPageFile& file) { return file.name == entry.path && file.bytes == bytes; });
+    if (needed || !ours) {
+        if (!ours && !needed)
+            report.Skipped(
+                QStringLiteral("%1: kept: it is not the file this host wrote").arg(entry.path));
+        if (!inPlace && !WriteFileWhole(out + u'/' + entry.path, bytes, &error)) {
+            report.Error(error);
+            ++failures;
+        }
+        return;
+    }
+    if (!inPlace)
+        return;
+    if (!RemoveFile(out + u'/' + entry.path, &error)) {
+        report.Error(error);
+        ++failures;
+        return;
+    }
+    report.Copied(QStringLiteral("removed %1: no page needs it any more").arg(entry.path));
+}
+
+int CSiteUnpublisher::Run()
+{
+    const QFileInfo siteInfo(request.siteDir);
+    if (!siteInfo.isDir()) {
+        report.Error(QStringLiteral("%1: %2").arg(
+            request.siteDir,
+            siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
+        return 1;
+    }
+    QString error;
+    const QFileInfo outInfo(request.outDir);
+    if (outInfo.isDir() &&
+        siteInfo.canonicalFilePath().startsWith(outInfo.canonicalFilePath() + u'/')) {
+        report.Error(QStringLiteral("cannot write %1 into %2: the site is inside it")
+                         .arg(request.siteDir, request.outDir));
+        return 1;
+    }
+    if (outInfo.exists() && !outInfo.isDir()) {
+        report.Error(
+            QStringLiteral("cannot write into %1: it is not a folder").arg(request.outDir));
+        return 1;
+    }
+    if (!MakeFolderPath(request.outDir, &error)) {
+        report.Error(error);
+        return 1;
+    }
+    out = QFileInfo(request.outDir).canonicalFilePath();
+    if (!site.Scan(request.siteDir, &error, out)) {
+        report.Error(error);
+        return 1;
+    }
+    inPlace = out == site.Root();
+    for (const QString& line : site.Skipped())
+        report.Skipped(line);
+    for (const QString& problem : site.Problems())
+        report.Error(problem);
+    failures += int(site.Problems().size());
+
+    const auto isShared = [&](const CSiteFolder::Entry& entry) {
+        return std::any_of(request.sharedFiles.begin(), request.sharedFiles.end(),
+                           [&](const CPageFile& file) { return file.name == entry.path; });
+    };
+    int changedPages = 0;
+    int done = 0;
+    bool stillMenus = false;
+    QList<const CSiteFolder::Entry*> sharedEntries;
+    for (const CSiteFolder::Entry& entry : site.Entries()) {
+        using Kind = CSiteFolder::Entry::Kind;
+        if (inPlace && entry.linked && entry.kind != Kind::LinkOut)
+            continue;
+        switch (entry.kind) {
+        case Kind::LinkOut:
+            report.Skipped(QStringLiteral("%1: left out: a symbolic link that leads out of %2")
+                               .arg(entry.path, request.siteDir));
+            break;
+        case Kind::Folder:
+            if (!inPlace && !MakeFolder(entry.path))
+                ++failures;
+            break;
+        case Kind::Page:
+            if (!entry.unreadable) {
+                bool changed = false;
+                if (!Unpublish(entry, changed, stillMenus))
+                    ++failures;
+                else if (changed)
+                    ++changedPages;
+            }
+            ++done;
+            if (request.progress && site.PageCount() > progressThreshold)
+                request.progress(done, site.PageCount(), false);
+            break;
+        case Kind::File:
+            // Decided once every page is read.
+            if (isShared(entry)) {
+                sharedEntries.append(&entry);
+                break;
+            }
+            if (!inPlace) {
+                const CFileDescriptor source = site.Open(entry, &error);
+                if (!source.IsOpen() || !MakeFolder(entry.path.section(u'/', 0, -2)) ||
+                    !CopyOpenFileWhole(source.Get(), entry.path, out + u'/' + entry.path, &error)) {
+                    report.Error(error);
+                    ++failures;
+                }
+            }
+            break;
+        }
+    }
+    if (request.progress && site.PageCount() > progressThreshold)
+        request.progress(done, site.PageCount(), true);
+
+    // Another menu may still name them.
+    for (const CSiteFolder::Entry* entry : sharedEntries)
+        SharedFile(*entry, stillMenus);
+    summary = QStringLiteral("took %1 out of %2 of %3 pages in %4")
+                  .arg(request.elementId)
+                  .arg(changedPages)
+                  .arg(site.PageCount())
+                  .arg(out);
+    return failures > 0 ? 1 : 0;
+}
