@@ -163,9 +163,9 @@ void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype
             const CSiteFolder::Entry& entry = entries[pages[k]];
             Prepared& page = done[size_t(k)];
             const CFileDescriptor source = site.Open(entry, &page.error);
-            if (!source.IsOpen() || !ReadOpenFileBounded(source.Get(), entry.path,
-                                                         CSiteFolder::pageLimit, page.read,
-                                                         &page.error))
+            if (!source.IsOpen() ||
+                !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, page.read,
+                                     &page.error))
                 continue;
             page.injection = injector.Put(page.read, insertionByDepth.at(entry.depth),
                                           entry.Parsed(page.read) ? entry.page.get() : nullptr);
