@@ -209,7 +209,7 @@ private:
         if (next < 0)
             return -1; // a tag cut off by the end is dropped
         if (end) {
-            Close(name);
+            Close(name, next == at + 2 + name.size() + 1);
             return next;
         }
         const Inserted inserted = Open(name, selfClosing);
@@ -528,10 +528,13 @@ private:
         return Inserted::Html;
     }
 
-    void Close(const QByteArray& name)
+    // `bare`: the tag is "</name>" with nothing after the name.
+    void Close(const QByteArray& name, bool bare)
     {
         Unlist(name);
-        if (Top(name))
+        // Gumbo matches an end tag in svg or MathML by its source text, so
+        // "</g >" closes no g there (a browser's parser closes it).
+        if (Top(name) && (bare || stack.back().space == Space::Html))
             Pop();
         else if (foreignOpen > 0)
             uncertain = true; // it may close through svg or MathML elements

@@ -72,6 +72,7 @@ TEST(PageNesting, TheBoundIsNeverBelowTheParsersDepthInForeignContent)
          QByteArray("<svg><g><title><title></title><g>").repeated(n)},
         {"an html script in an svg script",
          QByteArray("<svg><script><title><script></script><g>").repeated(n)},
+        {"an end tag with a blank in svg", QByteArray("<svg><title></title\n><g><p>").repeated(n)},
         {"html title in an integration point",
          QByteArray("<svg><foreignObject><title><svg></title><g>").repeated(n)},
     };
