@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 
+#include <utility>
+
 namespace {
 
 FontSource& DefaultSource()
@@ -47,13 +49,61 @@ void CFontComboBox::Fill()
     if (!fontSource)
         return;
     for (const FontFace& face : fontSource()) {
-        if (face.symbol || face.name.startsWith(u'@') || face.name.trimmed().isEmpty())
+        const QString name = FamilyName(face.name);
+        if (face.symbol || name.startsWith(u'@') || name.isEmpty())
             continue;
-        // One entry per face, however often the source reports it.
-        if (findText(face.name, Qt::MatchFixedString) >= 0)
+        // One entry per family, however often (and from however many
+        // foundries) the source reports it.
+        if (findText(name, Qt::MatchFixedString) >= 0)
             continue;
-        AddString(face.name);
+        AddString(name);
     }
+}
+
+QString CFontComboBox::FamilyName(const QString& reported)
+{
+    QString name = reported.trimmed();
+    if (name.endsWith(u']')) {
+        if (const qsizetype open = name.lastIndexOf(u" ["); open > 0)
+            name = name.left(open).trimmed();
+    }
+    static const std::pair<QString, QString> generic[] = {
+        {QStringLiteral("Serif"), QStringLiteral("serif")},
+        {QStringLiteral("Sans Serif"), QStringLiteral("sans-serif")},
+        {QStringLiteral("Monospace"), QStringLiteral("monospace")},
+    };
+    for (const auto& [qtName, cssName] : generic) {
+        if (name == qtName)
+            return cssName;
+    }
+    return name;
+}
+
+bool CFontComboBox::IsGenericFamily(const QString& name)
+{
+    static const QStringList generic{QStringLiteral("serif"), QStringLiteral("sans-serif"),
+                                     QStringLiteral("monospace")};
+    return generic.contains(name);
+}
+
+QString CFontComboBox::MissingFaceTip()
+{
+    return QStringLiteral("Not installed here: pages show it where the visitor's system has it");
+}
+
+int CFontComboBox::SelectFace(const QString& name)
+{
+    if (name.isEmpty()) {
+        setCurrentIndex(-1);
+        return -1;
+    }
+    int index = findText(name, Qt::MatchFixedString);
+    if (index < 0) {
+        index = AddString(name);
+        setItemData(index, MissingFaceTip(), Qt::ToolTipRole);
+    }
+    setCurrentIndex(index);
+    return index;
 }
 
 int CFontComboBox::AddString(const QString& face)

@@ -3,13 +3,10 @@
 #include "controls/ColorPicker.h"
 #include "controls/FontComboBox.h"
 #include "platform/DialogTemplate.h"
-#include "platform/ModuleInstance.h"
 #include "platform/UpDownControl.h"
 #include "resources/StylePageTemplate.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -30,12 +27,6 @@ void ExchangeListIndex(CDataExchange* pDX, int id, int& index)
             return;
     }
     DDX_CBIndex(pDX, id, index);
-}
-
-HelpDocumentOpener& HelpOpener()
-{
-    static HelpDocumentOpener opener;
-    return opener;
 }
 
 } // namespace
@@ -77,12 +68,10 @@ bool CStylePage::OnInitDialog()
     for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->show();
 
-    // Face: the first entry beginning with the stored name (the list is
-    // sorted, so "Arial" wins over "Arial Black"); else an Arial. style.fontName
-    // itself changes only when the user picks a face.
-    faceList->setCurrentIndex(-1);
-    if (ComboSelectString(faceList, -1, style.fontName) < 0)
-        ComboSelectString(faceList, 0, QStringLiteral("Arial"));
+    // Face: the stored name, listed if the system lacks it. Another face in
+    // its place (one that begins like it, or an Arial) would show a font the
+    // page does not use. style.fontName changes only when the user picks one.
+    faceList->SelectFace(style.fontName);
 
     sizeList->clear();
     for (int size : fontSizes)
@@ -156,33 +145,5 @@ void CStylePage::OnSizeSelected(int index)
 
 void CStylePage::OnHelp()
 {
-    OpenHelpDocument();
-}
-
-QString HelpDocumentPath()
-{
-    return HelpDocumentPathFor(GetExtensionInstance());
-}
-
-QString HelpDocumentPathFor(const QString& modulePath)
-{
-    QString path = modulePath;
-    path.replace(QStringLiteral(".qvx64"), QStringLiteral(".pdf"));
-    path.replace(QStringLiteral(".qvx"), QStringLiteral(".pdf"));
-    path.replace(QStringLiteral(".uqvx"), QStringLiteral(".pdf"));
-    return path;
-}
-
-void OpenHelpDocument()
-{
-    const QString path = HelpDocumentPath();
-    if (const HelpDocumentOpener& opener = HelpOpener())
-        opener(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-HelpDocumentOpener SetHelpDocumentOpener(HelpDocumentOpener opener)
-{
-    return std::exchange(HelpOpener(), std::move(opener));
+    OpenHelpDocument(window());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/HelpDocument.h"
 #include "model/MenuSettings.h"
 #include "platform/ColorRef.h"
 #include "platform/DataExchange.h"
@@ -51,16 +52,3 @@ private:
     CUpDownControl* extraOffsetSpin = nullptr;
     CUpDownControl* durationSpin = nullptr;
 };
-
-// The manual beside a module file: its extension (".qvx64", ".qvx", ".uqvx")
-// made ".pdf", wherever it occurs in the path.
-QString HelpDocumentPathFor(const QString& modulePath);
-// The manual beside this module.
-QString HelpDocumentPath();
-// Opens the manual beside the module. The result of the opener is not looked at.
-void OpenHelpDocument();
-
-// Replaces what OpenHelpDocument does with the path (tests); returns the
-// previous opener. A null opener restores the desktop's.
-using HelpDocumentOpener = std::function<void(const QString& path)>;
-HelpDocumentOpener SetHelpDocumentOpener(HelpDocumentOpener opener);

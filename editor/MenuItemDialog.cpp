@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 using Id = MenuItemId::Id;
@@ -242,8 +244,15 @@ void CMenuItemDialog::DecodeAddress()
         ApplyLayout(Email);
     } else if (scheme == u"file") {
         ApplyLayout(File);
+        // The path after the scheme, with or without "//" and in any case:
+        // "file:C:\x.pdf" and "FILE://C:/X.PDF" name a file too, and a path
+        // taken from "file://" alone would be lost on OK.
         if (const qsizetype at = url.indexOf(u"file://"); at >= 0)
             fileName = url.mid(at + 7);
+        else
+            fileName = url.mid(colon + 1 + (url.mid(colon + 1, 2) == u"//" ? 2 : 0));
+        openedFileLink = url;
+        openedFileName = fileName;
         FindControl<QLineEdit>(this, Id::fileField)->setText(fileName);
     } else if (scheme == u"smartlink") {
         ApplyLayout(Smart);
@@ -391,7 +400,8 @@ void CMenuItemDialog::accept()
         return;
     urlBox->AddCurrentText();
     if (linkType == File)
-        url = u"file://"_s + fileName;
+        url = !openedFileLink.isEmpty() && fileName == openedFileName ? openedFileLink
+                                                                      : u"file://"_s + fileName;
     Exchange(false);
     if (Exchange(true))
         QDialog::accept();
@@ -424,6 +434,18 @@ void CMenuItemDialog::FillBookmarks(CSiteNode* node)
         return;
     bookmarkList->clear();
     AddComboString(bookmarkList, QString());
-    for (const QString& name : BookmarkNames(*page))
-        AddComboString(bookmarkList, name);
+    // The page's headings first, in the page's order: on a real site most
+    // ids belong to its template (navigation, sidebars, scripts), and those
+    // follow in the list's sorted order.
+    const QStringList headings = HeadingBookmarkNames(*page);
+    for (const QString& name : headings)
+        bookmarkList->addItem(name);
+    QStringList others = BookmarkNames(*page);
+    for (const QString& name : headings)
+        others.removeOne(name);
+    std::stable_sort(others.begin(), others.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString& name : others)
+        bookmarkList->addItem(name);
 }

@@ -97,6 +97,10 @@ private:
 
     FileChooser fileChooser;
     SelectPageRunner selectPageRunner;
+    // A file link as it was opened, and the path shown for it: OK keeps the
+    // link as it was while the path is unchanged, whatever its spelling.
+    QString openedFileLink;
+    QString openedFileName;
     int appliedLayout = -1;
     bool exchanging = false;
 };

@@ -174,7 +174,7 @@ void CMenuItemsPage::OnOK()
 
 void CMenuItemsPage::OnHelp()
 {
-    OpenHelpDocument();
+    OpenHelpDocument(window());
 }
 
 CMenuItem* CMenuItemsPage::NodeItem(QTreeWidgetItem* node)

@@ -33,8 +33,28 @@ QString HelpText()
             option.description = QStringLiteral("show this text; after a command, that command's");
     }
     options.append({QStringLiteral("version"), QString(), QStringLiteral("show the version")});
-    return QStringLiteral("Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS\n\nCommands:\n%1"
-                          "\nOptions:\n%2")
+    // The man page is written from this text: its description, examples and
+    // exit status are these.
+    return QStringLiteral(
+               "Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS\n\n"
+               "Creates, edits and publishes animated circular menus for web pages. A menu is "
+               "kept in a file of its own; publish puts it into one page, or into every page of "
+               "a folder.\n\n"
+               "Commands:\n%1\n"
+               "Options:\n%2\n"
+               "Examples:\n"
+               "  tessaly-host new menu.orv\n"
+               "      a new menu with the default items and style\n"
+               "  tessaly-host edit menu.orv --site-dir mysite/\n"
+               "      change its items and style in a window; items can link to mysite's pages\n"
+               "  tessaly-host publish menu.orv --site-dir mysite/ --out public/\n"
+               "      copy mysite into public/ with the menu in every page\n"
+               "  tessaly-host publish menu.orv --out preview/\n"
+               "      one page with the menu alone: preview/index.html\n\n"
+               "Exit status:\n"
+               "  0  done\n"
+               "  1  failed: a bad file or a failed step, said in one line on stderr\n"
+               "  2  a wrong command line\n")
         .arg(commands, OptionRows(options));
 }
 

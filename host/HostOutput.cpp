@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
@@ -22,6 +23,19 @@ QString PrintableText(const QString& text)
             out += c;
     }
     return out;
+}
+
+QString ShellWord(const QString& text)
+{
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               QStringView(u"._/-+,:@%=").contains(c);
+    });
+    if (plain)
+        return text;
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + quoted + u'\'';
 }
 
 void PrintError(const QString& message)

@@ -10,6 +10,10 @@
 // escaping the host applies to whatever it prints.
 QString PrintableText(const QString& text);
 
+// A word a shell reads back as `text`: as it is when it is plain, else in
+// single quotes. For the commands the host suggests to run next.
+QString ShellWord(const QString& text);
+
 // One line on stderr, prefixed with the program name, escaped.
 void PrintError(const QString& message);
 // Bytes on stdout, unchanged.

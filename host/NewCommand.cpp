@@ -17,6 +17,18 @@ int RunNew(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(error);
         return 1;
     }
+    // What a new user does next, with the file as it was named.
+    const QString file = ShellWord(files[0]);
+    PrintOutput(
+        (PrintableText(
+             QStringLiteral("%1: a new menu with the default items and style").arg(files[0])) +
+         u'\n' + PrintableText(QStringLiteral("  edit it:    tessaly-host edit %1").arg(file)) +
+         u'\n' +
+         PrintableText(
+             QStringLiteral("  publish it: tessaly-host publish %1 --site-dir SITE --out OUT")
+                 .arg(file)) +
+         u'\n')
+            .toUtf8());
     return 0;
 }
 
@@ -27,7 +39,7 @@ const CHostCommand& NewCommand()
     static const CHostCommand command{
         {QStringLiteral("new"),
          QStringLiteral("new FILE.orv"),
-         QStringLiteral("write a new object's bytes"),
+         QStringLiteral("write a new menu, with the default items and style"),
          {}},
         false,
         RunNew,

@@ -1,8 +1,9 @@
 #include "host/ObjectFile.h"
 
-#include "platform/SafeFiles.h"
+#include "host/HostOutput.h"
 #include "module/TessalyExtension.h"
 #include "platform/ObjectBytes.h"
+#include "platform/SafeFiles.h"
 
 #include <QFileInfo>
 
@@ -22,7 +23,8 @@ bool LoadObjectFile(CTessalyExtension& object, const QString& path, QString* err
     // The whole file first: a pipe then tells its end as a file does, so
     // bytes after the object are found on both.
     if (!QFileInfo::exists(path))
-        return Fail(error, QStringLiteral("%1: no such file").arg(path));
+        return Fail(error, QStringLiteral("%1: no such file (tessaly-host new %2 makes a new menu)")
+                               .arg(path, ShellWord(path)));
     QByteArray bytes;
     if (!ReadFileBounded(path, objectFileLimit, bytes, error))
         return false;

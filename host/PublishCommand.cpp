@@ -427,9 +427,9 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
-    QString summary =
-        PrintableText(QStringLiteral("published %1").arg(QFileInfo(pagePath).absoluteFilePath())) +
-        u'\n';
+    QString summary = PrintableText(QStringLiteral("published %1 (open it in a browser)")
+                                        .arg(QFileInfo(pagePath).absoluteFilePath())) +
+                      u'\n';
     fonts.removeAll(QString());
     if (!fonts.isEmpty())
         summary +=
@@ -447,9 +447,9 @@ const CHostCommand& PublishCommand()
     static const CHostCommand command{
         {QStringLiteral("publish"),
          QStringLiteral("publish [FILE.orv] --out DIR [OPTIONS]"),
-         QStringLiteral("write DIR/index.html with the menu (a new object's when no file is "
+         QStringLiteral("write DIR/index.html with the menu (the default menu when no file is "
                         "given), the jQuery file, the page enhancement and the linked files; "
-                        "with --site-dir, the folder's pages with the menu in them"),
+                        "with --site-dir, the folder's pages with the menu in each"),
          {
              {QStringLiteral("out"), QStringLiteral("DIR"),
               QStringLiteral("the folder to publish into (required)")},

@@ -68,9 +68,14 @@ void ApplyKind(QWidget* widget, const DialogControl& control)
         tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
         tree->setAllColumnsShowFocus((style & ControlStyle::TreeFullRowSelect) != 0);
     }
+    // Enter presses the dialog's default button wherever the focus is: an
+    // auto-default button would take Enter for itself while focused, so a
+    // color picker would open its palette instead of confirming the dialog.
+    // Space still presses the focused button.
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        button->setAutoDefault(true);
-        button->setDefault(control.kind == ControlKind::DefPushButton);
+        const bool isDefault = control.kind == ControlKind::DefPushButton;
+        button->setAutoDefault(isDefault);
+        button->setDefault(isDefault);
     }
 }
 

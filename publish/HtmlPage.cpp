@@ -335,6 +335,57 @@ bool HasAttribute(const GumboElement& element, const char* name)
     return gumbo_get_attribute(&element.attributes, name) != nullptr;
 }
 
+bool IsHeading(const GumboNode* node)
+{
+    if (!IsElement(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return false;
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether an element's id names a heading rather than a piece of the page's
+// template: the id of an h1 to h6; of an anchor a few levels inside one
+// (<h2><a name="x">); or of a section whose own heading comes among its
+// first children (<section id="x"><span id="y"></span><h2>, as documentation
+// generators write it, or <div class="section" id="x"><h2>).
+bool NamesAHeading(const GumboNode* node)
+{
+    constexpr int anchorDepth = 3;
+    constexpr unsigned sectionLead = 3;
+    int levels = 0;
+    for (const GumboNode* up = node; up && levels <= anchorDepth; up = up->parent, ++levels) {
+        if (IsHeading(up))
+            return true;
+    }
+    const GumboElement& element = node->v.element;
+    bool section = IsHtml(node, GUMBO_TAG_SECTION) || IsHtml(node, GUMBO_TAG_ARTICLE);
+    if (!section && IsHtml(node, GUMBO_TAG_DIV)) {
+        const QList<QByteArray> classes = Attribute(element, "class").simplified().split(' ');
+        section = classes.contains("section");
+    }
+    if (!section)
+        return false;
+    unsigned elements = 0;
+    for (unsigned i = 0; i < element.children.length && elements < sectionLead; ++i) {
+        const GumboNode* child = Child(element.children, i);
+        if (!IsElement(child))
+            continue;
+        if (IsHeading(child))
+            return true;
+        ++elements;
+    }
+    return false;
+}
+
 // Visits every node below the document in document order, without
 // recursion; template contents are skipped (nothing in them is shown).
 template<typename Visit> void Walk(const GumboNode* document, Visit&& visit)
@@ -701,8 +752,13 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
             }
             title = Collapsed(words);
         }
+        const auto bookmark = [&](const QString& name) {
+            bookmarks.append(name);
+            if (NamesAHeading(node))
+                headingBookmarks.append(name);
+        };
         if (const QString id = QString::fromUtf8(Attribute(element, "id")); !id.isEmpty()) {
-            bookmarks.append(id);
+            bookmark(id);
             ids.append({id, source.Original(element.start_pos.offset)});
         }
         if (!haveBase && IsHtml(node, GUMBO_TAG_BASE) && HasAttribute(element, "href")) {
@@ -714,10 +770,11 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
             policies.append(QString::fromUtf8(Attribute(element, "content")));
         if (IsHtml(node, GUMBO_TAG_A)) {
             if (const QString name = QString::fromUtf8(Attribute(element, "name")); !name.isEmpty())
-                bookmarks.append(name);
+                bookmark(name);
         }
     });
     bookmarks.removeDuplicates();
+    headingBookmarks.removeDuplicates();
 
     markerProblem = PairMarkers(markers, blocks);
 

@@ -63,6 +63,10 @@ public:
     QString Title() const { return title; }
     // Every id attribute and every <a name>, in document order, each once.
     QStringList Bookmarks() const { return bookmarks; }
+    // Those of them that name a heading (its own id, an anchor inside it, a
+    // section's whose heading it is), in document order: the places a link
+    // goes to, among the ids a page's template sets for its styles and scripts.
+    QStringList HeadingBookmarks() const { return headingBookmarks; }
 
     const CPageCharset& Charset() const { return charset; }
     // The page's first line end ("\r\n", "\n" or "\r"); "\n" without any.
@@ -104,6 +108,7 @@ private:
     qsizetype bodyEnd = 0;
     QString title;
     QStringList bookmarks;
+    QStringList headingBookmarks;
     QString lineEnd = QStringLiteral("\n");
     QList<Block> blocks;
     QString markerProblem;

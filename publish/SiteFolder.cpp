@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -337,6 +338,7 @@ void CSiteFolder::ReadPages()
             if (!entry.page->Title().isEmpty())
                 entry.name = entry.page->Title();
             entry.bookmarks = entry.page->Bookmarks();
+            entry.headings = entry.page->HeadingBookmarks();
         }
     };
     const qsizetype workers =
@@ -395,9 +397,15 @@ QString CSiteFolder::Description(const QString& currentPage) const
             continue;
         }
         text += QStringLiteral(">\n");
+        // heading="true" lets an item dialog offer a page's headings first; a
+        // reader that knows nothing of it reads the bookmark as before.
+        const QSet<QString> headings(entry.headings.cbegin(), entry.headings.cend());
         for (const QString& bookmark : entry.bookmarks)
             text += Indent(entry.depth + 2) +
-                    QStringLiteral("<bookmark name=\"%1\"/>\n").arg(DescriptionName(bookmark));
+                    QStringLiteral("<bookmark name=\"%1\"%2/>\n")
+                        .arg(DescriptionName(bookmark), headings.contains(bookmark)
+                                                            ? QStringLiteral(" heading=\"true\"")
+                                                            : QString());
         text += Indent(entry.depth + 1) + QStringLiteral("</page>\n");
     }
     for (; open > 0; --open)

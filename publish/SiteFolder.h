@@ -52,7 +52,8 @@ public:
         int depth = 0;           // number of folders above it inside the site
         QString name;            // a page's title (or file name without extension), a folder's name
         QStringList bookmarks;
-        bool linked = false; // it, or a folder above it, is a symbolic link inside the site
+        QStringList headings; // the bookmarks that name headings
+        bool linked = false;  // it, or a folder above it, is a symbolic link inside the site
         // The page as it was read, so that publishing the same bytes needs
         // no second parse.
         std::shared_ptr<const CHtmlPage> page;

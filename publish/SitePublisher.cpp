@@ -348,6 +348,13 @@ int CSitePublisher::Run()
     int pages = 0;
     int done = 0;
     std::map<qsizetype, Prepared> prepared;
+    // The page to open to see the menu: the site's front page, else the
+    // first that got the menu.
+    QString pageToOpen;
+    const auto isFrontPage = [](const QString& path) {
+        return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
+               path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
+    };
     for (qsizetype index = 0; index < site.Entries().size(); ++index) {
         const CSiteFolder::Entry& entry = site.Entries()[index];
         using Kind = CSiteFolder::Entry::Kind;
@@ -374,9 +381,12 @@ int CSitePublisher::Run()
                 if (!prepared.count(index))
                     Prepare(site.Entries(), index, prepared);
                 auto page = prepared.find(index);
-                if (PublishPage(entry, page->second))
+                if (PublishPage(entry, page->second)) {
                     ++pages;
-                else
+                    if (pageToOpen.isEmpty() ||
+                        (isFrontPage(entry.path) && !isFrontPage(pageToOpen)))
+                        pageToOpen = entry.path;
+                } else
                     ++failures;
                 prepared.erase(page);
                 Progress(++done, site.PageCount());
@@ -439,5 +449,7 @@ int CSitePublisher::Run()
                   .arg(pages)
                   .arg(site.PageCount())
                   .arg(out);
+    if (!pageToOpen.isEmpty())
+        summary += QStringLiteral("; open %1/%2 in a browser").arg(out, pageToOpen);
     return failures > 0 ? 1 : 0;
 }

@@ -8,6 +8,7 @@ namespace SelectPageId {
 enum Id : int
 {
     tree = 1006,
+    filter = 1007,
     ok = 1,
     cancel = 2,
 };

@@ -69,6 +69,19 @@ CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url)
     return hash > 0 ? find(url.left(hash)) : nullptr;
 }
 
+QStringList HeadingBookmarkNames(const CSiteNode& page)
+{
+    static const QString nameAttribute = QStringLiteral("name");
+    static const QString headingAttribute = QStringLiteral("heading");
+    QStringList names;
+    for (const CSiteNode* child = page.FirstChild(); child; child = child->NextSibling()) {
+        if (IsBookmark(*child) &&
+            child->GetAttribute(headingAttribute).compare(u"true", Qt::CaseInsensitive) == 0)
+            names.append(child->GetAttribute(nameAttribute));
+    }
+    return names;
+}
+
 QStringList BookmarkNames(const CSiteNode& page)
 {
     static const QString nameAttribute = QStringLiteral("name");

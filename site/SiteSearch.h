@@ -72,6 +72,10 @@ CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url);
 // The "name" attributes of the direct "bookmark" children of `page`, in text
 // order (empty names included).
 QStringList BookmarkNames(const CSiteNode& page);
+// Those of them that the host marks as naming a heading of the page
+// (heading="true", in any case), in text order. A description without the
+// mark has none.
+QStringList HeadingBookmarkNames(const CSiteNode& page);
 
 // Fills a tree view with the folders and pages below `start`, in text order:
 // `insert(CSiteNode& node, Handle parent)` adds the node under `parent` and

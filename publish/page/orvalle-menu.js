@@ -1,3 +1,4 @@
+/*! orvalle-menu.js (Orvalle menu enhancement) | MIT License | SPDX-License-Identifier: MIT */
 /*
  * Orvalle menu enhancement, added by tessaly-host after the menu's own script.
  * Makes every circular menu on the page usable with a keyboard, a screen

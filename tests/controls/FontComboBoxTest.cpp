@@ -102,6 +102,47 @@ TEST(FontComboBox, FillsWhenBuiltWithoutSymbolVerticalEmptyOrRepeatedFaces)
     }
 }
 
+// Qt names a family that several foundries make "Nimbus Sans [urw]", which
+// as a font-family in a stylesheet matches nothing: the list offers the
+// family's own name, once.
+TEST(FontComboBox, ListsFamiliesByTheirStylesheetNamesWithoutFoundries)
+{
+    CFontPage page(Fixed({
+        {QStringLiteral("Nimbus Sans [urw]")},
+        {QStringLiteral("Nimbus Sans [UKWN]")},
+        {QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("Noto Sans Mono [GOOG]")},
+        {QStringLiteral("Standard Symbols PS [urw]"), true},
+        {QStringLiteral("[Brackets] Regular")},
+        {QStringLiteral("Sans Serif")},
+        {QStringLiteral("Monospace")},
+    }));
+    EXPECT_EQ(Entries(page.faces),
+              (QStringList{QStringLiteral("[Brackets] Regular"), QStringLiteral("DejaVu Sans"),
+                           QStringLiteral("monospace"), QStringLiteral("Nimbus Sans"),
+                           QStringLiteral("Noto Sans Mono"), QStringLiteral("sans-serif")}));
+
+    const struct
+    {
+        const char* reported;
+        const char* family;
+    } names[] = {
+        {"Nimbus Sans [urw]", "Nimbus Sans"},
+        {"Nimbus Sans", "Nimbus Sans"},
+        {"  URW Gothic [urw]  ", "URW Gothic"},
+        {"Name [with] Brackets", "Name [with] Brackets"},
+        {"[urw]", "[urw]"},
+        {"Serif", "serif"},
+        {"Sans Serif", "sans-serif"},
+        {"Monospace [urw]", "monospace"},
+        {"Sans Serif Collection", "Sans Serif Collection"},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(CFontComboBox::FamilyName(QString::fromLatin1(n.reported)),
+                  QString::fromLatin1(n.family))
+            << n.reported;
+}
+
 TEST(FontComboBox, AddStringKeepsTheOrderAndDefaultSourceIsReplaceable)
 {
     const FontSource previous = CFontComboBox::SetDefaultFontSource(
@@ -125,6 +166,9 @@ TEST(FontComboBox, SystemSourceListsInstalledFacesSorted)
         EXPECT_LE(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0) << qPrintable(names[i]);
     for (const QString& name : names) {
         EXPECT_FALSE(name.startsWith(u'@'));
+        EXPECT_EQ(CFontComboBox::FamilyName(name), name) << "a foundry in the name";
+        EXPECT_TRUE(CFontComboBox::IsGenericFamily(name) || QFontDatabase::hasFamily(name))
+            << qPrintable(name);
         EXPECT_NE(QFontDatabase::writingSystems(name), QList{QFontDatabase::Symbol})
             << qPrintable(name);
     }

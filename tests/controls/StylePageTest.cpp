@@ -12,7 +12,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -401,26 +405,35 @@ TEST_F(StylePageTest, ConfirmingUntouchedKeepsAllSettings)
 #undef SAME
 }
 
-TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
+// The box shows the face the menu uses: the installed one of that name, or
+// the name itself when the system lacks it (Arial, the default, on many
+// Linux systems), never another face that merely begins like it.
+TEST_F(StylePageTest, FaceShownIsTheStoredFaceEvenWhenNotInstalled)
 {
     const QStringList typical{u"Agency FB"_s, u"Arial"_s, u"Arial Black"_s, u"Courier New"_s};
+    const QStringList noArial{u"Arial Black"_s, u"Courier New"_s, u"Times"_s};
     const struct
     {
         const char* name;
         QStringList faces;
         QString stored;
         QString shown;
+        QStringList entries; // empty: the installed faces alone
     } cases[] = {
-        {"Arial over Arial Black", typical, u"Arial"_s, u"Arial"_s},
-        {"prefix ignoring case", typical, u"arial b"_s, u"Arial Black"_s},
-        {"unknown face falls back to Arial", typical, u"No Such Face"_s, u"Arial"_s},
-        {"empty name takes the first face", typical, {}, u"Agency FB"_s},
-        // The fallback search starts at the second entry.
-        {"fallback from the second entry",
-         {u"Arial"_s, u"Arial Black"_s},
-         u"Nope"_s,
-         u"Arial Black"_s},
-        {"no Arial at all", {u"Courier New"_s, u"Times"_s}, u"Nope"_s, {}},
+        {"Arial over Arial Black", typical, u"Arial"_s, u"Arial"_s, {}},
+        {"same name in another case", typical, u"arial black"_s, u"Arial Black"_s, {}},
+        {"default Arial missing",
+         noArial,
+         u"Arial"_s,
+         u"Arial"_s,
+         {u"Arial"_s, u"Arial Black"_s, u"Courier New"_s, u"Times"_s}},
+        {"a prefix is no face",
+         typical,
+         u"Arial B"_s,
+         u"Arial B"_s,
+         {u"Agency FB"_s, u"Arial"_s, u"Arial B"_s, u"Arial Black"_s, u"Courier New"_s}},
+        {"no faces at all", {}, u"Verdana"_s, u"Verdana"_s, {u"Verdana"_s}},
+        {"empty name shows none", typical, {}, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,15 +445,27 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
         });
         Open([&](CStylePage& p) { p.style.fontName = c.stored; });
         CFontComboBox::SetDefaultFontSource(previous);
+        auto* faces = Control<QComboBox>(Id::face);
         EXPECT_EQ(Text(Id::face), c.shown);
+        QStringList entries;
+        for (int i = 0; i < faces->count(); ++i)
+            entries << faces->itemText(i);
+        EXPECT_EQ(entries, c.entries.isEmpty() ? c.faces : c.entries);
+        // Only the added entry says the face is not installed.
+        for (int i = 0; i < faces->count(); ++i) {
+            const bool added = !c.faces.contains(faces->itemText(i));
+            EXPECT_EQ(faces->itemData(i, Qt::ToolTipRole).toString(),
+                      added ? CFontComboBox::MissingFaceTip() : QString())
+                << qPrintable(faces->itemText(i));
+        }
         ASSERT_TRUE(Save());
         EXPECT_EQ(page->style.fontName, c.stored) << "only a pick changes the face";
     }
 
-    // A pick does.
+    // A pick does, the missing face's entry included.
     const FontSource previous = CFontComboBox::SetDefaultFontSource([&] {
         QList<FontFace> faces;
-        for (const QString& face : typical)
+        for (const QString& face : noArial)
             faces.append(FontFace{face, false});
         return faces;
     });
@@ -450,6 +475,8 @@ TEST_F(StylePageTest, FaceShownIsTheFirstBeginningWithTheNameElseAnArial)
     faces->setFocus();
     QTest::keyClick(faces, Qt::Key_Down);
     EXPECT_EQ(page->style.fontName, u"Arial Black"_s);
+    QTest::keyClick(faces, Qt::Key_Up);
+    EXPECT_EQ(page->style.fontName, u"Arial"_s);
 }
 
 TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
@@ -469,12 +496,109 @@ TEST(HelpDocument, TheManualSitsBesideTheModuleUnderItsName)
         EXPECT_EQ(HelpDocumentPathFor(c.module), c.manual) << c.name;
 
     QStringList opened;
-    const HelpDocumentOpener previous =
-        SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) {
+        opened << path;
+        return true;
+    });
     CStylePage page;
     page.OnHelp();
     SetHelpDocumentOpener(previous);
     EXPECT_EQ(opened, QStringList{HelpDocumentPath()});
+}
+
+// The message that says the manual could not be shown, once it is up.
+QMessageBox* HelpMessage(const QWidget* owner)
+{
+    QMessageBox* box = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            box = owner->findChild<QMessageBox*>(QString::fromLatin1(helpMessageName));
+            return box && box->isVisible();
+        },
+        5000);
+    return shown ? box : nullptr;
+}
+
+// Help says so, with the manual's path, when the manual cannot be shown: a
+// missing file, no program for it, or the desktop's launcher failing after
+// it started (as xdg-open does without a PDF viewer), for either page.
+TEST(HelpDocument, AManualThatCannotBeShownIsReportedWithItsPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString manual = dir.filePath(u"Orvalle.pdf"_s);
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    const QString launched = dir.filePath(u"launched"_s);
+    // A desktop launcher that ends as told, noting what it was asked to open.
+    const auto launcher = [&](int exitCode) {
+        QFile script(dir.filePath(u"bin/xdg-open"_s));
+        EXPECT_TRUE(QDir(dir.path()).mkpath(u"bin"_s));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(u"#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n"_s.arg(launched)
+                         .arg(exitCode)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        QFile::remove(launched);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.filePath(u"bin"_s).toLocal8Bit());
+
+    QWidget owner;
+    owner.show();
+    {
+        SCOPED_TRACE("the launcher opens it");
+        launcher(0);
+        OpenHelpDocumentAt(manual, &owner);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(launched); }, 5000));
+        QTest::qWait(100);
+        EXPECT_EQ(owner.findChild<QMessageBox*>(), nullptr);
+        QFile note(launched);
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(note.readAll()), manual);
+    }
+    const struct
+    {
+        const char* name;
+        QString path;
+        int exitCode; // -1: no launcher on the PATH
+        QString says;
+    } cases[] = {
+        {"no viewer for PDF files", manual, 3, u"No program to show PDF files was found."_s},
+        {"no launcher at all", manual, -1, u"No program to show PDF files was found."_s},
+        {"no manual", dir.filePath(u"missing.pdf"_s), 0, u"The manual is not installed."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exitCode >= 0)
+            launcher(c.exitCode);
+        else
+            QFile::remove(dir.filePath(u"bin/xdg-open"_s));
+        OpenHelpDocumentAt(c.path, &owner);
+        QMessageBox* box = HelpMessage(&owner);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), c.says);
+        EXPECT_TRUE(box->informativeText().endsWith(c.path)) << qPrintable(box->informativeText());
+        box->button(QMessageBox::Ok)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(owner.findChild<QMessageBox*>(), nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(launched)) << "a missing manual is not handed to the desktop";
+    qputenv("PATH", path);
+
+    // The page's Help reports over the window it is in.
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([](const QString&) { return false; });
+    CStylePage page;
+    page.show();
+    page.OnHelp();
+    SetHelpDocumentOpener(previous);
+    QMessageBox* box = HelpMessage(&page);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->informativeText().endsWith(QDir::toNativeSeparators(HelpDocumentPath())));
+    box->close();
 }
 
 } // namespace

@@ -198,6 +198,13 @@ TEST_F(MenuItemDialogTest, DecodesTheAddressIntoALayout)
          none, false, false, false, false},
         {"fileWithPath", u"file://C:\\pics\\a b.jpg"_s, D::File, u"Filename:"_s, Id::fileField,
          u"C:\\pics\\a b.jpg"_s, none, false, true, true, false},
+        // Kept as they are on OK, though neither begins with "file://".
+        {"fileWithoutSlashes", u"file:C:\\x.pdf"_s, D::File, u"Filename:"_s, Id::fileField,
+         u"C:\\x.pdf"_s, none, false, true, true, false},
+        {"fileInCapitals", u"FILE://C:/X.PDF"_s, D::File, u"Filename:"_s, Id::fileField,
+         u"C:/X.PDF"_s, none, false, true, true, false},
+        {"fileUrl", u"file:///home/me/a.pdf"_s, D::File, u"Filename:"_s, Id::fileField,
+         u"/home/me/a.pdf"_s, none, false, true, true, false},
         {"existingPage", u"./docs/intro.html"_s, D::Page, u"&Page:"_s, Id::pageField, u"Intro"_s,
          none, true, false, true, true},
         {"pageWithBookmark", u"./docs/intro.html#top"_s, D::Page, u"&Page:"_s, Id::pageField,
@@ -257,6 +264,28 @@ TEST_F(MenuItemDialogTest, PageLinkListsThatPagesDirectBookmarks)
     EXPECT_EQ(Entries(Control<QComboBox>(Id::bookmark)),
               (QStringList{QString(), u"bottom"_s, u"top"_s}));
     EXPECT_EQ(Bookmark(), u"bottom"_s);
+}
+
+// A real page has more template ids than headings; the ones the host marks
+// as headings come first, in the page's order, the rest sorted after them.
+TEST_F(MenuItemDialogTest, BookmarkListOffersThePagesHeadingsFirst)
+{
+    site.Parse(uR"(<site>
+<page name="Guide" url="./guide.html" current_page="true">
+  <bookmark name="sidebar"/><bookmark name="setup" heading="true"/><bookmark name="Nav"/>
+  <bookmark name="usage" heading="TRUE"/><bookmark name="api" heading="true"/>
+  <bookmark name="footer" heading="false"/>
+</page>
+</site>)"_s);
+    Open(u"./guide.html#api"_s);
+    QComboBox* bookmarks = Control<QComboBox>(Id::bookmark);
+    EXPECT_EQ(Entries(bookmarks), (QStringList{QString(), u"setup"_s, u"usage"_s, u"api"_s,
+                                               u"footer"_s, u"Nav"_s, u"sidebar"_s}));
+    EXPECT_EQ(Bookmark(), u"api"_s);
+    Choose(dialog.get(), Id::bookmark, 1);
+    EXPECT_EQ(dialog->url, u"./guide.html#setup"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"./guide.html#setup"_s);
 }
 
 struct SwitchRow
@@ -337,6 +366,18 @@ TEST_F(MenuItemDialogTest, FileTypeKeepsTheFileNameAndStoresItOnOk)
     Control<QLineEdit>(Id::fileField)->setText(u"D:\\new.txt"_s);
     ASSERT_TRUE(PressOk());
     EXPECT_EQ(dialog->url, u"file://D:\\new.txt"_s);
+
+    // A link in another spelling is kept while its path is, and rewritten
+    // in the stored form once the path changes.
+    Open(u"FILE://C:/X.PDF"_s);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::External);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::File);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"FILE://C:/X.PDF"_s);
+    Open(u"file:C:\\x.pdf"_s);
+    Control<QLineEdit>(Id::fileField)->setText(u"C:\\y.pdf"_s);
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, u"file://C:\\y.pdf"_s);
 }
 
 TEST_F(MenuItemDialogTest, SmartLinkListSetsTheAddress)
@@ -449,6 +490,46 @@ TEST_F(MenuItemDialogTest, OkNeedsACaption)
     QTest::keyClick(Control<QLineEdit>(Id::text), Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialog->text, u"Shop"_s);
+}
+
+// Only OK is the default button: Enter on any focused button confirms the
+// dialog, while Space still presses the button that has the focus.
+TEST_F(MenuItemDialogTest, EnterPressesOkWhereverTheFocusIsSpaceTheFocusedButton)
+{
+    int pageDialogs = 0;
+    const auto open = [&] {
+        Open(u"./docs/intro.html"_s);
+        dialog->SetSelectPageRunner([&](CSelectPageDialog&) {
+            ++pageDialogs;
+            return false;
+        });
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    };
+    for (int id : {int(Id::color), int(Id::select)}) {
+        SCOPED_TRACE(id);
+        open();
+        auto* button = Control<QPushButton>(id);
+        // The key goes to the focused button; an inactive window on X has no focus.
+        button->setFocus();
+        EXPECT_FALSE(button->autoDefault());
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the palette opened";
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    EXPECT_EQ(pageDialogs, 0);
+    EXPECT_TRUE(Control<QPushButton>(Id::ok)->isDefault());
+
+    open();
+    dialog->colorButton->setFocus();
+    QTest::keyClick(dialog->colorButton, Qt::Key_Space);
+    QWidget* palette = QApplication::activePopupWidget();
+    ASSERT_NE(palette, nullptr);
+    QTest::keyClick(palette, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    Control<QPushButton>(Id::select)->setFocus();
+    QTest::keyClick(Control<QPushButton>(Id::select), Qt::Key_Space);
+    EXPECT_EQ(pageDialogs, 1);
 }
 
 TEST_F(MenuItemDialogTest, OkRemembersTheAddressCancelDoesNot)

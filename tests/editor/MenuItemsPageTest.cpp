@@ -531,8 +531,10 @@ TEST_F(MenuItemsPageTest, HelpOpensTheManual)
 {
     OpenNested();
     QStringList opened;
-    const HelpDocumentOpener previous =
-        SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) {
+        opened << path;
+        return true;
+    });
     page->OnHelp();
     SetHelpDocumentOpener(previous);
     EXPECT_EQ(opened, QStringList{HelpDocumentPath()});

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -82,8 +83,10 @@ TEST(PropertiesSheet, CaptionPagesAndButtons)
 {
     CMenuExtension object;
     QStringList opened;
-    const HelpDocumentOpener previous =
-        SetHelpDocumentOpener([&](const QString& path) { opened << path; });
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([&](const QString& path) {
+        opened << path;
+        return true;
+    });
     WithSheet(object, [&](CPropertiesSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), u"Orvalle"_s);
         ASSERT_EQ(sheet.Tabs().count(), 2);
@@ -130,6 +133,36 @@ TEST(PropertiesSheet, OverADocumentWindowTheSheetNamesTheFileAndItsDialogsStackO
                           Qt::LeftButton);
     });
     EXPECT_TRUE(itemDialogSeen);
+}
+
+// Enter on a focused color picker of the Style page confirms the sheet
+// rather than opening the palette; Help that cannot show the manual says so
+// over the sheet.
+TEST(PropertiesSheet, EnterOnAColorPickerPressesOkAndHelpReportsAMissingViewer)
+{
+    CMenuExtension object;
+    object.Settings().style.iconSize = 40;
+    const HelpDocumentOpener previous = SetHelpDocumentOpener([](const QString&) { return false; });
+    WithSheet(object, [&](CPropertiesSheet& sheet) {
+        QTest::mouseClick(Button(sheet, QDialogButtonBox::Help), Qt::LeftButton);
+        auto* message = sheet.findChild<QMessageBox*>(QString::fromLatin1(helpMessageName));
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_TRUE(message->informativeText().contains(HelpDocumentPath()));
+        message->close();
+
+        OpenStyle(sheet);
+        FindControl<QLineEdit>(&sheet.StylePage(), StylePageId::iconSize)->setText(u"48"_s);
+        auto* picker = FindControl<QPushButton>(&sheet.StylePage(), StylePageId::icon);
+        ASSERT_NE(picker, nullptr);
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Return);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the palette opened";
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    });
+    SetHelpDocumentOpener(previous);
+    EXPECT_EQ(object.Settings().style.iconSize, 48);
 }
 
 TEST(PropertiesSheet, CancelUndoesEverything)

@@ -2,9 +2,9 @@
 // nesting, and site and publish --site-dir on a folder holding one. These
 // programs end quickly only while the bound holds; CTest's timeout catches a
 // host that hangs on the page instead.
-#include "publish/HtmlPage.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
+#include "publish/HtmlPage.h"
 #include "publish/PageNesting.h"
 #include "tests/host/TestFiles.h"
 #include "tests/support/HostRun.h"
@@ -116,7 +116,7 @@ TEST_F(DeepPage, SiteListsItWithoutBookmarksAndSaysWhy)
                        "  <folder name=\"docs\">\n"
                        "    <page name=\"deep\" url=\"./docs/deep.html\"/>\n"
                        "    <page name=\"Intro\" url=\"./docs/intro.html\">\n"
-                       "      <bookmark name=\"start\"/>\n"
+                       "      <bookmark name=\"start\" heading=\"true\"/>\n"
                        "    </page>\n"
                        "  </folder>\n"
                        "  <page name=\"Home\" url=\"./index.html\" current_page=\"true\">\n"

@@ -446,12 +446,12 @@ TEST_F(EditCommandTest, SiteDirPagesArePickedByTitleAndReopenAsThatPage)
     Windows notes
   images
   About us
+  Café crème
   contact form
   Cut off
-  Welcome
-  Café crème
   News
   Say 'hi' & ‹more›
+  Welcome
 )"_s);
     EXPECT_EQ(shownAfterSelect, u"About us"_s);
 

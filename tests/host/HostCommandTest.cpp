@@ -31,6 +31,19 @@ TEST_F(HostCommand, NewWritesTheNewObjectsBytes)
     const HostRun run = Host({QStringLiteral("new"), Path("menu.orv")});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
+    // It names the file and what to run next.
+    EXPECT_EQ(run.out,
+              QStringLiteral("%1: a new menu with the default items and style\n"
+                             "  edit it:    tessaly-host edit %1\n"
+                             "  publish it: tessaly-host publish %1 --site-dir SITE --out OUT\n")
+                  .arg(Path("menu.orv"))
+                  .toUtf8());
+    // A name a shell would split is quoted in the commands.
+    const HostRun spaced =
+        Host({QStringLiteral("new"), QStringLiteral("it's mine.orv")}, {}, dir.path());
+    EXPECT_EQ(spaced.status, 0);
+    EXPECT_TRUE(spaced.out.contains("tessaly-host edit 'it'\\''s mine.orv'\n"))
+        << spaced.out.toStdString();
     const QByteArray bytes = ReadFile(Path("menu.orv"));
     ASSERT_EQ(bytes.size(), 350);
     EXPECT_EQ(bytes.left(10).toHex(' '), Hex("64000000 00000000 0500").toHex(' '));
@@ -215,7 +228,8 @@ TEST_F(HostCommand, EditRefusesBadInputWithoutOpeningTheSheet)
         {"missing file",
          {QStringLiteral("edit"), Path("missing.orv")},
          1,
-         QStringLiteral("tessaly-host: %1: no such file").arg(Path("missing.orv"))},
+         QStringLiteral("tessaly-host: %1: no such file (tessaly-host new %1 makes a new menu)")
+             .arg(Path("missing.orv"))},
         {"truncated file",
          {QStringLiteral("edit"), Path("truncated.orv")},
          1,

@@ -75,8 +75,11 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs)});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(QString::fromUtf8(run.out).contains(
-        QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath()));
+    // It names the page to open.
+    EXPECT_TRUE(QString::fromUtf8(run.out).startsWith(
+        u"published "_qs + QFileInfo(Path(u"out/index.html"_qs)).absoluteFilePath() +
+        u" (open it in a browser)\n"_qs))
+        << run.out.toStdString();
 
     CMenuExtension expected;
     const RECT rect{192, 192, 256, 256};
@@ -114,6 +117,9 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
         const QByteArray copy = ReadAll(Path(u"out/"_qs + name));
         EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
         EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name))
+            << name.toStdString();
+        // Copied into the user's site, it names its license on its first line.
+        EXPECT_TRUE(copy.left(copy.indexOf('\n')).contains("SPDX-License-Identifier: MIT"))
             << name.toStdString();
     }
 

@@ -4,11 +4,11 @@
 // order mark, a title with quotes and &, a symbolic link out of the folder),
 // run as the program, and the publisher in process for what only the object
 // shows.
-#include "publish/HtmlPage.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
-#include "publish/SitePublisher.h"
 #include "platform/Archive.h"
+#include "publish/HtmlPage.h"
+#include "publish/SitePublisher.h"
 #include "tests/host/TestFiles.h"
 #include "tests/support/HostRun.h"
 
@@ -148,7 +148,12 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     const QString out = dir.filePath(u"out"_s);
     const HostRun run = Publish(site, out);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith("published 10 of 10 pages into ")) << run.out.toStdString();
+    // It names the page to open: the front page, not the first in the tree.
+    const QString canonicalOut = QFileInfo(out).canonicalFilePath();
+    EXPECT_TRUE(run.out.startsWith(u"published 10 of 10 pages into %1; open %1/index.html in a "
+                                   u"browser\n"_s.arg(canonicalOut)
+                                       .toUtf8()))
+        << run.out.toStdString();
     // The links out are reported, one line each, and lead to nothing in OUT;
     // so is the linked file's copy.
     const QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
@@ -256,6 +261,7 @@ TEST_F(SitePublish, OnlyThePagesThatMatchGetTheMenu)
     const HostRun run = Publish(site, out, {u"--pages"_s, u"docs/*,index.html"_s});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("published 3 of 10 pages")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("/index.html in a browser\n")) << run.out.toStdString();
     EXPECT_TRUE(ReadFile(out + u"/index.html"_s).contains("orvalle:menu1"));
     EXPECT_TRUE(ReadFile(out + u"/docs/intro.html"_s).contains("orvalle:menu1"));
     EXPECT_EQ(ReadFile(out + u"/about.html"_s), ReadFile(site + u"/about.html"_s));

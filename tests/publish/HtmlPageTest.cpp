@@ -117,6 +117,46 @@ TEST(HtmlPage, TitleBookmarksAndCharsetAreReadAsTheBrowserReadsThem)
     EXPECT_EQ(CHtmlPage("<p>").LineEnd(), u"\n"_s);
 }
 
+// The ids a link into a page is after: its headings', among the ids a
+// page's template gives its navigation, sidebars and scripts.
+TEST(HtmlPage, HeadingBookmarksAreTheIdsOfHeadingsAnchorsInThemAndTheirSections)
+{
+    const struct
+    {
+        const char* name;
+        const char* page;
+        QStringList headings;
+    } rows[] = {
+        {"heading ids",
+         "<div id=nav></div><h1 id=top>T</h1><p id=note><H3 ID=Third>3</H3>",
+         {u"top"_s, u"Third"_s}},
+        {"anchors inside",
+         "<h2><a name=old></a>Old</h2><h4><span><b><a id=deep>x</a></b></span></h4>",
+         {u"old"_s, u"deep"_s}},
+        {"too far inside", "<h2><span><span><span><a id=far>x</a></span></span></span></h2>", {}},
+        {"generated sections",
+         "<section id=intro><span id=label></span><h1>Intro</h1><p id=p1></section>"
+         "<article id=art><h2>A</h2></article><div class='body section' "
+         "id=old-style><h2>B</h2></div>",
+         {u"intro"_s, u"art"_s, u"old-style"_s}},
+        {"a section's heading too late or none",
+         "<section id=late><p>1<p>2<p>3<h2>late</h2></section><section id=none><p>x</section>"
+         "<div id=content><h1>Page</h1></div>",
+         {}},
+        {"each once, in page order",
+         "<h2 id=b></h2><h1 id=a></h1><h3 id=b></h3>",
+         {u"b"_s, u"a"_s}},
+        {"a template id again as a heading", "<p id=x></p><h2 id=x>X</h2>", {u"x"_s}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CHtmlPage page(QByteArray(row.page));
+        EXPECT_EQ(page.HeadingBookmarks(), row.headings);
+        for (const QString& heading : row.headings)
+            EXPECT_TRUE(page.Bookmarks().contains(heading)) << qPrintable(heading);
+    }
+}
+
 TEST(PageCharset, InsertedTextIsEscapedInItsOwnLanguageWhereTheSetLacksACharacter)
 {
     using E = CPageCharset::Escape;

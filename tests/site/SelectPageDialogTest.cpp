@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSizeGrip>
@@ -91,12 +92,12 @@ protected:
     CSelectPageDialog dialog;
 };
 
-TEST_F(SelectPageTest, ShowsFoldersAndPagesInTextOrderWithoutBookmarks)
+TEST_F(SelectPageTest, ShowsFoldersThenPagesByNameWithoutBookmarks)
 {
     dialog.show();
     EXPECT_EQ(TreeOutline(Tree()),
-              (QStringList{u"Web Site"_s, u" Docs"_s, u"  Intro"_s, u"  Usage"_s, u"  Deep"_s,
-                           u"   Details"_s, u" Home"_s}));
+              (QStringList{u"Web Site"_s, u" Docs"_s, u"  Deep"_s, u"   Details"_s, u"  Intro"_s,
+                           u"  Usage"_s, u" Home"_s}));
     EXPECT_TRUE(dialog.WebSiteItem()->isExpanded());
     EXPECT_FALSE(Item(u"Docs"_s)->isExpanded());
     EXPECT_EQ(CSelectPageDialog::NodeOf(dialog.WebSiteItem()), nullptr);
@@ -107,6 +108,124 @@ TEST_F(SelectPageTest, ShowsFoldersAndPagesInTextOrderWithoutBookmarks)
     EXPECT_FALSE(dialog.windowIcon().isNull());
     EXPECT_FALSE(Item(u"Docs"_s)->icon(0).isNull());
     EXPECT_EQ(Tree()->currentItem(), nullptr);
+}
+
+// A site's description lists pages by their file names; the dialog shows
+// their titles, so it orders by those: folders first, numbers by value,
+// case aside, equal names in the description's order.
+TEST_F(SelectPageTest, SortsByTheNamesItShows)
+{
+    site.Parse(uR"(<site>
+<page name="Welcome" url="./index.html"/>
+<page name="About us" url="./about.html"/>
+<folder name="tutorial">
+  <page name="Part 10" url="./tutorial/a.html"/>
+  <page name="part 2" url="./tutorial/b.html"/>
+  <page name="Part 1" url="./tutorial/c.html"/>
+</folder>
+<page name="Zebra" url="./a.html"/>
+<folder name="API"><page name="x" url="./api/1.html"/><page name="X" url="./api/2.html"/></folder>
+<page name="about us" url="./b.html"/>
+</site>)"_s);
+    dialog.show();
+    QTreeWidgetItem* api = Item(u"API"_s);
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(TreeOutline(Tree()),
+              (QStringList{u"Web Site"_s, u" API"_s, u"  x"_s, u"  X"_s, u" tutorial"_s,
+                           u"  Part 1"_s, u"  part 2"_s, u"  Part 10"_s, u" About us"_s,
+                           u" about us"_s, u" Welcome"_s, u" Zebra"_s}));
+    EXPECT_EQ(CSelectPageDialog::NodeOf(api->child(0))->GetAttribute(u"url"_s), u"./api/1.html"_s);
+}
+
+TEST_F(SelectPageTest, FilterKeepsThePagesWhoseNamesHoldEveryWord)
+{
+    SetLastExpanded(u"Nowhere"_s);
+    dialog.show();
+    QLineEdit* filter = dialog.FilterBox();
+    ASSERT_EQ(filter, FindControl<QLineEdit>(&dialog, SelectPageId::filter));
+    const auto shown = [&] {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(Tree(), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+            bool visible = true;
+            for (auto* up = (*it)->parent(); up; up = up->parent())
+                visible = visible && up->isExpanded() && !up->isHidden();
+            if (visible)
+                lines << (*it)->text(0);
+        }
+        return lines;
+    };
+    const QStringList everything = shown();
+    QTest::keyClicks(filter, u"zzz"_s);
+    filter->clear();
+    EXPECT_EQ(shown(), everything);
+    const struct
+    {
+        const char* name;
+        QString typed;
+        QStringList shown;
+        QString selected; // empty: none
+    } rows[] = {
+        {"one page, its folder opened",
+         u"INTRO"_s,
+         {u"Web Site"_s, u"Docs"_s, u"Intro"_s},
+         u"Intro"_s},
+        {"every word, anywhere in the name",
+         u"ai  det"_s,
+         {u"Web Site"_s, u"Docs"_s, u"Deep"_s, u"Details"_s},
+         u"Details"_s},
+        {"a folder with all it holds",
+         u"deep"_s,
+         {u"Web Site"_s, u"Docs"_s, u"Deep"_s, u"Details"_s},
+         u"Details"_s},
+        {"pages in several folders",
+         u"t"_s,
+         {u"Web Site"_s, u"Docs"_s, u"Deep"_s, u"Details"_s, u"Intro"_s},
+         u"Details"_s},
+        {"nothing", u"zzz"_s, {u"Web Site"_s}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        filter->clear();
+        QTest::keyClicks(filter, row.typed);
+        EXPECT_EQ(shown(), row.shown);
+        QTreeWidgetItem* current = Tree()->currentItem();
+        EXPECT_EQ(current ? current->text(0) : QString(), row.selected);
+    }
+    EXPECT_EQ(LastExpanded(), u"Nowhere"_s) << "the filter's folders are not the user's";
+
+    // Emptied, the tree is as it was before filtering, the page selected
+    // while filtering revealed.
+    filter->clear();
+    QTest::keyClicks(filter, u"det"_s);
+    filter->clear();
+    EXPECT_EQ(Tree()->currentItem(), Item(u"Details"_s));
+    EXPECT_EQ(shown(), (QStringList{u"Web Site"_s, u"Docs"_s, u"Deep"_s, u"Details"_s, u"Intro"_s,
+                                    u"Usage"_s, u"Home"_s}));
+    EXPECT_EQ(LastExpanded(), u"Nowhere"_s);
+
+    // Typing, Down into the tree, Enter: the first match is taken.
+    QTest::keyClicks(filter, u"us"_s);
+    EXPECT_EQ(Tree()->currentItem(), Item(u"Usage"_s));
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(dialog.focusWidget(), Tree());
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_NE(dialog.selectedNode, nullptr);
+    EXPECT_EQ(dialog.selectedNode->GetAttribute(u"url"_s), u"./docs/usage.html"_s);
+}
+
+TEST_F(SelectPageTest, FilterWithoutAMatchLeavesOkWithNothingToTake)
+{
+    dialog.currentPageName = u"Home"_s;
+    dialog.show();
+    ASSERT_EQ(Tree()->currentItem(), Item(u"Home"_s));
+    QTest::keyClicks(dialog.FilterBox(), u"hom"_s);
+    EXPECT_EQ(Tree()->currentItem(), Item(u"Home"_s)) << "a selection still shown stays";
+    QTest::keyClicks(dialog.FilterBox(), u"x"_s);
+    EXPECT_TRUE(Tree()->selectedItems().isEmpty());
+    Button(SelectPageId::ok)->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.selectedNode, nullptr);
 }
 
 TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)

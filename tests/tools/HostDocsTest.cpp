@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -209,6 +211,30 @@ TEST(ManPage, EscapesForTroffAndKeepsEveryCommandAndOption)
     }
 }
 
+// The page the build installs, from the program's own --help: what the
+// program is, how it is used, what its exit status means and where its files
+// lie once installed, in the order man pages keep.
+TEST(ManPage, TheBuiltPageDescribesExamplesExitStatusAndTheInstalledFiles)
+{
+    QFile file(QStringLiteral(ORVALLE_BINARY_DIR "/share/man/man1/tessaly-host.1"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    qsizetype at = 0;
+    for (const QString& heading :
+         {u".SH NAME\n"_s, u".SH SYNOPSIS\n"_s, u".SH DESCRIPTION\n"_s, u".SH COMMANDS\n"_s,
+          u".SH OPTIONS\n"_s, u".SH EXIT STATUS\n"_s, u".SH FILES\n"_s, u".SH EXAMPLES\n"_s}) {
+        const qsizetype found = page.indexOf(heading);
+        EXPECT_GT(found, at) << heading.toStdString();
+        at = std::max(at, found);
+    }
+    for (const QString& text :
+         {u"\\fI/usr/lib/orvalle/Orvalle.uqvx\\fR"_s, u"\\fI/usr/lib/orvalle/Orvalle.pdf\\fR"_s,
+          u"\\fI/usr/share/orvalle/\\fR"_s, u"\\fI/usr/share/doc/orvalle/copyright\\fR"_s,
+          u".TP\n0  done\n"_s.replace(u"  "_s, u"\n"_s),
+          u"\\fBtessaly\\-host publish menu.orv \\-\\-site\\-dir mysite/ \\-\\-out public/\\fR"_s})
+        EXPECT_TRUE(page.contains(text)) << text.toStdString() << "\n" << page.toStdString();
+}
+
 // Completion in bash, as a user presses Tab after the words.
 class BashCompletionTest : public testing::Test
 {
@@ -271,6 +297,10 @@ TEST_F(BashCompletionTest, TheInstalledCompletionCompletesCommandsOptionsAndFile
          {u"tessaly-host"_s, u"preview"_s, u"menu.orv"_s, u"--png"_s, u"n"_s},
          {u"notes.txt"_s}},
         {"no guess for numbers", {u"tessaly-host"_s, u"publish"_s, u"--rect"_s, QString()}, {}},
+        // The examples in --help name command options; before a command only these count.
+        {"options before the command",
+         {u"tessaly-host"_s, u"--"_s},
+         {u"--help"_s, u"--module"_s, u"--version"_s}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -66,8 +66,10 @@ QString BashCompletion(const CHostHelp& help)
 {
     QMap<QString, ValueKind> values;
     CommandWords global;
+    // The options that go before the command; other sections (commands,
+    // examples) name none of them.
     for (const CHelpSection& section : help.main.sections) {
-        if (section.title.compare(QStringLiteral("commands"), Qt::CaseInsensitive) == 0)
+        if (section.title.compare(QStringLiteral("options"), Qt::CaseInsensitive) != 0)
             continue;
         for (const CHelpEntry& entry : section.entries)
             Collect(ParseSynopsis(entry.term), false, global, values);

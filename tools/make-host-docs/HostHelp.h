@@ -31,6 +31,9 @@ struct CInstallLayout
 {
     QString moduleDir; // lib/orvalle
     QString dataDir;   // share/orvalle
+    // Where the Debian package installs the tree; the FILES section names
+    // its paths.
+    QString prefix = QStringLiteral("/usr");
 };
 
 // The man page (troff, man macros) for section 1.

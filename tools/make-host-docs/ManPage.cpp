@@ -80,6 +80,46 @@ bool IsCommandsSection(const CHelpSection& section)
     return section.title.compare(QStringLiteral("commands"), Qt::CaseInsensitive) == 0;
 }
 
+// man-pages(7) puts the examples after the files.
+bool IsExamplesSection(const CHelpSection& section)
+{
+    return section.title.compare(QStringLiteral("examples"), Qt::CaseInsensitive) == 0;
+}
+
+QString File(const QString& path, const QString& text)
+{
+    return QStringLiteral(".TP\n") +
+           Line(QStringLiteral("\\fI") + Escaped(path) + QStringLiteral("\\fR")) +
+           Line(Escaped(text));
+}
+
+QString Files(const CInstallLayout& layout)
+{
+    const QString prefix = layout.prefix.endsWith(u'/') ? layout.prefix : layout.prefix + u'/';
+    const QString module = prefix + layout.moduleDir + u'/';
+    const QString data = prefix + layout.dataDir + u'/';
+    QString out = QStringLiteral(".SH FILES\n");
+    out += File(module + QStringLiteral("Orvalle.uqvx"),
+                QStringLiteral("The module the host loads unless --module names another."));
+    out += File(module + QStringLiteral("Orvalle.pdf"),
+                QStringLiteral("The user manual, which the Help button of the window opens."));
+    out += File(data, QStringLiteral("The files that publish copies into a site beside the "
+                                     "menu's pages: the jQuery file, orvalle-menu.js and "
+                                     "orvalle-menu.css; and the host's other data files."));
+    out += File(
+        QStringLiteral("~/.config/Tessaly/tessaly-host.conf (below $XDG_CONFIG_HOME when set)"),
+        QStringLiteral("What the window remembers for each user: the addresses typed in "
+                       "the item dialog and the folder last opened in Select Page."));
+    out += File(prefix + QStringLiteral("share/doc/orvalle/copyright"),
+                QStringLiteral("The license (MIT) and those of the parts the package ships."));
+    out += QStringLiteral(".PP\n") +
+           Line(Escaped(QStringLiteral(
+               "These are the paths of the Debian package. A tree installed under another "
+               "prefix has the same files below it, and the host finds them from its own "
+               "place (PREFIX/bin/tessaly-host), so the tree may be moved as a whole.")));
+    return out;
+}
+
 } // namespace
 
 QString ManPage(const CHostHelp& help, const CInstallLayout& layout)
@@ -107,10 +147,22 @@ QString ManPage(const CHostHelp& help, const CInstallLayout& layout)
         }
     }
 
-    if (!help.main.description.isEmpty())
+    if (!help.main.description.isEmpty()) {
         page += QStringLiteral(".SH DESCRIPTION\n") + Paragraphs(help.main.description);
+        page += Paragraphs({QStringLiteral(
+            "A menu file (.orv) holds one menu's items and style; it is written by new and "
+            "edit and never changed by publish. The window that edit opens is the menu's "
+            "property sheet: its General page lists the items, its Style page sets sizes, "
+            "colors, font and animation. The user manual, named under FILES, describes both "
+            "and the published menu.")});
+    }
 
+    const CHelpSection* examples = nullptr;
     for (const CHelpSection& section : help.main.sections) {
+        if (IsExamplesSection(section)) {
+            examples = &section;
+            continue;
+        }
         page += QStringLiteral(".SH ") + Escaped(section.title.toUpper()) + u'\n';
         page += Paragraphs(section.paragraphs);
         if (!IsCommandsSection(section)) {
@@ -140,15 +192,18 @@ QString ManPage(const CHostHelp& help, const CInstallLayout& layout)
         }
     }
 
-    page += QStringLiteral(".SH FILES\n");
-    page += QStringLiteral(".TP\n") +
-            Line(QStringLiteral("\\fIPREFIX\\fR/%1/Orvalle.uqvx").arg(Escaped(layout.moduleDir)));
-    page += Line(QStringLiteral("The module the host loads unless \\fB\\-\\-module\\fR names "
-                                "another, found from the host's own location; its help "
-                                "document Orvalle.pdf lies beside it."));
-    page += QStringLiteral(".TP\n") +
-            Line(QStringLiteral("\\fIPREFIX\\fR/%1/").arg(Escaped(layout.dataDir)));
-    page += Line(QStringLiteral("The host's data files, which it copies into published pages "
-                                "(the jQuery file among them)."));
+    page += Files(layout);
+    if (examples) {
+        page += QStringLiteral(".SH EXAMPLES\n") + Paragraphs(examples->paragraphs);
+        for (const CHelpEntry& entry : examples->entries) {
+            // A command line to type: as it is, in bold, on a line of its own.
+            page += QStringLiteral(".TP\n") +
+                    Line(QStringLiteral("\\fB") + Escaped(entry.term) + QStringLiteral("\\fR"));
+            if (!entry.description.isEmpty())
+                page += Line(Escaped(entry.description));
+        }
+    }
+    page += QStringLiteral(".SH SEE ALSO\n") +
+            Line(Escaped(QStringLiteral("The README and the user manual of Orvalle.")));
     return page;
 }

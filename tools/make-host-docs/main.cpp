@@ -81,6 +81,9 @@ int main(int argc, char** argv)
     help.summary = help.main.description.isEmpty()
                        ? QStringLiteral("create, edit and publish Orvalle circular menus")
                        : help.main.description.first().section(u'.', 0, 0);
+    // A NAME line reads as a phrase: "tessaly-host - creates, edits ...".
+    if (help.summary.size() > 1 && help.summary[1].isLower())
+        help.summary[0] = help.summary[0].toLower();
 
     for (const CHelpEntry& entry : commands->entries) {
         CHostHelp::Command command;
