@@ -493,6 +493,16 @@ private:
             Push(name, Space::Math);
             return Inserted::Foreign;
         }
+        // In the body the parser drops these (outside a table, or once the
+        // page has begun): the element it stands in, perhaps svg or MathML,
+        // stays the one that holds what follows, which the model cannot tell.
+        if (foreignOpen > 0 &&
+            IsOneOf(name, {"html", "head", "body", "frameset", "frame", "form", "caption", "col",
+                           "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+            uncertain = true;
+            Push(name, Space::Svg);
+            return Inserted::Uncertain;
+        }
         if (name == "svg" || name == "math") {
             if (selfClosing)
                 return Inserted::Nothing;

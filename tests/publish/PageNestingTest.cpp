@@ -73,6 +73,8 @@ TEST(PageNesting, TheBoundIsNeverBelowTheParsersDepthInForeignContent)
         {"an html script in an svg script",
          QByteArray("<svg><script><title><script></script><g>").repeated(n)},
         {"an end tag with a blank in svg", QByteArray("<svg><title></title\n><g><p>").repeated(n)},
+        {"a tag the body drops in a text integration point",
+         QByteArray("<math><mi><frameset><mglyph><title>").repeated(n)},
         {"html title in an integration point",
          QByteArray("<svg><foreignObject><title><svg></title><g>").repeated(n)},
     };
