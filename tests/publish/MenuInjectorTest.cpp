@@ -152,7 +152,7 @@ TEST(MenuInjector, RepublishingGivesTheSameBytesAndLeavesThePageOutsideTheBlocks
 // inside the first's blocks unless they are kept out of them.
 TEST(MenuInjector, ASecondMenuGoesBesideTheFirstOnAPageWithoutHeadOrBody)
 {
-    for (const QByteArray page :
+    for (const QByteArray& page :
          {QByteArray("<p id=\"form\">No title.</p>\n"), QByteArray("<title>t</title><p>x</p>")}) {
         const QByteArray one = PublishedTwice(page);
         const CMenuInjector second(u"menu2"_s);
