@@ -4,10 +4,11 @@
 // on the QFile, on a QBuffer of the same bytes, and the way the host does it.
 // Also the cost of refusing hostile files: a huge count, a huge string length
 // and a deep nesting, which must fail fast and without allocating.
+#include "bench/LargeMenu.h"
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "model/MenuItem.h"
-#include "model/MenuItemArray.h"
+#include "model/MenuItemArchive.h"
 #include "model/MenuSettings.h"
 #include "model/SettingsArchive.h"
 #include "platform/Archive.h"
@@ -27,43 +28,9 @@
 
 namespace {
 
-// 1,000 top-level items with 9 sub-items each, each of those with 10 of its
-// own: 100,000 items on three levels.
-CMenuItemArray MakeMenu()
-{
-    static const char16_t* const targets[] = {u"", u"_blank", u"_self", u"_top"};
-    CMenuItemArray menu;
-    int serial = 0;
-    auto fill = [&serial](CMenuItem& item, const QString& section) {
-        ++serial;
-        item.text = QStringLiteral("%1 %2").arg(section).arg(serial);
-        item.title = item.text;
-        item.url =
-            serial % 7 == 0
-                ? QStringLiteral("file://C:\\Sites\\assets\\images\\photo-%1.jpg").arg(serial)
-                : QStringLiteral("https://www.example.com/%1/page-%2.html")
-                      .arg(section.toLower())
-                      .arg(serial);
-        item.target = QString::fromUtf16(targets[serial % 4]);
-        item.color = COLORREF(0x00101010u * (serial % 15));
-    };
-    menu.SetSize(1000);
-    for (CMenuItem& top : menu) {
-        fill(top, QStringLiteral("Products"));
-        top.subItems.SetSize(9);
-        for (CMenuItem& sub : top.subItems) {
-            fill(sub, QStringLiteral("Category"));
-            sub.subItems.SetSize(10);
-            for (CMenuItem& leaf : sub.subItems)
-                fill(leaf, QStringLiteral("Article"));
-        }
-    }
-    return menu;
-}
-
 const CMenuItemArray& Menu()
 {
-    static const CMenuItemArray menu = MakeMenu();
+    static const CMenuItemArray menu = LargeMenu();
     return menu;
 }
 
@@ -73,7 +40,7 @@ QByteArray StoreArchive(const CMenuItemArray& menu)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(&buffer, CArchive::store);
-    const_cast<CMenuItemArray&>(menu).Serialize(ar);
+    SerializeMenuItems(ar, const_cast<CMenuItemArray&>(menu));
     ar.Close();
     return bytes;
 }
@@ -133,7 +100,7 @@ void BM_ArchiveLoad(benchmark::State& state)
         buffer.open(QIODevice::ReadOnly);
         CArchive ar(&buffer, CArchive::load);
         CMenuItemArray menu;
-        menu.Serialize(ar);
+        SerializeMenuItems(ar, menu);
         benchmark::DoNotOptimize(menu.GetSize());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -105,7 +105,7 @@ void BM_PublishLinkedFiles(benchmark::State& state)
     qsizetype lines = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        lines = PublishLinkedFiles(*menu, out, folders, hostFiles).size();
+        lines = PublishLinkedFiles(*menu, out, folders, hostFiles).lines.size();
         benchmark::DoNotOptimize(lines);
     }
     state.SetComplexityN(items);

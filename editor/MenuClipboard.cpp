@@ -1,10 +1,9 @@
 #include "editor/MenuClipboard.h"
 
-#include "editor/MenuBarItem.h"
-#include "editor/MenuBarItemArray.h"
-#include "platform/Archive.h"
+#include "model/MenuItem.h"
+#include "model/MenuItemArchive.h"
+#include "platform/ObjectBytes.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -16,31 +15,33 @@ QString MenuDataMimeType()
     return QStringLiteral("application/x-qt-windows-mime;value=\"TSY_MENU_DATA\"");
 }
 
-QByteArray EncodeMenuRecords(const CMenuBarItemArray& records)
+CMenuItem MenuRecord(const CMenuItem& item)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer, CArchive::store);
-    // Serialize is symmetric and so not const; store a copy.
-    CMenuBarItemArray copy(records);
-    copy.Serialize(ar);
-    ar.Close();
-    return bytes;
+    CMenuItem record;
+    record.text = item.text;
+    record.url = item.url;
+    record.target = item.target;
+    record.reservedText = item.reservedText;
+    record.title = item.title;
+    return record;
 }
 
-void DecodeMenuRecords(const QByteArray& payload, CMenuBarItemArray& records)
+QByteArray EncodeMenuRecords(const CMenuItemArray& records)
 {
-    QBuffer buffer;
-    buffer.setData(payload);
-    buffer.open(QIODevice::ReadOnly);
-    CArchive ar(&buffer, CArchive::load);
-    CMenuBarItemArray decoded;
-    decoded.Serialize(ar);
-    records = std::move(decoded);
+    // The archive functions serve both directions and so take the array
+    // non-const; storing only reads it.
+    return StoreToBytes([&records](CArchive& ar) {
+        SerializeMenuRecords(ar, const_cast<CMenuItemArray&>(records));
+    });
 }
 
-int CopyToClipboard(const CMenuBarItemArray& records)
+void DecodeMenuRecords(const QByteArray& payload, CMenuItemArray& records)
+{
+    // Replaces the records only once all were read.
+    LoadFromBytes(payload, [&records](CArchive& ar) { SerializeMenuRecords(ar, records); });
+}
+
+int CopyToClipboard(const CMenuItemArray& records)
 {
     auto data = std::make_unique<QMimeData>();
     data->setData(MenuDataMimeType(), EncodeMenuRecords(records));
@@ -54,7 +55,7 @@ bool ClipboardOffersMenuData()
     return data && data->hasFormat(MenuDataMimeType());
 }
 
-bool PasteFromClipboard(CMenuBarItemArray& records)
+bool PasteFromClipboard(CMenuItemArray& records)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     if (!data || !data->hasFormat(MenuDataMimeType()))

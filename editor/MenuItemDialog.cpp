@@ -225,7 +225,7 @@ void CMenuItemDialog::DecodeAddress()
         }
         if (url.contains(u'#')) {
             const QString bookmark = url.mid(url.indexOf(u'#') + 1);
-            const int entry = ComboFindStringExact(bookmarkList, -1, bookmark);
+            const int entry = FindBookmark(bookmark);
             if (entry >= 0) {
                 bookmarkList->setCurrentIndex(entry);
                 ApplyLayout(Page);
@@ -368,10 +368,26 @@ void CMenuItemDialog::OnBookmarkChanged()
         return;
     Exchange(true);
     const QString bookmark = bookmarkList->itemText(entry);
-    if (bookmark.isEmpty())
+    if (bookmark.isEmpty()) {
         url = BeforeFirst(url, u'#');
-    else if (linkType == Page)
-        url = BeforeFirst(url, u'#') + u'#' + bookmark;
+    } else if (linkType == Page) {
+        // A bookmark alone would be looked for on whatever page the menu
+        // is on: it is linked through the page whose bookmarks the list
+        // shows, and refused when that page has no address.
+        QString page = BeforeFirst(url, u'#');
+        if (page.isEmpty() && bookmarkPage) {
+            page = bookmarkPage->GetAttribute(u"url"_s);
+            if (!page.isEmpty())
+                pageName = bookmarkPage->GetAttribute(u"name"_s);
+        }
+        if (page.isEmpty()) {
+            bookmarkList->setCurrentIndex(0);
+            return;
+        }
+        // The list's address of the bookmark: its name may only show the id.
+        const QVariant fragment = bookmarkList->itemData(entry);
+        url = page + u'#' + (fragment.isValid() ? fragment.toString() : bookmark);
+    }
     Exchange(false);
 }
 
@@ -432,20 +448,33 @@ void CMenuItemDialog::FillBookmarks(CSiteNode* node)
     CSiteNode* page = node ? node : currentPage;
     if (!page || !bookmarkList)
         return;
+    bookmarkPage = page;
     bookmarkList->clear();
     AddComboString(bookmarkList, QString());
     // The page's headings first, in the page's order: on a real site most
     // ids belong to its template (navigation, sidebars, scripts), and those
-    // follow in the list's sorted order.
-    const QStringList headings = HeadingBookmarkNames(*page);
-    for (const QString& name : headings)
-        bookmarkList->addItem(name);
-    QStringList others = BookmarkNames(*page);
-    for (const QString& name : headings)
-        others.removeOne(name);
-    std::stable_sort(others.begin(), others.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
-    for (const QString& name : others)
-        bookmarkList->addItem(name);
+    // follow in the list's sorted order. Each entry keeps the address it
+    // links by: its name may only show the id.
+    const QList<CPageBookmark> bookmarks = PageBookmarks(*page);
+    QList<CPageBookmark> others;
+    for (const CPageBookmark& bookmark : bookmarks) {
+        if (bookmark.heading)
+            bookmarkList->addItem(bookmark.name, bookmark.fragment);
+        else
+            others.append(bookmark);
+    }
+    std::stable_sort(others.begin(), others.end(),
+                     [](const CPageBookmark& a, const CPageBookmark& b) {
+                         return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+                     });
+    for (const CPageBookmark& bookmark : others)
+        bookmarkList->addItem(bookmark.name, bookmark.fragment);
+}
+
+int CMenuItemDialog::FindBookmark(const QString& fragment) const
+{
+    // By the address first; a link made by name (before descriptions gave
+    // addresses, or by hand) is found by its name.
+    const int entry = bookmarkList->findData(fragment);
+    return entry >= 0 ? entry : ComboFindStringExact(bookmarkList, -1, fragment);
 }

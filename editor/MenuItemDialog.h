@@ -60,10 +60,15 @@ public:
     CSiteNode* FindCurrentPage(CSiteNode* start);
     CSiteNode* FindPageByName(const QString& name, CSiteNode* start);
     void FillBookmarks(CSiteNode* node);
+    // The Bookmark list's entry that leads to `fragment` (the part of a link
+    // after "#"), or -1.
+    int FindBookmark(const QString& fragment) const;
 
     bool addMode = true;
     CSiteStructure* siteStructure = nullptr;
     CSiteNode* currentPage = nullptr;
+    // The page whose bookmarks the Bookmark list shows.
+    CSiteNode* bookmarkPage = nullptr;
     // A new item starts with the item model's own default color.
     COLORREF color;
     CColorPicker* colorButton = nullptr;

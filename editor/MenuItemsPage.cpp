@@ -1,8 +1,6 @@
 #include "editor/MenuItemsPage.h"
 
 #include "controls/StylePage.h"
-#include "editor/MenuBarItem.h"
-#include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
 #include "editor/MenuItemDialog.h"
 #include "model/MenuItem.h"
@@ -408,19 +406,16 @@ void CMenuItemsPage::OnCopy()
     CMenuItemArray topLevel;
     CMenuItem scratch;
     BuildItemsFromTree(rootItem, topLevel, scratch, true);
-    CMenuBarItemArray records;
-    for (const CMenuItem& item : topLevel) {
-        CMenuBarItem record;
-        CopyMenuTexts(item, record);
-        records.Add(record);
-    }
+    CMenuItemArray records;
+    for (const CMenuItem& item : std::as_const(topLevel))
+        records.Add(MenuRecord(item));
     CopyToClipboard(records);
     UpdatePasteButton();
 }
 
 void CMenuItemsPage::OnPaste()
 {
-    CMenuBarItemArray records;
+    CMenuItemArray records;
     try {
         if (!PasteFromClipboard(records))
             return;
@@ -436,11 +431,8 @@ void CMenuItemsPage::OnPaste()
     }
     tree->clear();
     items.RemoveAll();
-    for (const CMenuBarItem& record : records) {
-        CMenuItem item; // the default color, no sub-items
-        CopyMenuTexts(record, item);
-        items.Add(item);
-    }
+    for (const CMenuItem& record : std::as_const(records))
+        items.Add(MenuRecord(record)); // nested records are not pasted
     FillTree();
     UpdateButtons();
 }

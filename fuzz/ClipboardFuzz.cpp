@@ -1,9 +1,8 @@
 // Decodes arbitrary bytes as the menu clipboard's payload. A payload that
 // does not decode leaves the records as they were; one that does encodes to
 // bytes that decode to the same records and encode to themselves.
-#include "editor/MenuBarItem.h"
-#include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
+#include "model/MenuItem.h"
 #include "platform/Archive.h"
 
 #include <cstdint>
@@ -19,15 +18,15 @@ namespace {
 }
 
 // Records already in place: one with a nested record.
-CMenuBarItemArray Existing()
+CMenuItemArray Existing()
 {
-    CMenuBarItem child;
+    CMenuItem child;
     child.text = QStringLiteral("child");
-    CMenuBarItem parent;
+    CMenuItem parent;
     parent.text = QStringLiteral("parent");
     parent.url = QStringLiteral("https://example.com/");
     parent.subItems.Add(child);
-    CMenuBarItemArray records;
+    CMenuItemArray records;
     records.Add(parent);
     return records;
 }
@@ -37,9 +36,9 @@ CMenuBarItemArray Existing()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray payload(reinterpret_cast<const char*>(data), qsizetype(size));
-    static const CMenuBarItemArray before = Existing();
+    static const CMenuItemArray before = Existing();
 
-    CMenuBarItemArray records = before;
+    CMenuItemArray records = before;
     try {
         DecodeMenuRecords(payload, records);
     } catch (const CArchiveException&) {
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const QByteArray encoded = EncodeMenuRecords(records);
-    CMenuBarItemArray decoded = before;
+    CMenuItemArray decoded = before;
     try {
         DecodeMenuRecords(encoded, decoded);
     } catch (const CArchiveException&) {

@@ -25,6 +25,8 @@ const CHostCommand& PreviewCommand();
 const CHostCommand& ScriptCommand();
 const CHostCommand& SiteCommand();
 const CHostCommand& UnpublishCommand();
+const CHostCommand& ExportCommand();
+const CHostCommand& ImportCommand();
 
 // Every command, in the order --help lists them.
 QList<const CHostCommand*> HostCommands();

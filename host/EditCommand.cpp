@@ -5,6 +5,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "platform/ObjectBytes.h"
+#include "platform/SafeFiles.h"
 #include "publish/SiteFolder.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,14 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(QStringLiteral("%1: %2").arg(path, e.Message()));
         return 1;
     }
+    // A JSON menu is saved back in the form it had: short when export
+    // --short wrote it, every setting otherwise.
+    bool shortJson = false;
+    if (IsJsonMenuPath(path)) {
+        QByteArray text;
+        shortJson =
+            ReadFileBounded(path, textFileLimit, text, nullptr) && IsShortJsonOf(text, before);
+    }
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("%1 - tessaly-host").arg(QFileInfo(path).fileName()));
@@ -127,7 +136,7 @@ int RunEditParsed(CModuleLoader& module, const CCommandParser& arguments)
         PrintError(QStringLiteral("%1: not saved: %2").arg(path, e.Message()));
         return 1;
     }
-    if (!SaveObjectFile(*object, path, &error)) {
+    if (!SaveObjectFile(*object, path, &error, shortJson)) {
         PrintError(QStringLiteral("not saved, the file is unchanged: %1").arg(error));
         return 1;
     }
@@ -141,8 +150,8 @@ const CHostCommand& EditCommand()
     static const CHostCommand command{
         {QStringLiteral("edit"),
          QStringLiteral("edit [FILE.orv] [--site-dir DIR [--page PAGE]]"),
-         QStringLiteral("open the property sheet; OK saves the file (no file: choose or name "
-                        "one in a dialog)"),
+         QStringLiteral("open the property sheet; OK saves the file, a JSON menu as JSON (no "
+                        "file: choose or name one in a dialog)"),
          {
              {QStringLiteral("site-dir"), QStringLiteral("DIR"),
               QStringLiteral("a folder of pages whose pages and bookmarks items can link to")},

@@ -39,7 +39,8 @@ QString HelpText()
                "Usage: tessaly-host [--module PATH] COMMAND ARGUMENTS\n\n"
                "Creates, edits and publishes animated circular menus for web pages. A menu is "
                "kept in a file of its own; publish puts it into one page, or into every page of "
-               "a folder.\n\n"
+               "a folder. Every command that takes FILE.orv also takes a JSON menu (a name "
+               "ending in .json, as export writes it); edit saves it back as JSON.\n\n"
                "Commands:\n%1\n"
                "Options:\n%2\n"
                "Examples:\n"
@@ -49,6 +50,8 @@ QString HelpText()
                "      change its items and style in a window; items can link to mysite's pages\n"
                "  tessaly-host publish menu.orv --site-dir mysite/ --out public/\n"
                "      copy mysite into public/ with the menu in every page\n"
+               "  tessaly-host export menu.orv --output menu.json\n"
+               "      the same menu as text, to keep beside the site and change by hand\n"
                "  tessaly-host publish menu.orv --out preview/\n"
                "      one page with the menu alone: preview/index.html\n\n"
                "Exit status:\n"
@@ -62,8 +65,9 @@ QString HelpText()
 
 QList<const CHostCommand*> HostCommands()
 {
-    return {&NewCommand(),    &EditCommand(), &PublishCommand(),  &PreviewCommand(),
-            &ScriptCommand(), &SiteCommand(), &UnpublishCommand()};
+    return {&NewCommand(),    &EditCommand(),      &PublishCommand(), &PreviewCommand(),
+            &ScriptCommand(), &SiteCommand(),      &UnpublishCommand(), &ExportCommand(),
+            &ImportCommand()};
 }
 
 int RunParsedCommand(const CHostCommand& command, CModuleLoader& module,

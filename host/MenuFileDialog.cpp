@@ -13,7 +13,7 @@ QString AskForMenuFile(QWidget* parent)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(
-        {QStringLiteral("Orvalle menus (*.orv)"), QStringLiteral("All files (*)")});
+        {QStringLiteral("Orvalle menus (*.orv *.json)"), QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("orv"));
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Open"));
     dialog.setDirectory(QDir::currentPath());

@@ -3,6 +3,10 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 int RunNew(CModuleLoader& module, const CCommandParser& arguments)
@@ -11,6 +15,16 @@ int RunNew(CModuleLoader& module, const CCommandParser& arguments)
     if (files.size() != 1)
         return arguments.UsageError(files.isEmpty() ? QStringLiteral("no object file given")
                                                     : QStringLiteral("one object file only"));
+    // A menu someone built is never replaced by a new one unasked; a link
+    // standing there, even one that leads nowhere, is something there too.
+    struct stat existing
+    {
+    };
+    if (!arguments.IsSet(QStringLiteral("force")) &&
+        ::lstat(QFile::encodeName(files[0]).constData(), &existing) == 0) {
+        PrintError(QStringLiteral("%1: already exists (--force replaces it)").arg(files[0]));
+        return 1;
+    }
     QString error;
     auto object = OpenObject(module, QString(), &error);
     if (!object || !SaveObjectFile(*object, files[0], &error)) {
@@ -38,9 +52,12 @@ const CHostCommand& NewCommand()
 {
     static const CHostCommand command{
         {QStringLiteral("new"),
-         QStringLiteral("new FILE.orv"),
+         QStringLiteral("new FILE.orv [--force]"),
          QStringLiteral("write a new menu, with the default items and style"),
-         {}},
+         {
+             {QStringLiteral("force"), QString(),
+              QStringLiteral("replace FILE.orv when it exists (otherwise it is left alone)")},
+         }},
         false,
         RunNew,
     };

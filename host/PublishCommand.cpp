@@ -8,7 +8,9 @@
 #include "host/ObjectFile.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/LocalFileLinks.h"
 #include "publish/MenuContrast.h"
+#include "publish/MenuGeometry.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
@@ -54,6 +56,8 @@ struct PublishOptions
     QString jQueryFile;
     // Only what the module's operations return, as a Tessaly host writes it.
     bool plain = false;
+    // The menu's ready script on the enhancement's own calls: no jQuery file.
+    bool light = false;
     QString menuLabel = DefaultMenuLabel();
     QString siteDir;
     QStringList pageGlobs;
@@ -124,6 +128,11 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
     options.driveRoot = arguments.Value(QStringLiteral("drive-root"));
     options.jQueryFile = arguments.Value(QStringLiteral("jquery"));
     options.plain = arguments.IsSet(QStringLiteral("plain"));
+    options.light = arguments.IsSet(QStringLiteral("light"));
+    if (options.plain && options.light)
+        return arguments.UsageError(
+            QStringLiteral("--light runs the menu on the page enhancement, which --plain leaves "
+                           "out; give one"));
     if (arguments.IsSet(QStringLiteral("menu-label"))) {
         const QString value = arguments.Value(QStringLiteral("menu-label"));
         if (value.trimmed().isEmpty())
@@ -221,19 +230,33 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
         "<title>Menu</title>\r\n");
-    for (const QString& resource : resources)
-        head += QStringLiteral("<script src=\"%1\"></script>\r\n").arg(HtmlAttribute(resource));
+    // With the enhancement, it loads jQuery for the ready script (or stands in
+    // for it) and the page's globals stay untouched.
+    if (options.plain) {
+        for (const QString& resource : resources)
+            head += QStringLiteral("<script src=\"%1\"></script>\r\n").arg(HtmlAttribute(resource));
+    }
     head += u"<style>\r\n";
+    QString readyOpening = QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
+    QString readyClosing = QStringLiteral("});\r\n</script>\r\n");
+    const QString jQuery =
+        options.plain || options.light || !resources.contains(jQueryName) ? QString() : jQueryName;
+    if (!options.plain) {
+        readyOpening =
+            PageEnhancementBodyTags(QString(), options.elementId, options.menuLabel, jQuery) +
+            EnhancedReadyScriptOpening(options.elementId);
+        readyClosing = EnhancedReadyScriptClosing();
+    }
     const bool complete =
         add(head) && add(WithPlaceholders(object.GetCSS(), options)) &&
         add(WithPlaceholders(BreakpointCss(object, options.breakpoints), options)) &&
         add(QStringLiteral("</style>\r\n")) &&
         add(WithPlaceholders(object.GetHeaderHtml(), options)) &&
+        (options.plain || add(PageEnhancementHeadTags(QString()))) &&
+        (jQuery.isEmpty() || add(PageEnhancementPreloadTag(QString(), jQuery))) &&
         add(QStringLiteral("</head>\r\n<body>\r\n")) &&
-        add(WithPlaceholders(object.GetHtml(u""), options)) &&
-        add(QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n")) &&
-        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) &&
-        add(QStringLiteral("});\r\n</script>\r\n")) &&
+        add(WithPlaceholders(object.GetHtml(u""), options)) && add(readyOpening) &&
+        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) && add(readyClosing) &&
         // The page's own landmark and heading, so that it passes as a page
         // too; the menu is its navigation.
         (options.plain ||
@@ -242,8 +265,6 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         add(QStringLiteral("</body>\r\n</html>\r\n"));
     if (!complete)
         return std::nullopt;
-    if (!options.plain)
-        page = InsertPageEnhancement(page, QString(), options.menuLabel);
     QByteArray bytes = page.toUtf8();
     if (bytes.size() > maxPageBytes)
         return std::nullopt;
@@ -255,16 +276,28 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
 // the host comes to write belongs in this list.
 QStringList HostFileNames(const PublishOptions& options)
 {
-    QStringList names{pageName, jQueryName};
+    QStringList names{pageName};
+    if (!options.light)
+        names += jQueryName;
     if (!options.plain)
         names += PageEnhancementFiles();
     return names;
 }
 
+// Where the open menu would leave a phone's screen or a caption its ring.
+void PrintGeometryWarnings(CTessalyExtension& object, const PublishOptions& options)
+{
+    for (const QString& line : MenuGeometryWarnings(WithPlaceholders(object.GetCSS(), options),
+                                                    WithPlaceholders(object.GetHtml(u""), options),
+                                                    options.elementId, !options.plain))
+        PrintError(PrintableText(line));
+}
+
 // publish --site-dir: the folder's pages get the menu; the texts every page
 // shares are asked for once.
 int PublishSite(CTessalyExtension& object, const PublishOptions& options,
-                const QString& jQuerySource, const QList<CPageFile>& enhancement)
+                const QString& jQuerySource, const QList<CPageFile>& enhancement,
+                const QHash<int, QString>& linkTexts)
 {
     CSitePublishRequest request;
     request.siteDir = options.siteDir;
@@ -284,6 +317,8 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
     request.enhancement = enhancement;
     request.menuLabel = options.menuLabel;
+    request.linkTexts = linkTexts;
+    request.light = options.light;
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
@@ -292,6 +327,7 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     const int status = publisher.Run();
     for (const CPublishLine& line : publisher.Report().Lines())
         PrintError(line.text);
+    PrintGeometryWarnings(object, options);
     if (!publisher.Summary().isEmpty())
         PrintOutput((PrintableText(publisher.Summary()) + u'\n').toUtf8());
 
@@ -313,8 +349,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         return status;
 
     QString error;
-    const QString jQuerySource = FindJQuery(options, &error);
-    if (jQuerySource.isEmpty()) {
+    const QString jQuerySource = options.light ? QString() : FindJQuery(options, &error);
+    if (jQuerySource.isEmpty() && !options.light) {
         PrintError(error);
         return 1;
     }
@@ -336,7 +372,19 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         object->Move(&options.rect);
         QStringList folders = options.publishFolders;
         object->SetPublishFolders(folders);
-        return PublishSite(*object, options, jQuerySource, enhancement);
+        const CLocalFileLinks localLinks(*object, QFileInfo(options.siteDir).absoluteFilePath());
+        for (const QString& line : localLinks.Refused())
+            PrintError(line);
+        const int status =
+            PublishSite(*object, options, jQuerySource, enhancement, localLinks.OwnTexts());
+        return localLinks.Refused().isEmpty() ? status : 1;
+    }
+
+    // Before anything is made: a menu that does not load leaves no folder.
+    auto object = OpenObject(module, options.objectFile, &error);
+    if (!object) {
+        PrintError(error);
+        return 1;
     }
 
     const QFileInfo outInfo(options.outDir);
@@ -360,12 +408,6 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
         siteText = QString::fromUtf8(site);
     }
 
-    auto object = OpenObject(module, options.objectFile, &error);
-    if (!object) {
-        PrintError(error);
-        return 1;
-    }
-
     // The first write into the folder: a folder that cannot be written fails
     // here, before anything else lands in it.
     QStringList resources;
@@ -374,6 +416,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     object->IncludeFonts(fonts);
     for (const QString& resource : resources) {
         if (resource == jQueryName) {
+            if (options.light)
+                continue;
             if (!CopyJQuery(jQuerySource, QDir(options.outDir).filePath(jQueryName), &error)) {
                 PrintError(error);
                 return 1;
@@ -400,14 +444,21 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     QStringList folders = options.publishFolders;
     object->SetPublishFolders(folders);
 
+    // A link into this disk never reaches the page: it is the copy's
+    // address, and a link whose file could not be copied fails the run.
+    const CLocalFileLinks localLinks(*object, QString());
+    for (const QString& line : localLinks.Refused())
+        PrintError(line);
     QStringList hostFiles;
     for (const QString& name : HostFileNames(options))
         hostFiles << QDir(options.outDir).filePath(name);
     if (!options.objectFile.isEmpty())
         hostFiles << options.objectFile;
-    for (const QString& line :
-         PublishLinkedFiles(*object, options.outDir, options.publishFolders, hostFiles))
+    const CLinkedFilesReport linked = PublishLinkedFiles(
+        *object, options.outDir, options.publishFolders, hostFiles, localLinks.OwnTexts());
+    for (const QString& line : linked.lines)
         PrintError(line);
+    const bool linksFailed = linked.notCopied > 0 || !localLinks.Refused().isEmpty();
 
     const QString pagePath = QDir(options.outDir).filePath(pageName);
     const std::optional<QByteArray> page = BuildPage(*object, options, resources);
@@ -424,6 +475,10 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     for (const CCaptionContrast& caption :
          LowContrastCaptions(object->GetCSS(), object->GetHtml(u"")))
         PrintError(PrintableText(CaptionContrastWarning(caption)));
+    for (const CCaptionContrast& caption :
+         LowContrastHoverCaptions(object->GetCSS(), object->GetHtml(u"")))
+        PrintError(PrintableText(HoverContrastWarning(caption)));
+    PrintGeometryWarnings(*object, options);
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.
@@ -437,7 +492,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
                 QStringLiteral("fonts used from the visitor's system: %1").arg(fonts.join(u", "))) +
             u'\n';
     PrintOutput(summary.toUtf8());
-    return 0;
+    return linksFailed ? 1 : 0;
 }
 
 } // namespace
@@ -478,6 +533,9 @@ const CHostCommand& PublishCommand()
              {QStringLiteral("plain"), QString(),
               QStringLiteral("leave the host's page enhancement out: only what the module's "
                              "operations return")},
+             {QStringLiteral("light"), QString(),
+              QStringLiteral("no jQuery file: the menu's script runs on the page enhancement's "
+                             "own few calls")},
              {QStringLiteral("menu-label"), QStringLiteral("TEXT"),
               QStringLiteral("the menu's name for assistive technology (default Menu)")},
          }},

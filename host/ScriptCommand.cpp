@@ -1,8 +1,8 @@
 #include "host/Commands.h"
-#include "platform/SafeFiles.h"
 #include "host/HostOutput.h"
 #include "host/ModuleLoader.h"
 #include "host/ScriptRunner.h"
+#include "platform/SafeFiles.h"
 
 #include <QFile>
 

@@ -243,6 +243,40 @@ CScriptValue Load(CScriptSession& session, CScriptArguments& args)
     return CScriptValue();
 }
 
+// The interface answers a link number past the items with nothing and
+// ignores a change to it; a script says so instead, as one failed call.
+void RequireItem(CScriptSession& session, int index)
+{
+    const int count = session.LinkCount();
+    if (index >= 0 && index < count)
+        return;
+    if (count == 0)
+        throw CScriptError(QStringLiteral("no item %1: the menu has no items").arg(index));
+    throw CScriptError(QStringLiteral("no item %1: the menu has %2 item%3, numbered 0 to %4")
+                           .arg(index)
+                           .arg(count)
+                           .arg(count == 1 ? QString() : QStringLiteral("s"))
+                           .arg(count - 1));
+}
+
+CScriptValue GetUrl(CScriptSession& session, CScriptArguments& args)
+{
+    const int index = args.TakeInt();
+    args.Finish();
+    RequireItem(session, index);
+    return CScriptValue(session.Object().GetURL(index));
+}
+
+CScriptValue SetUrl(CScriptSession& session, CScriptArguments& args)
+{
+    const int index = args.TakeInt();
+    const QString url = args.TakeString();
+    args.Finish();
+    RequireItem(session, index);
+    session.Object().SetURL(index, reinterpret_cast<const char16_t*>(url.utf16()));
+    return CScriptValue();
+}
+
 CScriptValue Draw(CScriptSession& session, CScriptArguments& args)
 {
     constexpr int maxSide = maxImageSide;
@@ -307,8 +341,8 @@ QList<CScriptOperation> MakeOperations()
         Bind(u"SetID", &E::SetID),
         Bind(u"IncludePngFix", &E::IncludePngFix),
         Bind(u"GetURLCount", &E::GetURLCount),
-        Bind(u"GetURL", &E::GetURL),
-        Bind(u"SetURL", &E::SetURL),
+        Custom(u"GetURL", u"GetURL INT", GetUrl),
+        Custom(u"SetURL", u"SetURL INT STRING", SetUrl),
         Bind(u"GetBkImage", &E::GetBkImage),
         Bind(u"GetDisplayMode", &E::GetDisplayMode),
         Bind(u"GetAssetFileName", &E::GetAssetFileName),

@@ -54,6 +54,9 @@ public:
     virtual ~CScriptSession() = default;
     virtual CTessalyExtension& Object() = 0;
     virtual void Renew() = 0;
+    // The object's GetURLCount, asked once for a run of link calls: the
+    // count walks every item, and only other calls change it.
+    virtual int LinkCount() = 0;
 };
 
 struct CScriptOperation

@@ -24,11 +24,19 @@ CTessalyExtension& CScriptRunner::Object()
 
 void CScriptRunner::Renew()
 {
+    linkCount = -1;
     // The old object goes first, as when the host replaces a page object.
     object.reset();
     object = module.Create();
     if (!object)
         throw CScriptError(QStringLiteral("the module could not create an object"));
+}
+
+int CScriptRunner::LinkCount()
+{
+    if (linkCount < 0)
+        linkCount = Object().GetURLCount();
+    return linkCount;
 }
 
 void CScriptRunner::ReportError(const QString& op, const QString& message)
@@ -68,6 +76,9 @@ bool CScriptRunner::RunLine(const QString& line)
         return false;
     }
 
+    // Reading and changing links keeps their number; anything else may not.
+    if (op->name != u"GetURL" && op->name != u"SetURL")
+        linkCount = -1;
     CScriptArguments args(op->name, op->usage, std::move(tokens));
     try {
         const CScriptValue result = op->run(*this, args);

@@ -34,6 +34,7 @@ public:
 private:
     CTessalyExtension& Object() override;
     void Renew() override;
+    int LinkCount() override;
 
     void ReportError(const QString& op, const QString& message);
 
@@ -43,4 +44,6 @@ private:
     Sink errors;
     CModuleLoader::ExtensionPtr object;
     QString location;
+    // The link count while only link calls run; -1 when it must be asked.
+    int linkCount = -1;
 };

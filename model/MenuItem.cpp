@@ -1,45 +1,59 @@
 #include "model/MenuItem.h"
 
-#include "platform/Archive.h"
+// The copy starts its own count of changes: the revision tells changes of
+// one array apart, not arrays from each other.
+CMenuItemArray::CMenuItemArray(const CMenuItemArray& other) : items(other.items) {}
 
-CMenuItem& CMenuItem::operator=(const CMenuItem& other)
+// Moving empties the source, which is a change to it.
+CMenuItemArray::CMenuItemArray(CMenuItemArray&& other) noexcept : items(std::move(other.items))
 {
-    if (this == &other)
-        return *this;
-    text = other.text;
-    url = other.url;
-    target = other.target;
-    reservedText = other.reservedText;
-    title = other.title;
-    color = other.color;
-    subItems = other.subItems;
+    other.items.clear();
+    other.Touch();
+}
+
+CMenuItemArray& CMenuItemArray::operator=(const CMenuItemArray& other)
+{
+    if (this != &other) {
+        items = other.items;
+        Touch();
+    }
     return *this;
 }
 
-bool operator==(const CMenuItem& a, const CMenuItem& b)
+CMenuItemArray& CMenuItemArray::operator=(CMenuItemArray&& other) noexcept
 {
-    return a.text == b.text && a.url == b.url && a.target == b.target &&
-           a.reservedText == b.reservedText && a.title == b.title && a.color == b.color &&
-           a.subItems == b.subItems;
+    if (this != &other) {
+        items = std::move(other.items);
+        other.items.clear();
+        other.Touch();
+        Touch();
+    }
+    return *this;
 }
 
-void CMenuItem::Serialize(CArchive& ar)
+CMenuItemArray::~CMenuItemArray() = default;
+
+void CMenuItemArray::SetSize(int count)
 {
-    CArchive::Nesting level(ar);
-    if (ar.IsStoring()) {
-        ar.WriteString(text);
-        ar.WriteString(url);
-        ar.WriteString(target);
-        ar.WriteString(reservedText);
-        ar.WriteString(title);
-        ar.WriteUInt(color);
-    } else {
-        text = ar.ReadString();
-        url = ar.ReadString();
-        target = ar.ReadString();
-        reservedText = ar.ReadString();
-        title = ar.ReadString();
-        color = ar.ReadUInt();
-    }
-    subItems.Serialize(ar);
+    items.resize(std::size_t(count < 0 ? 0 : count));
+    Touch();
+}
+
+int CMenuItemArray::Add(const CMenuItem& item)
+{
+    items.push_back(item);
+    Touch();
+    return GetSize() - 1;
+}
+
+int CMenuItemArray::Add(CMenuItem&& item)
+{
+    items.push_back(std::move(item));
+    Touch();
+    return GetSize() - 1;
+}
+
+bool operator==(const CMenuItemArray& a, const CMenuItemArray& b)
+{
+    return a.items == b.items;
 }

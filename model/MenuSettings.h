@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/MenuItem.h"
-#include "model/MenuItemArray.h"
 #include "platform/ColorRef.h"
 #include "platform/Rect.h"
 

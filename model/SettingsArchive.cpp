@@ -1,6 +1,7 @@
 // Archive layout of the settings record.
 #include "model/SettingsArchive.h"
 
+#include "model/MenuItemArchive.h"
 #include "model/MenuSettings.h"
 #include "platform/Archive.h"
 
@@ -15,7 +16,7 @@ void SerializeSettings(CArchive& ar, CMenuSettings& settings)
     if (ar.IsStoring()) {
         ar.WriteInt(formatVersion);
         ar.WriteInt(settings.id);
-        settings.menuItems.Serialize(ar);
+        SerializeMenuItems(ar, settings.menuItems);
         ar.WriteString(settings.style.fontName);
         ar.WriteInt(settings.style.fontSize);
         ar.WriteInt(settings.style.alignment);
@@ -53,7 +54,7 @@ void SerializeSettings(CArchive& ar, CMenuSettings& settings)
     // Read but not checked: every version is read with this one layout.
     (void)ar.ReadInt();
     settings.id = ar.ReadInt();
-    settings.menuItems.Serialize(ar);
+    SerializeMenuItems(ar, settings.menuItems);
     settings.style.fontName = ar.ReadString();
     settings.style.fontSize = ar.ReadInt();
     settings.style.alignment = ar.ReadInt();

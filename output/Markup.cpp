@@ -12,16 +12,17 @@ QString CMarkup::Html(const CMenuSettings& settings)
     AppendLiteral(out, u"<div id=\"$ID$\">\r\n");
     int number = 0;
     for (const CMenuItem& item : settings.menuItems) {
-        // Captions, links and targets go in verbatim: users type markup into
-        // them on purpose.
+        // Captions go in verbatim: users type markup into them on purpose.
+        // A link or a target is a value: it must not end its attribute, and
+        // with it the element, whatever a menu file holds.
         AppendLiteral(out, u"<a class=\"circle circle");
         AppendInt(out, ++number);
         AppendLiteral(out, u"\" href=\"");
-        out += GetRealURL(settings, item.url);
+        AppendAttributeValue(out, GetRealURL(settings, item.url));
         out += u'"';
         if (!item.target.isEmpty()) {
             AppendLiteral(out, u" target=\"");
-            out += item.target;
+            AppendAttributeValue(out, item.target);
             out += u'"';
         }
         AppendLiteral(out, u"><div>");

@@ -30,11 +30,11 @@ constexpr std::int64_t maxReserve = 8 * 1024 * 1024;
 void AppendScale3d(QString& out, const QString& scale)
 {
     AppendLiteral(out, u"scale3d(");
-    out.append(scale);
+    AppendCssValue(out, scale);
     AppendLiteral(out, u", ");
-    out.append(scale);
+    AppendCssValue(out, scale);
     AppendLiteral(out, u", ");
-    out.append(scale);
+    AppendCssValue(out, scale);
     AppendLiteral(out, u") rotate3d(0, 0, 1, ");
 }
 
@@ -147,7 +147,7 @@ void CMenuStylesheet::AppendSharedCircleRules(QString& out, const CMenuSettings&
                        u"   color: ");
     AppendColor(out, settings.style.textColor);
     AppendLiteral(out, u";\r\n   font-family: ");
-    out.append(settings.style.fontName);
+    AppendCssValue(out, settings.style.fontName);
     AppendLiteral(out, u";\r\n   font-size: ");
     // Automatic size: half the button radius.
     if (settings.style.fontSize == -1)

@@ -56,6 +56,19 @@ QString CssDeclarationFormat(QStringView format, std::initializer_list<int> valu
 // length on every side.
 void AppendInsetDeclarations(QString& out, int inset);
 
+// A value the markup writes between double quotes: every '"' as "&quot;", so
+// that no value can end its attribute (and, with it, the element); all else
+// stays as typed, character references included.
+void AppendAttributeValue(QString& out, QStringView value);
+
+// A text the stylesheet writes into a declaration (the font name, a scale),
+// with what could end the declaration, the rule or the <style> element
+// written as CSS escapes that stand for the same characters: every "<", a
+// ";", "{" or "}" outside strings and comments, a quote, "(" or "[" left
+// open, a "/*" that never ends and a backslash at the very end. A text
+// without these comes out exactly as it is.
+void AppendCssValue(QString& out, QStringView value);
+
 // Appends item unless the list already holds exactly that text.
 void AddUnique(QStringList& list, const QString& item);
 

@@ -1,5 +1,6 @@
 #include "publish/HtmlPage.h"
 
+#include "publish/PageControls.h"
 #include "publish/PageNesting.h"
 
 #include <QStringDecoder>
@@ -774,6 +775,7 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
         }
     });
     bookmarks.removeDuplicates();
+    topControls = TopBarControls(document);
     headingBookmarks.removeDuplicates();
 
     markerProblem = PairMarkers(markers, blocks);

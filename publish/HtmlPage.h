@@ -68,6 +68,10 @@ public:
     // goes to, among the ids a page's template sets for its styles and scripts.
     QStringList HeadingBookmarks() const { return headingBookmarks; }
 
+    // The links and buttons of the page's top bar (PageControls), which a
+    // menu pinned to a top corner may cover.
+    const QStringList& TopControls() const { return topControls; }
+
     const CPageCharset& Charset() const { return charset; }
     // The page's first line end ("\r\n", "\n" or "\r"); "\n" without any.
     QString LineEnd() const { return lineEnd; }
@@ -108,6 +112,7 @@ private:
     qsizetype bodyEnd = 0;
     QString title;
     QStringList bookmarks;
+    QStringList topControls;
     QStringList headingBookmarks;
     QString lineEnd = QStringLiteral("\n");
     QList<Block> blocks;

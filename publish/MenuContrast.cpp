@@ -102,6 +102,35 @@ QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& h
     return result;
 }
 
+QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QString& html)
+{
+    QList<CCaptionContrast> result;
+    const auto hover = RuleBody(css, QStringLiteral("#$ID$ .circle:hover, #$ID$ .circle:focus"));
+    const auto text = hover ? ColorDeclaration(*hover, QStringLiteral("color")) : std::nullopt;
+    if (!text)
+        return result;
+    for (int item = 1;; ++item) {
+        if (!RuleBody(css, QStringLiteral("#$ID$ .circle%1").arg(item)))
+            break;
+        const auto rule = RuleBody(css, QStringLiteral("#$ID$.open .circle%1:hover").arg(item));
+        const auto ring =
+            rule ? ColorDeclaration(*rule, QStringLiteral("background")) : std::nullopt;
+        if (!ring)
+            continue;
+        const double ratio = ContrastRatio(*text, *ring);
+        if (ratio < minimumCaptionContrast)
+            result.append({item, Caption(html, item), *text, *ring, ratio});
+    }
+    return result;
+}
+
+QString HoverContrastWarning(const CCaptionContrast& contrast)
+{
+    QString line = CaptionContrastWarning(contrast);
+    return line.replace(QStringLiteral(": caption color "),
+                        QStringLiteral(": hovered, caption color "));
+}
+
 QString CaptionContrastWarning(const CCaptionContrast& contrast)
 {
     const QString name = contrast.caption.isEmpty()

@@ -2,6 +2,8 @@
 
 #include "publish/HtmlPage.h"
 
+#include <QRegularExpression>
+
 #include <array>
 #include <optional>
 
@@ -79,6 +81,23 @@ bool Inside(qsizetype offset, const QList<CHtmlPage::Block>& blocks)
     return false;
 }
 
+// A browser reads the files a UTF-16 page names as UTF-16 too unless told
+// otherwise; they are UTF-8. A preloaded script would be read so before its
+// element says otherwise, so it is loaded when named instead.
+QString ForUtf16Page(QString text)
+{
+    static const QRegularExpression preload(
+        QStringLiteral("<link rel=\"preload\"[^>]*as=\"script\"[^>]*>(\r\n|\n|\r)?"));
+    static const QRegularExpression script(
+        QStringLiteral("<script(?=[^>]*\\ssrc=)(?![^>]*\\scharset=)"));
+    static const QRegularExpression stylesheet(
+        QStringLiteral("<link rel=\"stylesheet\"(?![^>]*\\scharset=)"));
+    text.remove(preload);
+    text.replace(script, QStringLiteral("<script charset=\"utf-8\""));
+    text.replace(stylesheet, QStringLiteral("<link rel=\"stylesheet\" charset=\"utf-8\""));
+    return text;
+}
+
 CInjection Refuse(const QString& reason)
 {
     CInjection result;
@@ -104,14 +123,8 @@ QByteArray CMenuInjector::Block(const QString& kind, const QList<CMenuInsertion:
         QString text = part.text;
         if (lineEnd != u"\r\n")
             text.replace(QStringLiteral("\r\n"), lineEnd);
-        // A browser reads the files a UTF-16 page names as UTF-16 too; they
-        // are UTF-8.
-        if (charset.IsUtf16() && part.language == CPageCharset::Escape::Markup) {
-            text.replace(QStringLiteral("<script src="),
-                         QStringLiteral("<script charset=\"utf-8\" src="));
-            text.replace(QStringLiteral("<link rel=\"stylesheet\" href="),
-                         QStringLiteral("<link rel=\"stylesheet\" charset=\"utf-8\" href="));
-        }
+        if (charset.IsUtf16() && part.language == CPageCharset::Escape::Markup)
+            text = ForUtf16Page(text);
         block += charset.Encode(text, part.language);
     }
     block += charset.Encode(CHtmlPage::EndMarker(id, kind), CPageCharset::Escape::Markup);

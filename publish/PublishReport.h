@@ -7,7 +7,13 @@
 // never prints: the command decides how much of each kind reaches the user.
 struct CPublishLine
 {
-    enum class Kind { Copied, Skipped, Warning, Error };
+    enum class Kind
+    {
+        Copied,
+        Skipped,
+        Warning,
+        Error
+    };
     Kind kind;
     QString text;
 };

@@ -76,8 +76,10 @@ QString CopyPath(const QDir& out, const LinkedFile& file)
 
 } // namespace
 
-QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
-                               const QStringList& publishFolders, const QStringList& hostFiles)
+CLinkedFilesReport PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
+                                      const QStringList& publishFolders,
+                                      const QStringList& hostFiles,
+                                      const QHash<int, QString>& linkTexts)
 {
     CLocator locator;
     QHash<QString, QString> guarded; // located path → the host file's name
@@ -128,9 +130,13 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
         object.CopyFiles(reinterpret_cast<const char16_t*>(target.utf16()), u"");
     }
 
-    QStringList lines;
+    CLinkedFilesReport report;
     QSet<QString> named; // a file linked twice is copied twice, and named once
     for (FileLink& link : links) {
+        // What is there already with the same bytes (a folder published
+        // before, published again in place) needs no copy: the link works.
+        if (link.heldBack && SameFileBytes(link.file.source, CopyPath(out, link.file)))
+            continue;
         QString copy;
         if (link.reason.isEmpty())
             link.reason = CheckLinkedSource(link.file);
@@ -140,15 +146,17 @@ QStringList PublishLinkedFiles(CTessalyExtension& object, const QString& outDir,
                 link.reason = QStringLiteral("could not be copied to %1").arg(copy);
         }
         if (!link.reason.isEmpty()) {
-            lines << QStringLiteral("linked file not copied: %1: %2").arg(link.url, link.reason);
+            report.lines << QStringLiteral("linked file not copied: %1: %2")
+                                .arg(linkTexts.value(link.index, link.url), link.reason);
+            ++report.notCopied;
             continue;
         }
         const QString line =
             QStringLiteral("linked file copied: \"%1\" to \"%2\"").arg(link.file.source, copy);
         if (!named.contains(line)) {
             named.insert(line);
-            lines << line;
+            report.lines << line;
         }
     }
-    return lines;
+    return report;
 }

@@ -85,6 +85,23 @@ QString CSiteFolder::DescriptionName(QString text)
     return text;
 }
 
+QString CSiteFolder::BookmarkUrl(const QString& id)
+{
+    // A browser looks for the id as written and then percent-decoded, so
+    // every id survives this; "&" would be read as a character reference in
+    // the link's attribute, and "%" must stand for itself.
+    QString url = QStringLiteral("#");
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'<' || u == u'>' || u == u'&' || u == u' ' || u == u'%' ||
+            u == u'#' || u < 0x20 || u == 0x7F)
+            url += QStringLiteral("%%1").arg(uint(u), 2, 16, QChar(u'0')).toUpper();
+        else
+            url += c;
+    }
+    return url;
+}
+
 QString CSiteFolder::PageUrl(const QString& path)
 {
     // Beyond what the description cannot carry (" < > and the blank), a
@@ -400,12 +417,16 @@ QString CSiteFolder::Description(const QString& currentPage) const
         // heading="true" lets an item dialog offer a page's headings first; a
         // reader that knows nothing of it reads the bookmark as before.
         const QSet<QString> headings(entry.headings.cbegin(), entry.headings.cend());
-        for (const QString& bookmark : entry.bookmarks)
-            text += Indent(entry.depth + 2) +
-                    QStringLiteral("<bookmark name=\"%1\"%2/>\n")
-                        .arg(DescriptionName(bookmark), headings.contains(bookmark)
-                                                            ? QStringLiteral(" heading=\"true\"")
-                                                            : QString());
+        for (const QString& bookmark : entry.bookmarks) {
+            const QString name = DescriptionName(bookmark);
+            text += Indent(entry.depth + 2) + QStringLiteral("<bookmark name=\"%1\"").arg(name);
+            // Where the shown name is not the id, the link takes the id itself.
+            if (name != bookmark || bookmark.contains(u'&'))
+                text += QStringLiteral(" url=\"%1\"").arg(BookmarkUrl(bookmark));
+            if (headings.contains(bookmark))
+                text += QStringLiteral(" heading=\"true\"");
+            text += QStringLiteral("/>\n");
+        }
         text += Indent(entry.depth + 1) + QStringLiteral("</page>\n");
     }
     for (; open > 0; --open)

@@ -91,13 +91,18 @@ public:
 
     // The site description for SetSiteStructure: "folder", "page" and
     // "bookmark" elements, the page `currentPage` (a path relative to the
-    // folder) marked current_page="true".
+    // folder) marked current_page="true". A bookmark whose shown name is not
+    // its id (the id holds " < > or &) also has its address on the page,
+    // url="#…".
     QString Description(const QString& currentPage) const;
 
     static bool IsPageFile(const QString& fileName);
     // A display name the description can carry: " becomes ', < and > become
     // single angle quotation marks.
     static QString DescriptionName(QString text);
+    // A bookmark's address on its page: "#" and the id, with what the
+    // description or a link cannot carry percent-encoded.
+    static QString BookmarkUrl(const QString& id);
     // A relative path as a link from the site's top: "./" and the path, with
     // what the description or a link cannot carry percent-encoded.
     static QString PageUrl(const QString& path);

@@ -5,6 +5,8 @@
 #include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
+#include "publish/HtmlPage.h"
+#include "publish/PageControls.h"
 #include "publish/PublishedLinks.h"
 
 #include <QDir>
@@ -96,18 +98,29 @@ CMenuInsertion CSitePublisher::InsertionForDepth(int depth)
     insertion.bodyStart = {{request.startOfPage, Escape::Markup},
                            {request.beginOfBody, Escape::Markup},
                            {MarkupForDepth(depth), Escape::Markup}};
-    for (const QString& resource : request.resources)
-        insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
-                                      .arg((Climb(depth) + resource).toHtmlEscaped()),
-                                  Escape::Markup});
-    insertion.bodyEnd.append(
-        {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
-    insertion.bodyEnd.append({request.readyScript, Escape::Script});
-    insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
-    if (!request.enhancement.isEmpty()) {
-        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
+    if (request.enhancement.isEmpty()) {
+        for (const QString& resource : request.resources)
+            insertion.bodyEnd.append({QStringLiteral("<script src=\"%1\"></script>\r\n")
+                                          .arg((Climb(depth) + resource).toHtmlEscaped()),
+                                      Escape::Markup});
         insertion.bodyEnd.append(
-            {PageEnhancementBodyTags(Climb(depth), request.menuLabel), Escape::Markup});
+            {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
+        insertion.bodyEnd.append({request.readyScript, Escape::Script});
+        insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
+    } else {
+        // The enhancement loads jQuery (or stands in for it) for the ready script.
+        const QString jQuery =
+            request.light || !request.resources.contains(jQueryName) ? QString() : jQueryName;
+        insertion.head.append({PageEnhancementHeadTags(Climb(depth)), Escape::Markup});
+        if (!jQuery.isEmpty())
+            insertion.head.append(
+                {PageEnhancementPreloadTag(Climb(depth), jQuery), Escape::Markup});
+        insertion.bodyEnd.append(
+            {PageEnhancementBodyTags(Climb(depth), request.elementId, request.menuLabel, jQuery),
+             Escape::Markup});
+        insertion.bodyEnd.append({EnhancedReadyScriptOpening(request.elementId), Escape::Markup});
+        insertion.bodyEnd.append({request.readyScript, Escape::Script});
+        insertion.bodyEnd.append({EnhancedReadyScriptClosing(), Escape::Markup});
     }
     insertion.bodyEnd.append({request.endOfBody, Escape::Markup});
     return insertion;
@@ -196,6 +209,13 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, Prepared& prep
     bool refused = false;
     switch (injection.outcome) {
     case CInjection::Outcome::Injected:
+        if (const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr) {
+            const QString covered = CoveredControlsWarning(
+                entry.path, PinnedCorner(request.stylesheet, request.elementId),
+                parsed->TopControls());
+            if (!covered.isEmpty())
+                report.Warning(covered);
+        }
         break;
     case CInjection::Outcome::NoBody:
         report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, injection.reason));
@@ -227,7 +247,8 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, Prepared& prep
 
 bool CSitePublisher::ReadSharedFiles(QList<CPageFile>& shared)
 {
-    if (request.resources.contains(jQueryName)) {
+    // A light page's ready script runs on the enhancement alone.
+    if (request.resources.contains(jQueryName) && !request.light) {
         QByteArray bytes;
         QString error;
         if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
@@ -438,12 +459,15 @@ int CSitePublisher::Run()
     }
     if (!request.objectFile.isEmpty())
         hostFiles << request.objectFile;
-    for (const QString& line : PublishLinkedFiles(object, out, request.publishFolders, hostFiles)) {
+    const CLinkedFilesReport linked =
+        PublishLinkedFiles(object, out, request.publishFolders, hostFiles, request.linkTexts);
+    for (const QString& line : linked.lines) {
         if (line.startsWith(u"linked file copied"))
             report.Copied(line);
         else
-            report.Warning(line);
+            report.Error(line);
     }
+    failures += linked.notCopied;
 
     summary = QStringLiteral("published %1 of %2 pages into %3")
                   .arg(pages)

@@ -6,6 +6,7 @@
 #include "publish/PublishReport.h"
 #include "publish/SiteFolder.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,11 @@ struct CSitePublishRequest
     // page; none with publish --plain.
     QList<CPageFile> enhancement;
     QString menuLabel;
+    // By link number, the text to name a link by in the report where the
+    // host gave it another form for the run.
+    QHash<int, QString> linkTexts;
+    // The ready script on the enhancement's own calls; no jQuery file.
+    bool light = false;
     // Called as pages are done on sites large enough to take a while.
     std::function<void(int done, int total, bool last)> progress;
 };

@@ -1,11 +1,11 @@
 #include "site/LinkCursor.h"
 
-#include "model/MenuItemArray.h"
+#include "model/MenuItem.h"
 
-void CLinkCursor::Restart(CMenuItemArray* items)
+void CLinkCursor::Restart(const CMenuItemArray* items)
 {
     root = items;
-    generation = CMenuItemArray::StructureGeneration();
+    revision = items ? items->Revision() : 0;
     path.clear();
     current = -1;
 }
@@ -14,8 +14,10 @@ CMenuItem* CLinkCursor::Find(CMenuItemArray& items, int index)
 {
     if (index < 0)
         return nullptr;
-    if (root != &items || generation != CMenuItemArray::StructureGeneration() || index < current)
-        Restart(&items);
+    // The walk reads through const access, which leaves the revision alone.
+    const CMenuItemArray& tree = items;
+    if (root != &tree || revision != tree.Revision() || index < current)
+        Restart(&tree);
     while (current < index) {
         if (!Advance()) {
             Restart(nullptr); // past the end: the next call starts over
@@ -23,7 +25,8 @@ CMenuItem* CLinkCursor::Find(CMenuItemArray& items, int index)
         }
     }
     const Level& at = path.back();
-    return &(*at.array)[at.position];
+    // The tree is the caller's to change: it handed it over non-const.
+    return const_cast<CMenuItem*>(&(*at.array)[at.position]);
 }
 
 bool CLinkCursor::Advance()
@@ -35,7 +38,7 @@ bool CLinkCursor::Advance()
         current = 0;
         return true;
     }
-    CMenuItem& item = (*path.back().array)[path.back().position];
+    const CMenuItem& item = (*path.back().array)[path.back().position];
     if (!item.subItems.IsEmpty()) {
         path.push_back({&item.subItems, 0});
         ++current;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CMenuItem;
+struct CMenuItem;
 class CMenuItemArray;
 struct CMenuSettings;
 

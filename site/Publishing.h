@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class CMenuItem;
+struct CMenuItem;
 struct CMenuSettings;
 
 // Copies every file that an item links with "file://" into the publish

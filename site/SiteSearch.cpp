@@ -69,26 +69,21 @@ CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url)
     return hash > 0 ? find(url.left(hash)) : nullptr;
 }
 
-QStringList HeadingBookmarkNames(const CSiteNode& page)
+QList<CPageBookmark> PageBookmarks(const CSiteNode& page)
 {
     static const QString nameAttribute = QStringLiteral("name");
+    static const QString urlAttribute = QStringLiteral("url");
     static const QString headingAttribute = QStringLiteral("heading");
-    QStringList names;
+    QList<CPageBookmark> bookmarks;
     for (const CSiteNode* child = page.FirstChild(); child; child = child->NextSibling()) {
-        if (IsBookmark(*child) &&
-            child->GetAttribute(headingAttribute).compare(u"true", Qt::CaseInsensitive) == 0)
-            names.append(child->GetAttribute(nameAttribute));
+        if (!IsBookmark(*child))
+            continue;
+        CPageBookmark bookmark{
+            child->GetAttribute(nameAttribute), QString(),
+            child->GetAttribute(headingAttribute).compare(u"true", Qt::CaseInsensitive) == 0};
+        const QString url = child->GetAttribute(urlAttribute);
+        bookmark.fragment = url.startsWith(u'#') && url.size() > 1 ? url.mid(1) : bookmark.name;
+        bookmarks.append(bookmark);
     }
-    return names;
-}
-
-QStringList BookmarkNames(const CSiteNode& page)
-{
-    static const QString nameAttribute = QStringLiteral("name");
-    QStringList names;
-    for (const CSiteNode* child = page.FirstChild(); child; child = child->NextSibling()) {
-        if (IsBookmark(*child))
-            names.append(child->GetAttribute(nameAttribute));
-    }
-    return names;
+    return bookmarks;
 }

@@ -7,6 +7,7 @@
 
 #include "site/SiteStructure.h"
 
+#include <QList>
 #include <QStringList>
 #include <QStringView>
 
@@ -69,13 +70,21 @@ CSiteNode* FindPageByName(CSiteStructure& site, const QString& name, CSiteNode* 
 // nothing.
 CSiteNode* FindPageByUrl(CSiteStructure& site, const QString& url);
 
-// The "name" attributes of the direct "bookmark" children of `page`, in text
-// order (empty names included).
-QStringList BookmarkNames(const CSiteNode& page);
-// Those of them that the host marks as naming a heading of the page
-// (heading="true", in any case), in text order. A description without the
-// mark has none.
-QStringList HeadingBookmarkNames(const CSiteNode& page);
+// A bookmark as the item dialog offers it: the name shown, the part of a
+// link after "#" that leads to it, and whether it names a heading of the
+// page (the host marks those heading="true", in any case).
+struct CPageBookmark
+{
+    QString name;
+    QString fragment;
+    bool heading = false;
+};
+
+// The direct "bookmark" children of `page`, in text order (empty names
+// included). The fragment is the "url" attribute without its "#", where a
+// host gave one (the id when the name cannot show it), else the name. A
+// description without the marks has no headings.
+QList<CPageBookmark> PageBookmarks(const CSiteNode& page);
 
 // Fills a tree view with the folders and pages below `start`, in text order:
 // `insert(CSiteNode& node, Handle parent)` adds the node under `parent` and

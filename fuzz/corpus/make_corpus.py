@@ -84,6 +84,15 @@ def main():
         string("0.5") + integer(0) + string("1.0"),
         string("0.5" * 40) + integer(0) + string("1.0" * 40))
     pages["many-items.orv"] = record([item("i%d" % n, n) for n in range(60)])
+    # Texts from a hostile file: each tries to end its attribute, its
+    # declaration or the style element.
+    pages["hostile-texts.orv"] = record(
+        [item("<b>x</b>", 0xFF, url="x\"><img src=x onerror=alert('url')>",
+              target="_blank\" onclick=\"alert('target')", title="\"><script>"),
+         item("y", 0xFF00, url="file://C:\\a\"b\\c\".pdf")],
+        font="Arial</style><script>alert('font')</script>").replace(
+        string("0.5") + integer(0) + string("1.0"),
+        string("url(a\"b)c\")") + integer(0) + string("1;}/*"))
     write(os.path.join(ROOT, "generators"), pages)
     write(os.path.join(ROOT, "clipboard"), {
         "one-record.bin": count(1) + menu_record("Email", url="mailto:a@b.c"),

@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { hostBinary, moduleFile, writeObject, launchChromium, settle } = require('./harness.js');
+const { hostBinary, moduleFile, writeObject, launchChromium, settle, menuReady } = require('./harness.js');
 
 const work = process.env.ORVALLE_E2E_OUT
   ? path.join(process.env.ORVALLE_E2E_OUT, 'hostile-pages')
@@ -60,8 +60,8 @@ async function opens(name, id) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(pathToFileURL(path.join(site, name)).href);
-  await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4', null, { timeout: 10000 })
-    .catch(() => assert.fail(`${name}: jQuery 1.12.4 did not load`));
+  await menuReady(page, { timeout: 10000 })
+    .catch(() => assert.fail(`${name}: the menu's script did not run`));
   const count = await page.evaluate((i) => document.querySelectorAll(`div#${i}`).length, id);
   assert.equal(count, 1, `${name}: one menu`);
   await page.locator(`#${id} .circle-trigger`).click();

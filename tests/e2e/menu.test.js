@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const orv = require('./orv.js');
-const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn, menuReady } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-'));
@@ -81,7 +81,7 @@ async function open(name) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(`${server.url}/${name}/index.html`);
-  await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4');
+  await menuReady(page);
   page.scriptErrors = errors;
   return page;
 }
@@ -134,6 +134,7 @@ function angle(a) {
 
 test('object files the test writes load and store back byte for byte', () => {
   const fresh = path.join(sitesDir, 'fresh.orv');
+  fs.rmSync(fresh, { force: true });
   host(['new', fresh]);
   assert.deepEqual(orv.encode(orv.defaults()), fs.readFileSync(fresh), 'defaults as a new object stores them');
   for (const { file } of Object.values(sites).filter((s) => s.file)) {

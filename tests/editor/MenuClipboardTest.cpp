@@ -1,6 +1,5 @@
 #include "editor/MenuClipboard.h"
-#include "editor/MenuBarItem.h"
-#include "editor/MenuBarItemArray.h"
+#include "model/MenuItem.h"
 #include "platform/ArchiveException.h"
 
 #include <QClipboard>
@@ -11,10 +10,10 @@
 
 namespace {
 
-CMenuBarItem Record(const QString& text, const QString& url = {}, const QString& target = {},
-                    const QString& reservedText = {}, const QString& title = {})
+CMenuItem Record(const QString& text, const QString& url = {}, const QString& target = {},
+                 const QString& reservedText = {}, const QString& title = {})
 {
-    CMenuBarItem record;
+    CMenuItem record;
     record.text = text;
     record.url = url;
     record.target = target;
@@ -43,10 +42,10 @@ TEST(MenuClipboard, MimeTypeNamesTheRegisteredWindowsFormat)
 
 TEST(MenuClipboard, PayloadBytes)
 {
-    CMenuBarItemArray empty;
+    CMenuItemArray empty;
     EXPECT_EQ(EncodeMenuRecords(empty), Hex("00 00"));
 
-    CMenuBarItemArray one;
+    CMenuItemArray one;
     one.Add(Record(QStringLiteral("abc")));
     const QByteArray bytes = EncodeMenuRecords(one);
     EXPECT_EQ(bytes.size(), 30);
@@ -55,8 +54,8 @@ TEST(MenuClipboard, PayloadBytes)
                   "FF FE FF 00  00 00"));
 
     // Nested records follow their parent's five texts, after its count.
-    CMenuBarItemArray nested;
-    CMenuBarItem parent = Record(QStringLiteral("p"));
+    CMenuItemArray nested;
+    CMenuItem parent = Record(QStringLiteral("p"));
     parent.subItems.Add(Record(QStringLiteral("c")));
     nested.Add(parent);
     EXPECT_EQ(
@@ -67,8 +66,8 @@ TEST(MenuClipboard, PayloadBytes)
 
 TEST(MenuClipboard, DecodeReadsWhatEncodeWroteAndIgnoresTheRestOfTheBlock)
 {
-    CMenuBarItemArray records;
-    CMenuBarItem first =
+    CMenuItemArray records;
+    CMenuItem first =
         Record(QStringLiteral("Home"), QStringLiteral("http://a"), QStringLiteral("_blank"),
                QStringLiteral("r"), QStringLiteral("Home page"));
     first.subItems.Add(Record(QStringLiteral("Sub")));
@@ -77,12 +76,12 @@ TEST(MenuClipboard, DecodeReadsWhatEncodeWroteAndIgnoresTheRestOfTheBlock)
 
     // A clipboard block may be longer than the payload.
     const QByteArray payload = EncodeMenuRecords(records) + QByteArray(4096, '\0');
-    CMenuBarItemArray decoded;
+    CMenuItemArray decoded;
     DecodeMenuRecords(payload, decoded);
     EXPECT_EQ(decoded, records);
 
     // The reader also takes the archive's 8-bit strings.
-    CMenuBarItemArray narrow;
+    CMenuItemArray narrow;
     DecodeMenuRecords(Hex("01 00  02 68 69  00 00 00 00  00 00"), narrow);
     ASSERT_EQ(narrow.GetSize(), 1);
     EXPECT_EQ(narrow[0].text, QStringLiteral("hi"));
@@ -106,9 +105,9 @@ TEST(MenuClipboard, MalformedPayloadsThrowAndLeaveTheRecordsAlone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CMenuBarItemArray records;
+        CMenuItemArray records;
         records.Add(Record(QStringLiteral("keep")));
-        const CMenuBarItemArray before = records;
+        const CMenuItemArray before = records;
         EXPECT_THROW(DecodeMenuRecords(c.payload, records), CArchiveException);
         EXPECT_EQ(records, before);
     }
@@ -122,13 +121,13 @@ TEST(MenuClipboard, DeepNestingIsRefusedNotRecursedInto)
     const QByteArray level = Hex("00 00 00 00 00 01 00");
     for (int i = 0; i < 100000; ++i)
         payload += level;
-    CMenuBarItemArray records;
+    CMenuItemArray records;
     EXPECT_THROW(DecodeMenuRecords(payload, records), CArchiveException);
 }
 
 TEST(MenuClipboard, CopyThenPasteThroughTheClipboard)
 {
-    CMenuBarItemArray records;
+    CMenuItemArray records;
     records.Add(
         Record(QStringLiteral("One"), QStringLiteral("http://one"), {}, {}, QStringLiteral("1")));
     records.Add(Record(QStringLiteral("Two")));
@@ -136,7 +135,7 @@ TEST(MenuClipboard, CopyThenPasteThroughTheClipboard)
     EXPECT_TRUE(ClipboardOffersMenuData());
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{MenuDataMimeType()});
 
-    CMenuBarItemArray pasted;
+    CMenuItemArray pasted;
     EXPECT_TRUE(PasteFromClipboard(pasted));
     EXPECT_EQ(pasted, records);
 }
@@ -144,7 +143,7 @@ TEST(MenuClipboard, CopyThenPasteThroughTheClipboard)
 TEST(MenuClipboard, PasteNeedsTheFormatAndAtLeastOneRecord)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("plain text"));
-    CMenuBarItemArray records;
+    CMenuItemArray records;
     EXPECT_FALSE(ClipboardOffersMenuData());
     EXPECT_FALSE(PasteFromClipboard(records));
 

@@ -466,13 +466,67 @@ TEST_F(MenuItemDialogTest, BookmarkChoiceEditsTheHashPart)
     Choose(dialog.get(), Id::bookmark, 0); // nothing left to remove
     EXPECT_EQ(dialog->url, u"./docs/intro.html"_s);
 
-    // A bookmark of the current page, no page chosen.
+    // With no page chosen the list shows the current page's bookmarks: the
+    // link goes through that page, since "#news" alone would be looked for
+    // on every page the menu is on.
     Open(QString());
     Choose(dialog.get(), Id::bookmark,
            ComboFindStringExact(Control<QComboBox>(Id::bookmark), -1, u"news"_s));
-    EXPECT_EQ(dialog->url, u"#news"_s);
+    EXPECT_EQ(dialog->url, u"./index.html#news"_s);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"Home"_s);
     ASSERT_TRUE(PressOk());
-    EXPECT_EQ(dialog->url, u"#news"_s);
+    EXPECT_EQ(dialog->url, u"./index.html#news"_s);
+
+    // The list keeps the bookmarks of the page picked last when the link
+    // starts over as a page link: they are linked through that page.
+    Open(u"./docs/intro.html"_s);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::External);
+    Choose(dialog.get(), Id::linkType, CMenuItemDialog::Page);
+    Choose(dialog.get(), Id::bookmark,
+           ComboFindStringExact(Control<QComboBox>(Id::bookmark), -1, u"top"_s));
+    EXPECT_EQ(dialog->url, u"./docs/intro.html#top"_s);
+    EXPECT_EQ(Control<QLineEdit>(Id::pageField)->text(), u"Intro"_s);
+}
+
+// A page without an address gives a bookmark nothing to link through: it is
+// not taken.
+TEST_F(MenuItemDialogTest, ABookmarkWithoutAPageAddressIsRefused)
+{
+    site.Parse(u"<site><page name=\"Home\" current_page=\"true\"><bookmark name=\"news\"/>"
+               u"</page></site>"_s);
+    Open(QString());
+    Choose(dialog.get(), Id::bookmark, 1);
+    EXPECT_EQ(Bookmark(), QString());
+    ASSERT_TRUE(PressOk());
+    EXPECT_EQ(dialog->url, QString());
+}
+
+// Ids the description cannot show (as generated help pages have: <CursorHold>)
+// come with their address; the link uses it, the list only the name.
+TEST_F(MenuItemDialogTest, ABookmarkLinksByItsIdWhateverItsName)
+{
+    site.Parse(u"<site><page name=\"autocmd\" url=\"./autocmd.html\" current_page=\"true\">"
+               u"<bookmark name=\"\u2039CursorHold\u203A\" url=\"#%3CCursorHold%3E\"/>"
+               u"<bookmark name=\"\u2039CursorHold\u203A\"/>"
+               u"<bookmark name=\"printf-%\"/></page></site>"_s);
+    Open(u"./autocmd.html"_s);
+    auto* list = Control<QComboBox>(Id::bookmark);
+    EXPECT_EQ(Entries(list), (QStringList{QString(), u"printf-%"_s, u"\u2039CursorHold\u203A"_s,
+                                          u"\u2039CursorHold\u203A"_s}));
+    Choose(dialog.get(), Id::bookmark, 2);
+    EXPECT_EQ(dialog->url, u"./autocmd.html#%3CCursorHold%3E"_s);
+    Choose(dialog.get(), Id::bookmark, 1);
+    EXPECT_EQ(dialog->url, u"./autocmd.html#printf-%"_s);
+
+    // Opened again, each link shows its own entry, though two share a name.
+    for (const QString& fragment : {u"%3CCursorHold%3E"_s, u"\u2039CursorHold\u203A"_s}) {
+        Open(u"./autocmd.html#"_s + fragment);
+        EXPECT_EQ(Index(Id::linkType), CMenuItemDialog::Page);
+        EXPECT_EQ(Bookmark(), u"\u2039CursorHold\u203A"_s);
+        EXPECT_EQ(Control<QComboBox>(Id::bookmark)->currentData().toString(), fragment);
+        ASSERT_TRUE(PressOk());
+        EXPECT_EQ(dialog->url, u"./autocmd.html#"_s + fragment);
+    }
 }
 
 TEST_F(MenuItemDialogTest, OkNeedsACaption)

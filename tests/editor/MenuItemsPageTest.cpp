@@ -1,8 +1,6 @@
 #include "editor/MenuItemsPage.h"
 #include "controls/ColorPicker.h"
 #include "controls/StylePage.h"
-#include "editor/MenuBarItem.h"
-#include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
 #include "editor/MenuItemDialog.h"
 #include "model/MenuItem.h"
@@ -578,11 +576,11 @@ TEST_F(MenuItemsClipboardTest, CopyThenPasteIntoAnotherMenu)
 
 TEST_F(MenuItemsClipboardTest, PasteTakesOnlyTheTopLevelRecords)
 {
-    CMenuBarItemArray records;
-    CMenuBarItem parent;
+    CMenuItemArray records;
+    CMenuItem parent;
     parent.text = QStringLiteral("P");
     parent.reservedText = QStringLiteral("not kept");
-    CMenuBarItem child;
+    CMenuItem child;
     child.text = QStringLiteral("child");
     parent.subItems.Add(child);
     records.Add(parent);

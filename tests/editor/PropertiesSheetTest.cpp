@@ -1,9 +1,8 @@
 #include "editor/PropertiesSheet.h"
 #include "controls/StylePage.h"
-#include "editor/MenuBarItem.h"
-#include "editor/MenuBarItemArray.h"
 #include "editor/MenuClipboard.h"
 #include "editor/MenuItemsPage.h"
+#include "model/MenuItem.h"
 #include "module/MenuExtension.h"
 #include "platform/DialogTemplate.h"
 #include "resources/GeneralPageTemplate.h"
@@ -173,8 +172,8 @@ TEST(PropertiesSheet, CancelUndoesEverything)
     const auto breakpointsBefore = object.Settings().breakpointData;
 
     // Something to paste over the menu.
-    CMenuBarItemArray records;
-    CMenuBarItem record;
+    CMenuItemArray records;
+    CMenuItem record;
     record.text = u"Pasted"_s;
     records.Add(record);
     CopyToClipboard(records);

@@ -7,6 +7,7 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "module/MenuExtension.h"
+#include "platform/ObjectBytes.h"
 #include "resources/GeneralPageTemplate.h"
 #include "resources/MenuItemTemplate.h"
 #include "resources/SelectPageTemplate.h"
@@ -210,6 +211,43 @@ TEST_F(EditCommandTest, WithoutAFileTheFileDialogOpensOrCreatesTheMenu)
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(RunEdit(module, {}), 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+// A JSON menu opens as its object file does and is saved back as JSON, in
+// the form it had: every setting, or only those a new menu lacks.
+TEST_F(EditCommandTest, AJsonMenuIsSavedBackAsJsonInTheFormItHad)
+{
+    const auto setDuration = [](QWidget* sheet) {
+        Tabs(sheet)->setCurrentIndex(1);
+        QLineEdit* duration = Control<QLineEdit>(Tabs(sheet)->widget(1), StylePageId::duration);
+        ASSERT_NE(duration, nullptr);
+        duration->setText(u"900"_s);
+        QTest::mouseClick(SheetButton(sheet, QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+    for (bool shortForm : {false, true}) {
+        SCOPED_TRACE(shortForm ? "short" : "full");
+        const QString json = dir.filePath(shortForm ? u"short.json"_s : u"full.json"_s);
+        auto object = module.Create();
+        QString error;
+        ASSERT_TRUE(SaveObjectFile(*object, json, &error, shortForm)) << error.toStdString();
+        EXPECT_EQ(Edit(json, setDuration), 0);
+        const QByteArray text = ReadAll(json);
+        EXPECT_TRUE(text.startsWith("{\n  \"$schema\": \"file://")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"duration\": 900")) << text.toStdString();
+        EXPECT_EQ(text.contains("\"iconSize\""), !shortForm) << text.toStdString();
+
+        // What was saved loads as the edited object.
+        auto loaded = module.Create();
+        ASSERT_TRUE(LoadObjectFile(*loaded, json, &error)) << error.toStdString();
+        const QString expectedFile = dir.filePath(u"expected.json"_s);
+        QFile expected(expectedFile);
+        ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+        expected.write(R"({"animation": {"duration": 900}})");
+        expected.close();
+        auto reference = module.Create();
+        ASSERT_TRUE(LoadObjectFile(*reference, expectedFile, &error)) << error.toStdString();
+        EXPECT_EQ(StoreToBytes(*loaded), StoreToBytes(*reference));
+    }
 }
 
 TEST_F(EditCommandTest, AFailedSaveKeepsTheOldFileAndSaysWhy)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -51,6 +52,44 @@ TEST_F(HostCommand, NewWritesTheNewObjectsBytes)
 
     CMenuExtension object;
     EXPECT_EQ(StoreObject(object), bytes);
+}
+
+// A menu someone built stays unless they say --force; a link standing at the
+// name, even one that leads nowhere, is something there too.
+TEST_F(HostCommand, NewRefusesAnExistingFileUnlessForced)
+{
+    WriteFile(Path("menu.orv"), "someone's menu");
+    ASSERT_TRUE(QFile::link(Path("nowhere"), Path("link.orv")));
+    for (const char* name : {"menu.orv", "link.orv"}) {
+        const HostRun run = Host({QStringLiteral("new"), Path(name)});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(
+            run.errors,
+            QStringList{QStringLiteral("tessaly-host: %1: already exists (--force replaces it)")
+                            .arg(Path(name))});
+    }
+    EXPECT_EQ(ReadFile(Path("menu.orv")), "someone's menu");
+    EXPECT_EQ(QFileInfo(Path("link.orv")).symLinkTarget(), Path("nowhere"));
+    EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+
+    const HostRun forced =
+        Host({QStringLiteral("new"), Path("menu.orv"), QStringLiteral("--force")});
+    EXPECT_EQ(forced.status, 0) << forced.errors.join(u'\n').toStdString();
+    CMenuExtension object;
+    EXPECT_EQ(ReadFile(Path("menu.orv")), StoreObject(object));
+}
+
+// A link set through the interface is a value like one from a file: it
+// cannot end its attribute in the markup.
+TEST_F(HostCommand, ALinkSetByScriptStaysInItsAttribute)
+{
+    const HostRun run = Host({QStringLiteral("script")},
+                             "SetURL 0 \"\\\"><script>alert(1)</script>\"\nGetHtml \"\"\n");
+    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.out.contains("<a class=\"circle circle1\" "
+                                 "href=\"&quot;><script>alert(1)</script>\"><div>Email</div></a>"))
+        << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("href=\"\"><script>")) << run.out.toStdString();
 }
 
 // Usage errors are the UsageError table below.
@@ -318,7 +357,9 @@ TEST_F(HostCommand, VersionAndHelpOfEachCommand)
         const char* usage;
         QStringList options;
     } commands[] = {
-        {"new", "Usage: tessaly-host [--module PATH] new FILE.orv\n", {}},
+        {"new",
+         "Usage: tessaly-host [--module PATH] new FILE.orv [--force]\n",
+         {QStringLiteral("--force")}},
         {"edit",
          "Usage: tessaly-host [--module PATH] edit [FILE.orv] [--site-dir DIR [--page PAGE]]\n",
          {QStringLiteral("--site-dir DIR"), QStringLiteral("--page PAGE")}},
@@ -407,10 +448,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "tessaly-host: --module needs a path (see tessaly-host new --help)"},
         UsageRow{"newWithoutAFile",
                  {QStringLiteral("new")},
-                 "tessaly-host: usage: tessaly-host new FILE.orv (no object file given)"},
+                 "tessaly-host: usage: tessaly-host new FILE.orv [--force] (no object file given)"},
         UsageRow{"newWithTwoFiles",
                  {QStringLiteral("new"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
-                 "tessaly-host: usage: tessaly-host new FILE.orv (one object file only)"},
+                 "tessaly-host: usage: tessaly-host new FILE.orv [--force] (one object file only)"},
         UsageRow{"editWithTwoFiles",
                  {QStringLiteral("edit"), QStringLiteral("a.orv"), QStringLiteral("b.orv")},
                  "tessaly-host: usage: tessaly-host edit [FILE.orv] [--site-dir DIR [--page PAGE]] "

@@ -138,11 +138,12 @@ TEST_P(FullDisk, KeepsTheOldFileAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     SafeFiles, FullDisk,
     testing::Values(
-        FullDiskRow{"newReplacesNothing",
-                    {QStringLiteral("new"), QStringLiteral("{disk}menu.orv")},
-                    {},
-                    "menu.orv",
-                    {QStringLiteral("menu.orv")}},
+        FullDiskRow{
+            "newReplacesNothing",
+            {QStringLiteral("new"), QStringLiteral("{disk}menu.orv"), QStringLiteral("--force")},
+            {},
+            "menu.orv",
+            {QStringLiteral("menu.orv")}},
         FullDiskRow{"newOfAFileNotThereBefore",
                     {QStringLiteral("new"), QStringLiteral("{disk}fresh.orv")},
                     {},
@@ -349,7 +350,8 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
     const HostRun run =
         Host({QStringLiteral("publish"), Path("hostile.orv"), QStringLiteral("--out"), Path("out")},
              {}, dir.path());
-    EXPECT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    // The linked file is not copied (there is no drive root): a failure.
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors[0].contains(u"file://C:\\a\\x1b[2J\\x07\\x0d\\x0afake line.pdf"))
         << run.errors[0].toStdString();
@@ -358,7 +360,8 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
                              u"Sans\\x9b1m\n"))
         << out.toStdString();
     EXPECT_EQ(out.count(u'\n'), 2) << out.toStdString();
-    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    // Three resting and four hovered contrast warnings.
+    ASSERT_EQ(run.warnings.size(), 7) << run.warnings.join(u'\n').toStdString();
     EXPECT_TRUE(run.warnings[1].contains(u"item 2 \"Face\\x1b[2Jbook\""))
         << run.warnings[1].toStdString();
     for (const QChar c : out + run.errors[0] + run.warnings.join(QString()))

@@ -1,8 +1,8 @@
 // The host's page enhancement tags and the caption contrast check, against
 // the texts the real module code generates.
 #include "publish/PageEnhancement.h"
-#include "publish/MenuContrast.h"
 #include "module/MenuExtension.h"
+#include "publish/MenuContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,40 @@ TEST(LowContrastCaptions, ReadsColorsAndCaptionsFromTheModulesTexts)
     }
 }
 
+TEST(LowContrastCaptions, HoveredCaptionsAreCheckedOnTheirHoverRings)
+{
+    // The default hover caption is black, on the rings darkened for hover.
+    const ContrastCase cases[] = {
+        {"defaults",
+         [](CMenuExtension&) {},
+         {2, 3, 4, 5},
+         {u"Facebook"_qs, u"Instagram"_qs, u"Twitter"_qs, u"YouTube"_qs}},
+        {"white_hover_fails_on_the_lightest_only",
+         [](CMenuExtension& o) { o.Settings().style.textHoverColor = 0xFFFFFF; },
+         {1},
+         {u"Email"_qs}},
+        {"no_items", [](CMenuExtension& o) { o.Settings().menuItems.RemoveAll(); }, {}, {}},
+    };
+    for (const ContrastCase& c : cases) {
+        CMenuExtension object;
+        c.change(object);
+        QList<int> items;
+        QStringList captions;
+        for (const CCaptionContrast& caption :
+             LowContrastHoverCaptions(object.GetCSS(), object.GetHtml(u""))) {
+            items << caption.item;
+            captions << caption.caption;
+            EXPECT_LT(caption.ratio, minimumCaptionContrast) << c.name;
+        }
+        EXPECT_EQ(items, c.items) << c.name;
+        EXPECT_EQ(captions, c.captions) << c.name;
+    }
+    const CCaptionContrast hovered{4, u"Twitter"_qs, qRgb(0, 0, 0), qRgb(0x48, 0x48, 0x48), 2.36};
+    EXPECT_EQ(HoverContrastWarning(hovered),
+              u"warning: item 4 \"Twitter\": hovered, caption color #000000 on ring color #484848 "
+              "has a contrast of 2.36:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);
+}
+
 TEST(LowContrastCaptions, WarningNamesTheItemAndRoundsDown)
 {
     CCaptionContrast contrast{3, u"Instagram"_qs, qRgb(255, 255, 255), qRgb(0x80, 0x80, 0x80),
@@ -128,39 +162,34 @@ TEST(PageEnhancement, TagsNameTheFilesRelativeToThePage)
         EXPECT_EQ(PageEnhancementHeadTags(c.dataPath),
                   u"<link rel=\"stylesheet\" href=\""_qs + c.prefix + u"orvalle-menu.css\">\r\n"_qs)
             << c.name;
-        EXPECT_EQ(PageEnhancementBodyTags(c.dataPath, u"Menu"_qs),
+        EXPECT_EQ(PageEnhancementBodyTags(c.dataPath, u"menu1"_qs, u"Menu"_qs,
+                                          u"jquery-1.12.4.min.js"_qs),
                   u"<script src=\""_qs + c.prefix +
-                      u"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs)
+                      u"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"menu1\" "
+                      "data-menu-label=\"Menu\" data-jquery=\""_qs +
+                      c.prefix + u"jquery-1.12.4.min.js\"></script>\r\n"_qs)
             << c.name;
     }
 }
 
-TEST(PageEnhancement, InsertsBeforeTheEndOfHeadAndBody)
+TEST(PageEnhancement, LightTagsNameNoJQueryAndLabelsAreEscaped)
 {
-    const QString head = PageEnhancementHeadTags(u"../"_qs);
-    const QString body = PageEnhancementBodyTags(u"../"_qs, u"Menu"_qs);
-    struct Case
-    {
-        const char* name;
-        QString page;
-        QString expected;
-    } cases[] = {
-        {"a_page",
-         u"<html><head><title>t</title></head><body><div id=\"m\"></div><script>x</script></body></html>"_qs,
-         u"<html><head><title>t</title>"_qs + head +
-             u"</head><body><div id=\"m\"></div><script>x</script>"_qs + body +
-             u"</body></html>"_qs},
-        {"upper_case_tags", u"<HEAD></HEAD><BODY>m</BODY>"_qs,
-         u"<HEAD>"_qs + head + u"</HEAD><BODY>m"_qs + body + u"</BODY>"_qs},
-        {"last_body_end_wins", u"<head></head><body><!-- </body> --></body>"_qs,
-         u"<head>"_qs + head + u"</head><body><!-- </body> -->"_qs + body + u"</body>"_qs},
-        {"no_head_end", u"<body>m</body>"_qs, u"<body>m</body>"_qs + head + body},
-        {"no_body_end", u"<head></head>m"_qs, u"<head></head>m"_qs + head + body},
-        {"body_end_before_head_end", u"</body><head></head>"_qs,
-         u"</body><head></head>"_qs + head + body},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(InsertPageEnhancement(c.page, u"../"_qs, u"Menu"_qs), c.expected) << c.name;
+    EXPECT_EQ(PageEnhancementBodyTags(QString(), u"nav-2"_qs, u"Site \"menu\" <&>"_qs, QString()),
+              u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"nav-2\" "
+              "data-menu-label=\"Site &quot;menu&quot; &lt;&amp;&gt;\"></script>\r\n"_qs);
+}
+
+TEST(PageEnhancement, TheReadyScriptWaitsForTheEnhancementsDollar)
+{
+    // The module's ready script stays as it is, between the two; the page's
+    // own $ is never the one it runs on.
+    const QString ready = u"   $('#menu1 .circle-trigger').on('click', function() \r\n   {\r\n"
+                          "      $('#menu1').toggleClass('open');\r\n   });\r\n"_qs;
+    const QString block =
+        EnhancedReadyScriptOpening(u"menu1"_qs) + ready + EnhancedReadyScriptClosing();
+    EXPECT_EQ(block, u"<script>\r\n(window.orvalleReady = window.orvalleReady || [])"
+                     ".push(['menu1', function ($) {\r\n$(document).ready(function()\r\n{\r\n"_qs +
+                         ready + u"});\r\n}]);\r\n</script>\r\n"_qs);
 }
 
 } // namespace

@@ -24,10 +24,9 @@ const QString hostProgram = hostPath;
 PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString(),
                    const QString& program = hostProgram)
 {
-    return Host(QStringList{u"publish"_qs} + args, {}, workingDirectory,
-                [&program](QProcess& process, QProcessEnvironment&) {
-                    process.setProgram(program);
-                });
+    return Host(
+        QStringList{u"publish"_qs} + args, {}, workingDirectory,
+        [&program](QProcess& process, QProcessEnvironment&) { process.setProgram(program); });
 }
 
 QByteArray ReadAll(const QString& path)
@@ -70,6 +69,18 @@ protected:
     QTemporaryDir dir;
 };
 
+// The wrapper that hands the module's ready script to the page enhancement.
+QString ReadyOpening()
+{
+    return u"<script>\r\n(window.orvalleReady = window.orvalleReady || []).push(['menu1', "
+           "function ($) {\r\n$(document).ready(function()\r\n{\r\n"_qs;
+}
+
+QString ReadyClosing()
+{
+    return u"});\r\n}]);\r\n</script>\r\n"_qs;
+}
+
 TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
 {
     const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs)});
@@ -87,12 +98,16 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     const QString page = Page();
     EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>\r\n"_qs));
     EXPECT_TRUE(page.contains(u"<meta charset=\"utf-8\">"_qs));
-    EXPECT_TRUE(page.contains(u"<script src=\"jquery-1.12.4.min.js\"></script>\r\n<style>\r\n"_qs +
-                              WithId(expected.GetCSS()) + u"</style>\r\n"_qs));
-    EXPECT_TRUE(
-        page.contains(u"<body>\r\n"_qs + WithId(expected.GetHtml(u"")) + u"<script>\r\n"_qs));
-    EXPECT_TRUE(page.contains(u"$(document).ready(function()\r\n{\r\n"_qs +
-                              WithId(expected.GetDocumentReadyScript()) + u"});\r\n"_qs));
+    // jQuery is no global of the page: the enhancement loads it for the
+    // ready script, which waits for it in a wrapper.
+    EXPECT_TRUE(page.contains(u"<title>Menu</title>\r\n<style>\r\n"_qs + WithId(expected.GetCSS()) +
+                              u"</style>\r\n"_qs));
+    EXPECT_TRUE(page.contains(u"<body>\r\n"_qs + WithId(expected.GetHtml(u"")) +
+                              u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" "
+                              "data-orvalle-menu=\"menu1\" data-menu-label=\"Menu\" "
+                              "data-jquery=\"jquery-1.12.4.min.js\"></script>\r\n"_qs +
+                              ReadyOpening() + WithId(expected.GetDocumentReadyScript()) +
+                              ReadyClosing()));
     EXPECT_FALSE(page.contains(u'$' + u"ID$"_qs));
     EXPECT_FALSE(page.contains(u"@media"_qs)) << "no breakpoints asked for";
 
@@ -108,23 +123,28 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     // The enhancement follows the module's stylesheet and script, from the
     // files built beside the host.
     EXPECT_TRUE(page.contains(
-        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n</head>\r\n"_qs));
+        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"
+        "<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n</head>\r\n"_qs));
     EXPECT_TRUE(
         page.contains(u"</script>\r\n<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>"
-                      "\r\n</main>\r\n<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\">"
-                      "</script>\r\n</body>\r\n</html>\r\n"_qs));
+                      "\r\n</main>\r\n</body>\r\n</html>\r\n"_qs));
     for (const QString& name : {u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}) {
         const QByteArray copy = ReadAll(Path(u"out/"_qs + name));
         EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
-        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name))
+        // The build's copy among the host's data, its comments left out.
+        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + name))
             << name.toStdString();
+        EXPECT_EQ(copy.count("/*"), copy.count("/*!")) << "only the license comment stays";
+        EXPECT_LT(copy.size(),
+                  ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name).size());
         // Copied into the user's site, it names its license on its first line.
         EXPECT_TRUE(copy.left(copy.indexOf('\n')).contains("SPDX-License-Identifier: MIT"))
             << name.toStdString();
     }
 
-    // The default rings are too light for their white captions.
-    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    // The default rings are too light for their white captions, and the
+    // darker hover rings too dark for the black hover captions.
+    ASSERT_EQ(run.warnings.size(), 7) << run.warnings.join(u'\n').toStdString();
     EXPECT_EQ(
         run.warnings[0],
         u"tessaly-host: warning: item 1 \"Email\": caption color #FFFFFF on ring color "
@@ -133,6 +153,10 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
                 run.warnings[1].contains(u"3.03:1"_qs));
     EXPECT_TRUE(run.warnings[2].contains(u"item 3 \"Instagram\""_qs) &&
                 run.warnings[2].contains(u"3.94:1"_qs));
+    for (int i = 3; i < 7; ++i)
+        EXPECT_TRUE(run.warnings[i].contains(u"item %1 "_qs.arg(i - 1)) &&
+                    run.warnings[i].contains(u": hovered, caption color #000000"_qs))
+            << run.warnings[i].toStdString();
 }
 
 TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
@@ -143,14 +167,31 @@ TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
               (QStringList{u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
     EXPECT_FALSE(Page().contains(u"orvalle"_qs));
     EXPECT_FALSE(Page().contains(u"<main>"_qs));
-    EXPECT_EQ(run.warnings.size(), 3) << "the colors are the same, plain or not";
+    EXPECT_EQ(run.warnings.size(), 7) << "the colors are the same, plain or not";
 
+    // The enhanced page is the plain one with the jQuery tag moved into the
+    // enhancement's, the ready script wrapped and the enhancement added.
     ASSERT_EQ(Publish({u"--out"_qs, Path(u"enhanced"_qs)}).status, 0);
     QString stripped = Page(u"enhanced"_qs);
     stripped.remove(u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_qs)
+        .remove(u"<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n"_qs)
         .remove(u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n"_qs)
-        .remove(u"<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs);
+        .remove(u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"menu1\" "
+                "data-menu-label=\"Menu\" data-jquery=\"jquery-1.12.4.min.js\"></script>\r\n"_qs)
+        .replace(ReadyOpening(), u"<script>\r\n$(document).ready(function()\r\n{\r\n"_qs)
+        .replace(ReadyClosing(), u"});\r\n</script>\r\n"_qs)
+        .replace(u"<title>Menu</title>\r\n"_qs,
+                 u"<title>Menu</title>\r\n<script src=\"jquery-1.12.4.min.js\"></script>\r\n"_qs);
     EXPECT_EQ(stripped, Page()) << "the enhancement only adds";
+
+    // --light writes no jQuery file and names none.
+    const PublishRun light = Publish({u"--out"_qs, Path(u"light"_qs), u"--light"_qs});
+    ASSERT_EQ(light.status, 0) << light.errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(Path(u"light"_qs)).entryList(QDir::Files),
+              (QStringList{u"index.html"_qs, u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
+    EXPECT_FALSE(Page(u"light"_qs).contains(u"jquery"_qs));
+    EXPECT_TRUE(Page(u"light"_qs).contains(ReadyOpening()));
+    EXPECT_EQ(Publish({u"--out"_qs, Path(u"both"_qs), u"--light"_qs, u"--plain"_qs}).status, 2);
 }
 
 TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
@@ -158,9 +199,7 @@ TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
     const PublishRun run =
         Publish({u"--out"_qs, Path(u"out"_qs), u"--menu-label"_qs, u"Sites \"&\" <more>"_qs});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(
-        Page().contains(u"<script src=\"orvalle-menu.js\" "
-                        "data-menu-label=\"Sites &quot;&amp;&quot; &lt;more&gt;\"></script>"_qs));
+    EXPECT_TRUE(Page().contains(u"data-menu-label=\"Sites &quot;&amp;&quot; &lt;more&gt;\""_qs));
 }
 
 // The host finds its data beside its own folder, as an installed tree has it
@@ -258,25 +297,25 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
     object.Settings().menuItems[4].subItems.Add(sub);
     SaveObject(object, Path(u"links.orv"_qs));
 
+    // A link whose file is not copied leads nowhere: the run fails.
     const PublishRun run =
         Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
                  Path(u"drive"_qs), u"--publish-folders"_qs, u"pdf|docs,jpg|..\\up"_qs});
-    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(ReadAll(Path(u"out/docs/report.pdf"_qs)), "%PDF report");
     EXPECT_FALSE(QFileInfo::exists(Path(u"up/a.jpg"_qs)));
 
     // One line per file copied, naming the file and its copy, and one per
-    // link not copied, naming the link and why, in link order.
-    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
+    // link not copied, naming the link and why, in link order. The address
+    // with slashes is the same file.
+    ASSERT_EQ(run.errors.size(), 4) << run.errors.join(u'\n').toStdString();
     EXPECT_EQ(run.errors[0], u"tessaly-host: linked file copied: \""_qs +
                                  Path(u"drive/docs/report.pdf"_qs) + u"\" to \""_qs +
                                  Path(u"out/docs/report.pdf"_qs) + u'"');
     EXPECT_TRUE(run.errors[1].contains(u"missing.pdf"_qs) &&
                 run.errors[1].contains(u"does not exist"_qs))
         << run.errors[1].toStdString();
-    EXPECT_TRUE(run.errors[2].contains(u"file:///C:/docs/report.pdf"_qs))
-        << run.errors[2].toStdString();
-    for (int i : {3, 4})
+    for (int i : {2, 3})
         EXPECT_TRUE(run.errors[i].contains(u"leaves the publish folder"_qs))
             << run.errors[i].toStdString();
 
@@ -284,6 +323,64 @@ TEST_F(PublishCommand, LinkedFilesAreCopiedAndFailuresListed)
     EXPECT_TRUE(page.contains(
         u"<a class=\"circle circle1\" href=\"./docs/report.pdf\" target=\"_blank\">"_qs));
     EXPECT_TRUE(page.contains(u"<a class=\"circle circle2\" href=\"./docs/missing.pdf\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle3\" href=\"./docs/report.pdf\">"_qs));
+}
+
+// A Linux path, as a file address or bare, is copied as the stored form is,
+// and the page links the copy: it never names the designer's disk. A path
+// from a site's top that is nothing on this disk is an address, not a file.
+TEST_F(PublishCommand, LinuxFileLinksAreCopiedAndNeverLinkIntoTheDisk)
+{
+    WriteAll(Path(u"mine/price-list.pdf"_qs), "%PDF prices");
+    WriteAll(Path(u"mine/notes.txt"_qs), "notes");
+    WriteAll(Path(u"mine/back\\slash.pdf"_qs), "%PDF backslash");
+    const QString links[] = {
+        u"file://"_qs + Path(u"mine/price-list.pdf"_qs),
+        Path(u"mine/notes.txt"_qs),
+        u"file://localhost"_qs + Path(u"mine/gone.pdf"_qs),
+        Path(u"mine/back\\slash.pdf"_qs),
+        u"file://"_qs + Path(u"mine"_qs),
+        u"/orvalle-nowhere/intro.html"_qs,
+    };
+    CMenuExtension object;
+    for (int i = 0; i < 5; ++i)
+        object.Settings().menuItems[i].url = links[i];
+    CMenuItem sixth;
+    sixth.url = links[5];
+    object.Settings().menuItems.Add(sixth);
+    SaveObject(object, Path(u"links.orv"_qs));
+    const QByteArray stored = ReadAll(Path(u"links.orv"_qs));
+
+    const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(run.errors[0].contains(u"linked file not copied: "_qs + links[3]) &&
+                run.errors[0].contains(u"with a \"\\\" in it"_qs))
+        << run.errors[0].toStdString();
+    EXPECT_EQ(run.errors[1], u"tessaly-host: linked file copied: \""_qs +
+                                 Path(u"mine/price-list.pdf"_qs) + u"\" to \""_qs +
+                                 Path(u"out/price-list.pdf"_qs) + u'"');
+    EXPECT_TRUE(run.errors[2].contains(u"linked file copied: \""_qs + Path(u"mine/notes.txt"_qs)))
+        << run.errors[2].toStdString();
+    // Named as the menu has it, with why.
+    EXPECT_TRUE(run.errors[3].startsWith(u"tessaly-host: linked file not copied: "_qs + links[2] +
+                                         u": "_qs) &&
+                run.errors[3].contains(u"does not exist"_qs))
+        << run.errors[3].toStdString();
+    EXPECT_TRUE(run.errors[4].contains(u"is not a regular file"_qs)) << run.errors[4].toStdString();
+    EXPECT_EQ(ReadAll(Path(u"out/price-list.pdf"_qs)), "%PDF prices");
+    EXPECT_EQ(ReadAll(Path(u"out/notes.txt"_qs)), "notes");
+
+    const QString page = Page();
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle1\" href=\"./price-list.pdf\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle2\" href=\"./notes.txt\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle3\" href=\"./gone.pdf\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle4\" href=\"\">"_qs));
+    EXPECT_TRUE(page.contains(u"<a class=\"circle circle5\" href=\"./mine\">"_qs));
+    EXPECT_TRUE(
+        page.contains(u"<a class=\"circle circle6\" href=\"/orvalle-nowhere/intro.html\">"_qs));
+    EXPECT_FALSE(page.contains(dir.path())) << page.toStdString();
+    EXPECT_EQ(ReadAll(Path(u"links.orv"_qs)), stored);
 }
 
 TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
@@ -312,7 +409,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
     const PublishRun run =
         Publish({Path(u"out/menu.orv"_qs), u"--out"_qs, Path(u"out"_qs), u"--drive-root"_qs,
                  Path(u"drive"_qs), u"--publish-folders"_qs, u"html|alias"_qs});
-    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 5) << run.errors.join(u'\n').toStdString();
     const char16_t* replaced[] = {u"index.html", u"jquery-1.12.4.min.js", u"menu.orv"};
     for (int i = 0; i < 3; ++i) {
@@ -326,7 +423,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
         << run.errors[4].toStdString();
     EXPECT_EQ(ReadAll(Path(u"out/ok.pdf"_qs)), "%PDF ok");
     EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)),
-              ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/orvalle-menu.js")));
+              ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/orvalle-menu.js")));
 
     EXPECT_EQ(ReadAll(Path(u"out/menu.orv"_qs)), objectBytes);
     EXPECT_TRUE(ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs)).left(200).contains("v1.12.4"));
@@ -361,7 +458,7 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
     const PublishRun run = Publish({Path(u"paths.orv"_qs), u"--out"_qs, Path(u"out"_qs),
                                     u"--drive-root"_qs, Path(u"drive"_qs)},
                                    Path(u"work"_qs));
-    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 6) << run.errors.join(u'\n').toStdString();
     const char16_t* reasons[] = {u"relative path", u"relative path", u"climbs above drive C:",
                                  u"not a regular file", u"not a regular file"};
@@ -385,7 +482,7 @@ TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
     object.Settings().menuItems[0].url = u"file://C:\\docs\\report.pdf"_qs;
     SaveObject(object, Path(u"links.orv"_qs));
     const PublishRun run = Publish({Path(u"links.orv"_qs), u"--out"_qs, Path(u"out"_qs)});
-    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     ASSERT_EQ(run.errors.size(), 1) << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(run.errors[0].contains(u"drive C: has no local folder"_qs))
         << run.errors[0].toStdString();

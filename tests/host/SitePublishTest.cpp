@@ -7,12 +7,15 @@
 #include "host/ModuleLoader.h"
 #include "host/ObjectFile.h"
 #include "platform/Archive.h"
+#include "platform/StoredPath.h"
 #include "publish/HtmlPage.h"
+#include "publish/LocalFileLinks.h"
 #include "publish/SitePublisher.h"
 #include "tests/host/TestFiles.h"
 #include "tests/support/HostRun.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -35,7 +38,6 @@ namespace {
 const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx");
 const QString fixture = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture");
 const QString golden = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/golden/site-fixture.txt");
-
 
 // Every file below `root` by relative path, hidden ones too.
 QMap<QString, QByteArray> Tree(const QString& root)
@@ -173,7 +175,9 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     // The page enhancement sits beside jQuery; each page names it from its own folder.
     const QByteArray nested = after.value(u"docs/api/reference.html"_s);
     EXPECT_TRUE(nested.contains("<link rel=\"stylesheet\" href=\"../../orvalle-menu.css\">"));
-    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" data-menu-label=\"Menu\">"));
+    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" charset=\"utf-8\" "
+                                "data-orvalle-menu=\"menu1\" data-menu-label=\"Menu\" "
+                                "data-jquery=\"../../jquery-1.12.4.min.js\">"));
     EXPECT_TRUE(after.value(u"index.html"_s).contains("<script src=\"orvalle-menu.js\""));
     EXPECT_EQ(after.value(u"report.pdf"_s), "%PDF-1.4 report");
     EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).lastModified(), old);
@@ -224,7 +228,7 @@ TEST_F(SitePublish, EachPageLinksFromItsOwnFolder)
         EXPECT_TRUE(page.contains("href=\"#top\""));
         EXPECT_TRUE(page.contains("href=\"mailto:us@example.com\""));
         const QByteArray climb = row.prefix == "./" ? QByteArray() : row.prefix;
-        EXPECT_TRUE(page.contains("<script src=\"" + climb + "jquery-1.12.4.min.js\">"));
+        EXPECT_TRUE(page.contains("data-jquery=\"" + climb + "jquery-1.12.4.min.js\">"));
     }
 }
 
@@ -342,12 +346,44 @@ TEST_F(SitePublish, ALinkedFileNeverReplacesAFileOfTheSite)
     EXPECT_EQ(ReadFile(site + u"/report.pdf"_s), "the site's own report");
 }
 
-// In process: the object's links are rewritten per folder and given back.
+// A Linux path into the disk, as a file address or bare, is copied to OUT's
+// top and linked from each page's folder; a path from the site's top that the
+// site has is its address, whatever this disk has there.
+TEST_F(SitePublish, LinuxFileLinksAreCopiedAndSiteAddressesStay)
+{
+    auto menu = module.Create();
+    const QString links[] = {u"file://"_s + drive + u"/files/report.pdf"_s,
+                             drive + u"/files/notes.txt"_s, u"/docs/intro.html"_s};
+    WriteFile(drive + u"/files/notes.txt"_s, "notes");
+    for (int i = 0; i < 3; ++i)
+        menu->SetURL(i, reinterpret_cast<const char16_t*>(links[i].utf16()));
+    QString error;
+    ASSERT_TRUE(SaveObjectFile(*menu, object, &error)) << error.toStdString();
+
+    const QString out = dir.filePath(u"out"_s);
+    const HostRun run = Publish(site, out);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadFile(out + u"/report.pdf"_s), "%PDF-1.4 report");
+    EXPECT_EQ(ReadFile(out + u"/notes.txt"_s), "notes");
+    const QByteArray page = ReadFile(out + u"/docs/api/reference.html"_s);
+    EXPECT_TRUE(page.contains(R"(<a class="circle circle1" href="../../report.pdf">)"))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(R"(<a class="circle circle2" href="../../notes.txt">)"))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(R"(<a class="circle circle3" href="/docs/intro.html">)"))
+        << page.toStdString();
+    EXPECT_FALSE(page.contains(drive.toUtf8())) << page.toStdString();
+}
+
+// In process: the object's links are rewritten per folder and for the run's
+// forms of local file links, and given back.
 TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
 {
     auto menu = module.Create();
     QString error;
     ASSERT_TRUE(LoadObjectFile(*menu, object, &error)) << error.toStdString();
+    const QString local = u"file://"_s + drive + u"/files/report.pdf"_s;
+    menu->SetURL(1, reinterpret_cast<const char16_t*>(local.utf16()));
     QByteArray before;
     {
         QBuffer buffer(&before);
@@ -361,11 +397,18 @@ TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
     request.outDir = dir.filePath(u"out"_s);
     request.elementId = u"menu1"_s;
     request.withPlaceholders = [](const QString& text) { return text; };
+    QCoreApplication::instance()->setProperty(driveRootProperty, drive);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(CSitePublisher(*menu, request).Run(), 0);
+    {
+        const CLocalFileLinks localLinks(*menu, site);
+        EXPECT_TRUE(localLinks.Refused().isEmpty());
+        request.linkTexts = localLinks.OwnTexts();
+        EXPECT_EQ(CSitePublisher(*menu, request).Run(), 0);
+    }
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
+    QCoreApplication::instance()->setProperty(driveRootProperty, QVariant());
     QByteArray after;
     {
         QBuffer buffer(&after);
@@ -375,7 +418,10 @@ TEST_F(SitePublish, TheObjectsStoredBytesNeverChange)
         ar.Close();
     }
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(ReadFile(request.outDir + u"/docs/intro.html"_s).contains("../about.html#team"));
+    const QByteArray page = ReadFile(request.outDir + u"/docs/intro.html"_s);
+    EXPECT_TRUE(page.contains("../about.html#team"));
+    EXPECT_TRUE(page.contains(R"(<a class="circle circle2" href="../report.pdf">)"))
+        << page.toStdString();
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 // Menu items: value semantics, their archive encoding, and loading of
 // truncated, oversized or over-nested item trees.
-#include "model/MenuItem.h"
-#include "model/MenuItemArray.h"
-#include "tests/platform/ArchiveBytes.h"
+#include "tests/model/SettingsBytes.h"
 #include "tests/support/AllocationMeter.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +111,41 @@ TEST(MenuItem, CopiesAreDeep)
     CMenuItem& self = target;
     target = self;
     EXPECT_TRUE(target == source);
+}
+
+// What the link cursor relies on: reading leaves an array's revision, and
+// anything that may change the tree through the array moves it.
+TEST(MenuItemArray, RevisionMovesWithEveryWayToChangeTheTree)
+{
+    CMenuItemArray items;
+    items.Add(Item(u"a", 1));
+    items[0].subItems.Add(Item(u"b", 2));
+    const CMenuItemArray& reading = items;
+    std::uint64_t last = items.Revision();
+    const auto moved = [&] {
+        const bool changed = items.Revision() != last;
+        last = items.Revision();
+        return changed;
+    };
+    EXPECT_EQ(reading[0].subItems[0].text, u"b");
+    for (const CMenuItem& item : reading)
+        EXPECT_EQ(item.color, 1u);
+    EXPECT_FALSE(moved());
+
+    items[0].subItems.RemoveAll();
+    EXPECT_TRUE(moved());
+    items.Add(Item(u"c", 3));
+    EXPECT_TRUE(moved());
+    for (CMenuItem& item : items)
+        item.subItems.SetSize(1);
+    EXPECT_TRUE(moved());
+    CMenuItemArray other = items;
+    other.SetSize(0);
+    EXPECT_FALSE(moved());
+    items = other;
+    EXPECT_TRUE(moved());
+    items = CMenuItemArray();
+    EXPECT_TRUE(moved());
 }
 
 TEST(MenuItemArray, SetSizeAddsDefaultItemsAndDropsTheRest)

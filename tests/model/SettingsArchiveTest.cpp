@@ -1,6 +1,7 @@
 // The object's bytes in the project archive: the exact layout of a new
 // object, round trips, the forms older files use, and loading of damaged or
 // hostile archives.
+#include "tests/model/MenuSamples.h"
 #include "tests/model/SettingsBytes.h"
 
 #include <gtest/gtest.h>
@@ -45,55 +46,6 @@ const char* const newObjectHex =
     "fffeff03 31002e003000"                     // endScale 1.0
     "00000000"                                  // shape
     "0100 fffeff02 2d003100 fffeff02 2d003100"; // breakpointData "-1" -> "-1"
-
-// An object whose every stored field differs from the defaults.
-void MakeRich(CMenuSettings& o)
-{
-    o.id = 4711;
-    o.menuItems.RemoveAll();
-    for (int i = 0; i < 3; ++i) {
-        CMenuItem item;
-        item.text = QStringLiteral("Item %1 \u00e9").arg(i);
-        item.url = QStringLiteral("http://example.com/%1").arg(i);
-        item.target = QStringLiteral("_blank");
-        item.reservedText = QStringLiteral("r%1").arg(i);
-        item.title = item.text;
-        item.color = COLORREF(0x00102030 * (i + 1));
-        for (int j = 0; j < i; ++j) {
-            CMenuItem sub;
-            sub.text = QStringLiteral("Sub %1.%2").arg(i).arg(j);
-            sub.subItems.Add(CMenuItem());
-            item.subItems.Add(sub);
-        }
-        o.menuItems.Add(item);
-    }
-    o.style.fontName = QStringLiteral("DejaVu Sans");
-    o.style.fontSize = 14;
-    o.style.alignment = 7; // outside the listed values: kept as it is
-    o.style.fontStyle = 3;
-    o.style.textColor = 0x00010203;
-    o.style.textHoverColor = 0x00040506;
-    o.style.reservedColor1 = 0x00070809;
-    o.style.reservedColor2 = 0x000A0B0C;
-    o.reservedFlag1 = 0;
-    o.style.duration = 9999;
-    o.style.easing = 14;
-    o.reservedFlag2 = -3;
-    o.style.iconSize = 48;
-    o.style.iconColor = 0x00111111;
-    o.style.backgroundColor = 0x00222222;
-    o.style.iconHoverColor = 0x00333333;
-    o.style.backgroundHoverColor = 0x00444444;
-    o.reservedValue2 = 12345;
-    o.style.startAngle = 360;
-    o.style.triggerText = QStringLiteral("+");
-    o.style.startScale = QStringLiteral("0.25");
-    o.style.extraOffset = -999;
-    o.style.endScale = QStringLiteral("1.5");
-    o.style.shape = 2;
-    o.breakpointData.insert(QStringLiteral("0"), QStringLiteral("12"));
-    o.breakpointData.insert(QStringLiteral("768"), QStringLiteral("14|x"));
-}
 
 QByteArray RichBytes()
 {

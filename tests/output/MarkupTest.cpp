@@ -64,6 +64,33 @@ TEST(Markup, ItemLinksTargetsAndLevels)
     EXPECT_EQ(menu.menuItems[0].url, u"file://C:\\docs\\report.pdf"_qs);
 }
 
+// A menu file from someone else: its links and targets are values, and
+// must not end their attributes; the caption stays markup, as typed.
+TEST(Markup, LinksAndTargetsCannotEndTheirAttributes)
+{
+    CMenuSettings menu = NewMenuSettings();
+    menu.menuItems.RemoveAll();
+    CMenuItem hostile = Item(u"<b>Caption</b>"_qs, u"x\"><img src=x onerror=alert('url')>"_qs,
+                             u"_blank\" onclick=\"alert('target')"_qs);
+    hostile.title = u"\"><script>alert('title')</script>"_qs;
+    menu.menuItems.Add(hostile);
+    // Markup in a link that needs no quote stays as typed: "<" and ">"
+    // cannot end a quoted value.
+    menu.menuItems.Add(Item(u"Web"_qs, u"http://example.com/?q=<b>&amp;x"_qs, u"frame'1"_qs));
+    menu.style.triggerText = u"Menu"_qs;
+
+    EXPECT_EQ(CMarkup::Html(menu),
+              u"<div id=\"$ID$\">\r\n"
+              "<a class=\"circle circle1\" href=\"x&quot;><img src=x onerror=alert('url')>\" "
+              "target=\"_blank&quot; onclick=&quot;alert('target')\"><div><b>Caption</b></div></a>"
+              "\r\n"
+              "<a class=\"circle circle2\" href=\"http://example.com/?q=<b>&amp;x\" "
+              "target=\"frame'1\"><div>Web</div></a>\r\n"
+              "<a class=\"circle circle-trigger\">Menu</a>\r\n"
+              "</div>\r\n"_qs);
+    EXPECT_EQ(menu.menuItems[0].url, u"x\"><img src=x onerror=alert('url')>"_qs);
+}
+
 struct TriggerCase
 {
     const char* name;

@@ -221,7 +221,9 @@ TEST(MenuStylesheet, SquareShapeDropsOnlyTheBorderRadius)
     }
 }
 
-TEST(MenuStylesheet, TextSettingsAreInsertedVerbatim)
+// Names and numbers go in as typed; only what could end the declaration is
+// written as an escape (OutputFormat's table has the cases).
+TEST(MenuStylesheet, TextSettingsKeepTheirDeclarations)
 {
     auto menu = MakeMenu();
     menu.style.endScale = u"1.2"_s;
@@ -229,9 +231,15 @@ TEST(MenuStylesheet, TextSettingsAreInsertedVerbatim)
     menu.style.fontName = u"'Open Sans', serif"_s;
     QString expected =
         Replaced(DefaultCss(), u"scale3d(1.0, 1.0, 1.0)"_s, u"scale3d(1.2, 1.2, 1.2)"_s, 5);
-    expected = Replaced(expected, u"scale3d(0.5, 0.5, 0.5)"_s, u"scale3d(a;b, a;b, a;b)"_s);
+    expected =
+        Replaced(expected, u"scale3d(0.5, 0.5, 0.5)"_s, u"scale3d(a\\3b b, a\\3b b, a\\3b b)"_s);
     expected = Replaced(expected, u"font-family: Arial;"_s, u"font-family: 'Open Sans', serif;"_s);
     EXPECT_EQ(CMenuStylesheet::Generate(menu), expected);
+
+    menu.style.fontName = u"Arial</style><script>alert('font')</script>"_s;
+    EXPECT_TRUE(CMenuStylesheet::Generate(menu).contains(
+        u"   font-family: Arial\\3c /style>\\3c script>alert\\28 'font')\\3c /script>;\r\n"
+        u"   font-size: "_s));
 }
 
 TEST(MenuStylesheet, UnknownEasingLeavesTheBlankBeforeThePunctuation)

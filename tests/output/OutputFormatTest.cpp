@@ -86,6 +86,67 @@ TEST(OutputFormat, Declarations)
               u"   translateX(-100%) 3 %d%;\r\n"_s);
 }
 
+TEST(OutputFormat, AttributeValuesCannotEndTheirAttribute)
+{
+    const auto value = [](QStringView text) {
+        QString out;
+        AppendAttributeValue(out, text);
+        return out;
+    };
+    EXPECT_EQ(value(u"./a.html?x=1&y=<b>#top"), u"./a.html?x=1&y=<b>#top"_s);
+    EXPECT_EQ(value(u"\"a\"\""), u"&quot;a&quot;&quot;"_s);
+    EXPECT_EQ(value(u""), QString());
+}
+
+struct CssValueCase
+{
+    const char* name;
+    QString value;
+    QString written;
+};
+
+class CssValue : public testing::TestWithParam<CssValueCase>
+{
+};
+
+TEST_P(CssValue, CannotEndItsDeclaration)
+{
+    QString out = u"x"_s;
+    AppendCssValue(out, GetParam().value);
+    EXPECT_EQ(out, u"x"_s + GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputFormat, CssValue,
+    testing::Values(
+        // What people type stays as it is.
+        CssValueCase{"name", u"Arial"_s, u"Arial"_s},
+        CssValueCase{"family_list", u"\"Segoe UI\", 'Open Sans', sans-serif"_s,
+                     u"\"Segoe UI\", 'Open Sans', sans-serif"_s},
+        CssValueCase{"functions", u"calc(var(--s) * 2 / 3)"_s, u"calc(var(--s) * 2 / 3)"_s},
+        CssValueCase{"escaped_semicolon", u"a\\;b"_s, u"a\\;b"_s},
+        CssValueCase{"closed_comment", u"a/* <b> */b"_s, u"a/* \\3c b> */b"_s},
+        CssValueCase{"empty", QString(), QString()},
+        // The end of the element, the declaration, the block or the rule.
+        CssValueCase{"style_end", u"Arial</style><script>alert('font')</script>"_s,
+                     u"Arial\\3c /style>\\3c script>alert\\28 'font')\\3c /script>"_s},
+        CssValueCase{"angle_in_string", u"'a</style>'"_s, u"'a\\3c /style>'"_s},
+        CssValueCase{"escaped_angle", u"a\\<b '\\<'"_s, u"a\\3c b '\\3c '"_s},
+        CssValueCase{"declaration_and_rule", u"a;b}c{d"_s, u"a\\3b b\\7d c\\7b d"_s},
+        CssValueCase{"punctuation_in_string", u"'a;}'"_s, u"'a;}'"_s},
+        // What would take the ";" after the value, or the rest of the sheet.
+        CssValueCase{"lone_quote", u"Bob's Font"_s, u"Bob\\27 s Font"_s},
+        CssValueCase{"quote_to_line_end", u"\"a\nb\""_s, u"\\22 a\nb\\22 "_s},
+        CssValueCase{"escaped_closing_quote", u"\"a\\\""_s, u"\\22 a\\\""_s},
+        CssValueCase{"open_bracket", u"f( [x"_s, u"f\\28  \\5b x"_s},
+        CssValueCase{"crossed_brackets", u"(a]b)"_s, u"\\28 a]b)"_s},
+        // After "url(" a quote does not start a string: the ")" inside the
+        // quotes would end the address and the last quote open a string.
+        CssValueCase{"quote_in_bracket", u"url(a\"b)c\")"_s, u"url\\28 a\"b)c\")"_s},
+        CssValueCase{"open_comment", u"a/*b"_s, u"a\\2f *b"_s},
+        CssValueCase{"backslash_at_end", u"Arial\\"_s, u"Arial\\5c "_s}),
+    [](const testing::TestParamInfo<CssValueCase>& row) { return std::string(row.param.name); });
+
 TEST(OutputFormat, AddUniqueComparesExactly)
 {
     QStringList fonts{u"arial"_s};

@@ -28,12 +28,16 @@ CMenuInsertion Insertion()
     using E = CPageCharset::Escape;
     CMenuInsertion insertion;
     insertion.head = {{u"<style>\r\n#menu1{color:red}\r\n</style>\r\n"_s, E::Markup},
-                      {u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_s, E::Markup}};
+                      {u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_s, E::Markup},
+                      {u"<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n"
+                       u"<link rel=\"icon\" href=\"i.png\">\r\n"_s,
+                       E::Markup}};
     insertion.bodyStart = {{u"<div id=\"menu1\"><a href=\"#\">\u2615</a></div>\r\n"_s, E::Markup}};
     insertion.bodyEnd = {
         {u"<script src=\"jquery-1.12.4.min.js\"></script>\r\n"_s, E::Markup},
         {u"<script>\r\n$(document).ready(function()\r\n{\r\n});\r\n</script>\r\n"_s, E::Script},
-        {u"<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_s, E::Markup}};
+        {u"<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_s, E::Markup},
+        {u"<script src=\"own.js\" charset=\"utf-8\"></script>\r\n"_s, E::Markup}};
     return insertion;
 }
 
@@ -183,6 +187,11 @@ TEST(MenuInjector, AUtf16PageLoadsTheHostsFilesAsUtf8)
     EXPECT_TRUE(text.contains(u"<script charset=\"utf-8\" src=\"jquery-1.12.4.min.js\">"_s));
     EXPECT_TRUE(text.contains(u"<script charset=\"utf-8\" src=\"orvalle-menu.js\""_s));
     EXPECT_TRUE(text.contains(u"<link rel=\"stylesheet\" charset=\"utf-8\" href="_s));
+    // A tag that says its set already is left as it is; a preloaded script,
+    // which would be read as UTF-16, is not preloaded.
+    EXPECT_TRUE(text.contains(u"<script src=\"own.js\" charset=\"utf-8\">"_s));
+    EXPECT_FALSE(text.contains(u"preload"_s));
+    EXPECT_TRUE(text.contains(u"<link rel=\"icon\" href=\"i.png\">\n<!-- /orvalle:menu1 head"_s));
     // Pages in sets that write ASCII as ASCII get the tags as they are.
     EXPECT_TRUE(PublishedTwice("<body><p>x</p>").contains("<script src=\"jquery-1.12.4.min.js\">"));
 }

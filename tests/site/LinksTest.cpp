@@ -1,4 +1,5 @@
 #include "site/Links.h"
+#include "model/MenuItemArchive.h"
 #include "model/MenuSettings.h"
 #include "platform/Archive.h"
 #include "site/LinkCursor.h"
@@ -240,7 +241,7 @@ QByteArray Stored(CMenuItemArray items)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CArchive ar(&buffer, CArchive::store);
-    items.Serialize(ar);
+    SerializeMenuItems(ar, items);
     ar.Close();
     return buffer.data();
 }
@@ -260,7 +261,7 @@ const ShapeChange shapeChanges[] = {
          QBuffer buffer(&bytes);
          buffer.open(QIODevice::ReadOnly);
          CArchive ar(&buffer, CArchive::load);
-         items.Serialize(ar);
+         SerializeMenuItems(ar, items);
      }},
 };
 

@@ -61,12 +61,35 @@ TEST_F(SiteSearch, PageByNameIgnoresCaseAndTakesTheFirst)
     EXPECT_EQ(FindPageByName(site, QString()), nullptr);
 }
 
+QStringList Names(const QList<CPageBookmark>& bookmarks)
+{
+    QStringList names;
+    for (const CPageBookmark& bookmark : bookmarks)
+        names << bookmark.name;
+    return names;
+}
+
 TEST_F(SiteSearch, BookmarksAreTheDirectBookmarkChildren)
 {
-    EXPECT_EQ(BookmarkNames(*FindPageByName(site, u"Intro"_qs)),
+    EXPECT_EQ(Names(PageBookmarks(*FindPageByName(site, u"Intro"_qs))),
               (QStringList{u"top"_qs, u"End"_qs, QString()}));
-    EXPECT_EQ(BookmarkNames(*FindPageByName(site, u"Home"_qs)), QStringList{u"a"_qs});
-    EXPECT_TRUE(BookmarkNames(*FindPageByName(site, u"Guide"_qs)).isEmpty());
+    EXPECT_EQ(Names(PageBookmarks(*FindPageByName(site, u"Home"_qs))), QStringList{u"a"_qs});
+    EXPECT_TRUE(PageBookmarks(*FindPageByName(site, u"Guide"_qs)).isEmpty());
+}
+
+// A link leads to a bookmark by its address where the host gave one (the
+// name then only shows the id), else by its name.
+TEST_F(SiteSearch, ABookmarksFragmentIsItsAddressOrItsName)
+{
+    site.Parse(uR"(<site><page name="p" url="./p.html">
+      <bookmark name="&#8249;x&#8250;" url="#%3Cx%3E"/><bookmark name="plain"/>
+      <bookmark name="hash" url="#"/><bookmark name="other" url="./q.html"/></page></site>)"_qs);
+    const QList<CPageBookmark> bookmarks = PageBookmarks(*FindPageByName(site, u"p"_qs));
+    ASSERT_EQ(bookmarks.size(), 4);
+    EXPECT_EQ(bookmarks[0].fragment, u"%3Cx%3E"_qs);
+    EXPECT_EQ(bookmarks[1].fragment, u"plain"_qs);
+    EXPECT_EQ(bookmarks[2].fragment, u"hash"_qs);
+    EXPECT_EQ(bookmarks[3].fragment, u"other"_qs);
 }
 
 TEST_F(SiteSearch, PageTreeHoldsFoldersAndPagesUnderTheirParents)

@@ -244,7 +244,7 @@ protected:
         if (QStandardPaths::findExecutable(u"bash"_s).isEmpty())
             GTEST_SKIP() << "no bash";
         ASSERT_TRUE(dir.isValid());
-        for (const char* file : {"menu.orv", "other.orv", "notes.txt"}) {
+        for (const char* file : {"menu.orv", "other.orv", "notes.txt", "menu.json"}) {
             QFile f(dir.filePath(QString::fromLatin1(file)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
@@ -285,13 +285,13 @@ TEST_F(BashCompletionTest, TheInstalledCompletionCompletesCommandsOptionsAndFile
         {"a command", {u"tessaly-host"_s, u"pu"_s}, {u"publish"_s}},
         {"every command",
          {u"tessaly-host"_s, QString()},
-         {u"edit"_s, u"new"_s, u"preview"_s, u"publish"_s, u"script"_s, u"site"_s,
-          u"unpublish"_s}},
+         {u"edit"_s, u"export"_s, u"import"_s, u"new"_s, u"preview"_s, u"publish"_s, u"script"_s,
+          u"site"_s, u"unpublish"_s}},
         {"after --module", {u"tessaly-host"_s, u"--module"_s, u"x"_s, u"ed"_s}, {u"edit"_s}},
         {"a command's option", {u"tessaly-host"_s, u"publish"_s, u"--o"_s}, {u"--out"_s}},
         {"menu files and folders",
          {u"tessaly-host"_s, u"edit"_s, QString()},
-         {u"menu.orv"_s, u"other.orv"_s, u"site"_s}},
+         {u"menu.json"_s, u"menu.orv"_s, u"other.orv"_s, u"site"_s}},
         {"a folder value", {u"tessaly-host"_s, u"publish"_s, u"--out"_s, QString()}, {u"site"_s}},
         {"a file value",
          {u"tessaly-host"_s, u"preview"_s, u"menu.orv"_s, u"--png"_s, u"n"_s},

@@ -34,7 +34,8 @@ ValueKind KindOf(QString placeholder)
 struct CommandWords
 {
     QStringList options;
-    QString positionalExtension; // "orv" when the command takes FILE.orv
+    // "orv json" when the command takes FILE.orv or MENU.json: either is a menu.
+    QString positionalExtension;
     bool positional = false;
 };
 
@@ -50,8 +51,9 @@ void Collect(const CSynopsis& synopsis, bool skipFirstWord, CommandWords& words,
     for (qsizetype i = skipFirstWord ? 1 : 0; i < synopsis.words.size(); ++i) {
         const QString& word = synopsis.words[i];
         words.positional = true;
-        if (word.contains(QStringLiteral(".orv"), Qt::CaseInsensitive))
-            words.positionalExtension = QStringLiteral("orv");
+        if (word.contains(QStringLiteral(".orv"), Qt::CaseInsensitive) ||
+            word.contains(QStringLiteral(".json"), Qt::CaseInsensitive))
+            words.positionalExtension = QStringLiteral("orv json");
     }
 }
 
@@ -139,7 +141,7 @@ QString BashCompletion(const CHostHelp& help)
     if (!others.isEmpty())
         s += QStringLiteral("        %1) COMPREPLY=(); return ;;\n").arg(others.join(u'|'));
     s += QStringLiteral("    esac\n");
-    s += QStringLiteral("    local options= extension= positional=\n");
+    s += QStringLiteral("    local options= extensions= positional=\n");
     s += QStringLiteral("    case $command in\n");
     s += QStringLiteral("        '')\n");
     s += QStringLiteral("            if [[ $cur == -* ]]; then\n");
@@ -150,19 +152,22 @@ QString BashCompletion(const CHostHelp& help)
              .arg(Quoted(names));
     s += QStringLiteral("            fi\n            return ;;\n");
     for (const auto& [name, words] : commands) {
-        s +=
-            QStringLiteral("        %1) options=%2; positional=%3; extension=%4 ;;\n")
-                .arg(name, Quoted(words.options),
-                     words.positional ? QStringLiteral("1") : QString(), words.positionalExtension);
+        s += QStringLiteral("        %1) options=%2; positional=%3; extensions=%4 ;;\n")
+                 .arg(name, Quoted(words.options),
+                      words.positional ? QStringLiteral("1") : QString(),
+                      Quoted({words.positionalExtension}));
     }
     s += QStringLiteral("        *) return ;;\n    esac\n");
     s += QStringLiteral("    if [[ $cur == -* || -z $positional ]]; then\n");
     s += QStringLiteral("        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n");
     s += QStringLiteral("        return\n    fi\n");
     s += QStringLiteral("    compopt -o filenames 2>/dev/null\n");
-    s += QStringLiteral("    if [[ -n $extension ]]; then\n");
-    s += QStringLiteral("        COMPREPLY=($(compgen -d -- \"$cur\") $(compgen -f -X "
-                        "\"!*.$extension\" -- \"$cur\"))\n");
+    s += QStringLiteral("    if [[ -n $extensions ]]; then\n");
+    s += QStringLiteral("        COMPREPLY=($(compgen -d -- \"$cur\"))\n");
+    s += QStringLiteral("        for extension in $extensions; do\n");
+    s +=
+        QStringLiteral("            COMPREPLY+=($(compgen -f -X \"!*.$extension\" -- \"$cur\"))\n");
+    s += QStringLiteral("        done\n");
     s += QStringLiteral("    else\n");
     s += QStringLiteral("        COMPREPLY=($(compgen -f -- \"$cur\"))\n");
     s += QStringLiteral("    fi\n}\n");
