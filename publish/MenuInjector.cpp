@@ -157,8 +157,9 @@ CInjection CMenuInjector::Put(const QByteArray& bytes, const CMenuInsertion& ins
     // A block published before is replaced where it stands, so that menus
     // published in turns keep their order on the page; the page read with
     // the blocks then says all there is to know. Only a page whose blocks
-    // were changed by hand, or stand where their markup is not read as such,
-    // is read again without them.
+    // were changed by hand, stand where their markup is not read as such, or
+    // hold a <meta> that may declare the page's set, is read again without
+    // them.
     qsizetype points[3] = {page.HeadEnd(), page.BodyStart(), page.BodyEnd()};
     bool reuse = true;
     if (!earlier.isEmpty()) {
@@ -173,7 +174,7 @@ CInjection CMenuInjector::Put(const QByteArray& bytes, const CMenuInsertion& ins
                     .sliced(block.begin, block.end - block.begin)
                     .toByteArray()
                     .toLower()
-                    .contains("charset=")) {
+                    .contains("<meta")) {
                 reuse = false;
                 continue;
             }

@@ -210,9 +210,10 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, Prepared& prep
     switch (injection.outcome) {
     case CInjection::Outcome::Injected:
         if (const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr) {
-            const QString covered = CoveredControlsWarning(
-                entry.path, PinnedCorner(request.stylesheet, request.elementId),
-                parsed->TopControls());
+            if (!pinnedCorner)
+                pinnedCorner = PinnedCorner(request.stylesheet, request.elementId);
+            const QString covered =
+                CoveredControlsWarning(entry.path, *pinnedCorner, parsed->TopControls());
             if (!covered.isEmpty())
                 report.Warning(covered);
         }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class CTessalyExtension;
 
@@ -99,7 +100,8 @@ private:
     bool inPlace = false;
     std::map<int, QString> markupByDepth;
     std::map<int, CMenuInsertion> insertionByDepth;
-    CFileBatch files; // every page and copy, synced once at the end
+    std::optional<QString> pinnedCorner; // the same for every page
+    CFileBatch files;                    // every page and copy, synced once at the end
     int failures = 0;
     CPublishReport report;
     QString summary;
