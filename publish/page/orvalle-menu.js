@@ -597,7 +597,7 @@
   /* ---- Page-wide listeners ------------------------------------------------- */
 
   // Outside the rings and the trigger is outside the menu, the bare corners
-  // of its square container included.
+  // of its square container included; a sub-menu's rings are inside.
   function onDocumentClick(event) {
     menus.forEach(function (m) {
       if (!m.menu.classList.contains('open')) return;

@@ -231,6 +231,8 @@ TEST_F(PublishCommand, EnhancementComesFromTheDataFolderBesideTheHost)
 
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs), "/* script */");
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.css"_qs), "/* rules */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-submenu.js"_qs), "/* levels */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-submenu.css"_qs), "/* level rules */");
     const PublishRun found =
         Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
                 QString(), program);
@@ -473,7 +475,8 @@ TEST_F(PublishCommand, LinkedPathsMeanTheSameFromEveryFolder)
                                  Path(u"out/chosen.txt"_qs) + u'"');
     EXPECT_EQ(QDir(Path(u"out"_qs)).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{u"chosen.txt"_qs, u"index.html"_qs, u"jquery-1.12.4.min.js"_qs,
-                           u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
+                           u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs, u"orvalle-submenu.css"_qs,
+                           u"orvalle-submenu.js"_qs}));
 }
 
 TEST_F(PublishCommand, DriveLinksWithoutARootAreReported)
