@@ -270,8 +270,8 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         add(QStringLiteral("</head>\r\n<body>\r\n")) &&
         add(WithPlaceholders(object.GetHtml(u""), options)) &&
         add(WithPlaceholders(subMenus.Html(object, QString(), options.publishFolders), options)) &&
-        add(readyOpening) &&
-        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) && add(readyClosing) &&
+        add(readyOpening) && add(WithPlaceholders(object.GetDocumentReadyScript(), options)) &&
+        add(readyClosing) &&
         // The page's own landmark and heading, so that it passes as a page
         // too; the menu is its navigation.
         (options.plain ||
@@ -330,11 +330,11 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
     request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
     request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
-    request.enhancement = enhancement;
+    request.subMenus = ReadSubMenus(object, options);
+    request.enhancement = request.subMenus.FilesUsed(enhancement);
     request.menuLabel = options.menuLabel;
     request.linkTexts = linkTexts;
     request.light = options.light;
-    request.subMenus = ReadSubMenus(object, options);
     request.withPlaceholders = [&options](const QString& text) {
         return WithPlaceholders(text, options);
     };
@@ -443,7 +443,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
         }
     }
-    for (const CPageFile& file : enhancement) {
+    const CSubMenus subMenus = ReadSubMenus(*object, options);
+    for (const CPageFile& file : subMenus.FilesUsed(enhancement)) {
         if (!WriteFileWhole(QDir(options.outDir).filePath(file.name), file.bytes, &error)) {
             PrintError(error);
             return 1;
@@ -477,7 +478,6 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     const bool linksFailed = linked.notCopied > 0 || !localLinks.Refused().isEmpty();
 
     const QString pagePath = QDir(options.outDir).filePath(pageName);
-    const CSubMenus subMenus = ReadSubMenus(*object, options);
     const std::optional<QByteArray> page = BuildPage(*object, options, resources, subMenus);
     if (!page) {
         PrintError(QStringLiteral("%1: not written: the page would be larger than %2, the most "

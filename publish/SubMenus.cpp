@@ -56,6 +56,19 @@ QStringList CSubMenus::Files()
     return {QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)};
 }
 
+QList<CPageFile> CSubMenus::FilesUsed(const QList<CPageFile>& enhancement) const
+{
+    if (!IsEmpty())
+        return enhancement;
+    const QStringList own = Files();
+    QList<CPageFile> used;
+    for (const CPageFile& file : enhancement) {
+        if (!own.contains(file.name))
+            used.append(file);
+    }
+    return used;
+}
+
 bool CSubMenus::Read(CTessalyExtension& object, QString* error)
 {
     levels.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/ColorRef.h"
 #include "publish/MenuContrast.h"
+#include "publish/PageEnhancement.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,10 @@ public:
     // Reads the object's record. False with the reason when it cannot be read
     // or does not match the object's links; the menu is then empty.
     bool Read(CTessalyExtension& object, QString* error);
+
+    // The enhancement's files this menu's pages name: without sub-items, not
+    // the levels' own, so that a page never carries what it does not use.
+    QList<CPageFile> FilesUsed(const QList<CPageFile>& enhancement) const;
 
     // No item has sub-items: nothing is written.
     bool IsEmpty() const { return levels.isEmpty(); }

@@ -9,8 +9,12 @@
  * own link first (outermost), its sub-items, and a Back ring last, next to
  * the trigger. Escape or ArrowLeft, or the Back ring, goes one level up.
  *
- * It runs once orvalle-menu.js has made the menu a navigation (class
- * orvalle-menu) and reads from it only the open pose it keeps on each ring.
+ * The block names its menu by id (data-orvalle-menu), as the enhancement's
+ * script tags do; it is set up once orvalle-menu.js has enhanced that menu,
+ * whose items, wrapper and trigger it takes from the enhancement. The levels
+ * go into the items' wrapper, so that the trigger controls them too and the
+ * list a small screen shows holds a level's entries in place of the items.
+ * It needs no jQuery, so a light page runs it as it is.
  */
 (function () {
   'use strict';
@@ -49,12 +53,12 @@
     return 'rgb(' + channels.map(function (c) { return Math.floor((c * 192) / 255); }).join(', ') + ')';
   }
 
-  function setUp(menu, block) {
-    var trigger = menu.querySelector(':scope > .circle-trigger');
-    var items = Array.prototype.filter.call(menu.children, function (child) {
-      return child !== trigger && child.matches('a.circle');
-    });
-    if (!trigger || !items.length) return;
+  function setUp(enhanced, block, api) {
+    var menu = enhanced.menu;
+    var trigger = enhanced.trigger;
+    var items = enhanced.items;
+    var itemsBox = enhanced.list;
+    if (!items.length) return;
     var pose = items[0].style.getPropertyValue('--orvalle-pose');
     var round = getComputedStyle(items[0]).borderTopLeftRadius !== '0px';
     var triggerStyle = getComputedStyle(trigger);
@@ -94,6 +98,8 @@
       ring.style.setProperty('--orvalle-background', background);
       ring.style.setProperty('--orvalle-color', color || captionColor);
       if (color) ring.style.color = color;
+      // Hovered, as readable as the menu's own items.
+      api.keepReadableHover(menu, ring, color || captionColor, background, hover);
     }
 
     // Where the rings go: around the trigger, one band each as the menu's
@@ -159,7 +165,7 @@
         if (target.samePage && !target.bookmark) ring.setAttribute('aria-current', 'page');
       });
       marks(parent, level);
-      menu.appendChild(level);
+      itemsBox.appendChild(level);
     }
 
     function marks(parent, level) {
@@ -205,6 +211,8 @@
       }
       awake = [fading, level].filter(function (one) { return one; });
       menu.classList.toggle('orvalle-in-level', !!level);
+      // A small screen's list starts each level at its first entry.
+      itemsBox.scrollTop = 0;
     }
 
     function openLevel(level, parent) {
@@ -230,7 +238,7 @@
     }
 
     function closeMenu() {
-      menu.classList.remove('open');
+      enhanced.setOpen(false);
     }
 
     function levelFor(parent) {
@@ -305,7 +313,7 @@
     // Outer levels come first, so a level's parent is in place before it.
     levels.forEach(build);
     block.parentNode.removeChild(block);
-    levels = levels.filter(function (level) { return level.parentNode === menu; });
+    levels = levels.filter(function (level) { return level.parentNode === itemsBox; });
     var placeAll = function () {
       var at = measure();
       levels.forEach(function (level) { place(level, at); });
@@ -325,21 +333,17 @@
     }).observe(menu, { attributes: true, attributeFilter: ['class'] });
   }
 
-  function whenEnhanced(menu, then) {
-    if (menu.classList.contains('orvalle-menu')) return then();
-    var observer = new MutationObserver(function () {
-      if (!menu.classList.contains('orvalle-menu')) return;
-      observer.disconnect();
-      then();
-    });
-    observer.observe(menu, { attributes: true, attributeFilter: ['class'] });
-  }
-
   function start() {
-    var blocks = document.querySelectorAll('div.orvalle-sub-menus[data-orvalle-menu]');
+    // orvalle-menu.js runs before this deferred file; without it (a page that
+    // dropped it) the levels stay hidden and the menu keeps its top level.
+    var api = window.orvalleMenu;
+    if (!api || !api.whenEnhanced) return;
+    var blocks = document.querySelectorAll('div[data-orvalle-menu]');
     Array.prototype.forEach.call(blocks, function (block) {
-      var menu = document.getElementById(block.getAttribute('data-orvalle-menu'));
-      if (menu) whenEnhanced(menu, function () { setUp(menu, block); });
+      if (!block.querySelector('.orvalle-level')) return;
+      api.whenEnhanced(block.getAttribute('data-orvalle-menu'), function (enhanced) {
+        setUp(enhanced, block, api);
+      });
     });
   }
 

@@ -86,8 +86,15 @@ before(async () => {
 
   objectFile = writeObject('levels', menuWithLevels);
   addPages(publish('levels', objectFile, ['--drive-root', drive, '--publish-folders', 'pdf|docs']));
-  publish('plain', objectFile, ['--plain']);
+  publish('plain', objectFile, ['--plain', '--drive-root', drive, '--publish-folders', 'pdf|docs']);
   publish('deep', writeObject('deep', chain));
+  // Forty items, which a phone shows as a list; light, so with no jQuery at all.
+  addPages(publish('list', writeObject('list', (s) => {
+    menuWithLevels(s);
+    // A hover caption as dark as the rings, which the enhancement replaces.
+    s.textHoverColor = 0x202020;
+    for (let i = 5; i <= 40; i++) s.menuItems.push({ text: `Item ${i}`, url: `#item${i}`, color: 0x202020 });
+  }), ['--light', '--drive-root', drive, '--publish-folders', 'pdf|docs']));
 
   // The same menu in a folder of pages, opened from a page one folder down.
   const site = path.join(sitesDir, 'site');
@@ -178,7 +185,8 @@ test('the levels are real links after the module\'s markup, hidden until opened;
   const plain = fs.readFileSync(path.join(sitesDir, 'plain', 'index.html'), 'utf8');
   assert.equal(plain, expected);
   assert.doesNotMatch(plain, /orvalle/);
-  assert.deepEqual(fs.readdirSync(path.join(sitesDir, 'plain')).sort(), ['index.html', 'jquery-1.12.4.min.js']);
+  // The linked file is copied all the same; no file of the enhancement is.
+  assert.deepEqual(fs.readdirSync(path.join(sitesDir, 'plain')).sort(), ['docs', 'index.html', 'jquery-1.12.4.min.js']);
 
   // Before the menu opens, nothing of the levels is seen or announced.
   const page = await open('levels');
@@ -264,7 +272,7 @@ test('keyboard: Enter, Space or ArrowRight opens a level; Escape or ArrowLeft go
       window.addEventListener(type, () => window.mouseEvents.push(type), true);
   });
   const start = page.url();
-  const products = page.locator('#menu1 > .circle2');
+  const products = page.locator('#menu1-items > .circle2');
   await page.keyboard.press('Tab');
   await page.keyboard.press('Enter');
   await page.keyboard.press('ArrowDown');
@@ -342,9 +350,9 @@ test('screen readers: parents say they open a level and whether it is open; its 
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   await settle(page); // the rings above fade before they leave
-  assert.equal(await page.locator('#menu1 > .circle2').getAttribute('aria-expanded'), 'true');
+  assert.equal(await page.locator('#menu1-items > .circle2').getAttribute('aria-expanded'), 'true');
   const level = nav.getByRole('group', { name: 'Products' });
-  assert.equal(await page.locator('#menu1 > .circle2').getAttribute('aria-controls'),
+  assert.equal(await page.locator('#menu1-items > .circle2').getAttribute('aria-controls'),
     await level.getAttribute('id'), 'the parent names the level it opens');
   assert.deepEqual(await level.getByRole('link').allTextContents(), ['Products', 'Tools', 'Manual', 'Here'],
     'the level\'s links, the sign after a parent no part of its name');
@@ -408,7 +416,7 @@ test('every ring of a level keeps a 24 px target around its caption, as the top 
   }, selector);
   await page.click('.circle-trigger');
   await settle(page);
-  assert.deepEqual(await misses('#menu1 > .circle:not(.circle-trigger)'), [], 'the top level');
+  assert.deepEqual(await misses('#menu1-items > .circle'), [], 'the top level');
   await aim(page, 'Products');
   await settle(page);
   assert.deepEqual(await misses('.orvalle-shown > .circle'), [], 'a level');
@@ -423,7 +431,7 @@ test('with reduced motion a level only fades, within 150 ms', async () => {
   await page.keyboard.press('Enter');
   await page.keyboard.press('ArrowDown');
   await page.waitForTimeout(200);
-  const top = await poses('#menu1 > .circle:not(.circle-trigger)');
+  const top = await poses('#menu1-items > .circle');
   await page.keyboard.press('Enter');
   const starting = await poses('.orvalle-shown > .circle');
   const transitions = await page.evaluate(() => document.getAnimations().map((a) => ({
@@ -435,7 +443,7 @@ test('with reduced motion a level only fades, within 150 ms', async () => {
     assert.ok(transition.end <= 150, `done within 150 ms: ${JSON.stringify(transition)}`);
   }
   await page.waitForTimeout(200);
-  assert.deepEqual(await poses('#menu1 > .circle:not(.circle-trigger)'), top, 'no ring of the top level turns, scales or slides');
+  assert.deepEqual(await poses('#menu1-items > .circle'), top, 'no ring of the top level turns, scales or slides');
   assert.deepEqual(await poses('.orvalle-shown > .circle'), starting, 'nor one of the level');
   assert.equal(new Set(starting).size, 1, 'the level\'s rings stand in the pose of the menu\'s own');
   assert.equal(starting[0], top[0]);
@@ -510,5 +518,73 @@ test('a page one folder down links its levels from its own folder', async () => 
   await settle(page);
   await aim(page, 'Saws');
   await page.waitForURL(/\/site-out\/saws\.html$/);
+  await page.done();
+});
+
+test('a phone\'s list shows a level\'s entries in its place, with Back; a light page needs no jQuery for it', async () => {
+  const dir = path.join(sitesDir, 'list');
+  assert.deepEqual(fs.readdirSync(dir).filter((f) => /orvalle|jquery/i.test(f)).sort(),
+    ['orvalle-menu.css', 'orvalle-menu.js', 'orvalle-submenu.css', 'orvalle-submenu.js']);
+  const page = await open('list', { hasTouch: true, isMobile: true, viewport: { width: 360, height: 640 } });
+  const requested = [];
+  page.on('request', (r) => requested.push(r.url()));
+  assert.deepEqual(await page.evaluate(() => [typeof window.$, typeof window.jQuery]), ['undefined', 'undefined']);
+  const trigger = await page.locator('.circle-trigger').boundingBox();
+  await page.touchscreen.tap(trigger.x + trigger.width / 2, trigger.y + trigger.height / 2);
+  await settle(page);
+  assert.equal(await page.evaluate(() => document.getElementById('menu1').classList.contains('orvalle-list')), true,
+    'forty rings do not fit a phone');
+  // The entries shown, each a row of the list, one under the other, inside it and the screen.
+  const rows = () => page.evaluate(() => {
+    const list = document.getElementById('menu1-items').getBoundingClientRect();
+    let bottom = -Infinity;
+    const problems = [];
+    const names = [];
+    for (const ring of document.querySelectorAll('#menu1-items .circle')) {
+      const s = getComputedStyle(ring);
+      if (s.display === 'none' || s.visibility !== 'visible' || s.opacity !== '1') continue;
+      const b = ring.getBoundingClientRect();
+      const name = ring.textContent.trim();
+      names.push(name);
+      if (b.top < bottom - 0.5) problems.push(`${name} overlaps the row above`);
+      if (b.height < 44 || Math.abs(b.width - list.width) > 1) problems.push(`${name} is ${b.width}x${b.height}`);
+      if (b.left < list.left - 0.5 || b.right > list.right + 0.5 || b.left < 0 || b.right > innerWidth)
+        problems.push(`${name} leaves the list`);
+      bottom = b.bottom;
+    }
+    return { names, problems };
+  });
+  const top = await rows();
+  assert.deepEqual(top.problems, []);
+  assert.equal(top.names.length, 40);
+
+  await aim(page, 'Products', 'tap');
+  await settle(page);
+  assert.deepEqual(await rows(), { names: ['Products', 'Tools', 'Manual', 'Here', 'Back'], problems: [] });
+  assert.equal(await focusedText(page), 'Products', 'the level\'s first entry takes the focus');
+  // Hovered, a level's caption (its Back too) is as readable as the items' own: white, not the dark
+  // hover color; only Team's light ring reads that one well.
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#menu1-items .orvalle-level > .circle')]
+    .filter((ring) => !ring.hasAttribute('data-orvalle-hover') ||
+      ring.style.getPropertyValue('--orvalle-hover-color') !== 'rgb(255, 255, 255)')
+    .map((ring) => ring.textContent.trim())), ['Team']);
+  assert.equal(await page.locator('#menu1-items > .circle[data-orvalle-hover]').count(), 40);
+  assert.equal(await page.evaluate(() => document.getElementById('menu1-items').scrollTop), 0);
+  await aim(page, 'Tools', 'tap');
+  await settle(page);
+  assert.deepEqual((await rows()).names, ['Tools', 'Saws', 'Drills', 'Back']);
+  await page.keyboard.press('Escape');
+  await settle(page);
+  assert.deepEqual((await rows()).names, ['Products', 'Tools', 'Manual', 'Here', 'Back'], 'Escape goes one level up');
+  await aim(page, 'Back', 'tap');
+  await settle(page);
+  assert.deepEqual(await rows(), top, 'Back shows the items again');
+  assert.equal(await page.evaluate(() => document.getElementById('menu1').classList.contains('open')), true);
+  await page.screenshot({ path: path.join(screenshotsDir, 'submenu-list.png') });
+  await aim(page, 'About', 'tap');
+  await settle(page);
+  await aim(page, 'Jobs', 'tap');
+  await page.waitForURL(/\/jobs\.html$/);
+  assert.ok(!requested.some((url) => /jquery/i.test(url)), requested.join(' '));
   await page.done();
 });

@@ -169,7 +169,7 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     // Hidden files too (a site's .htaccess); a hidden page is copied as it is.
     QStringList expected = before.keys();
     expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s << u"orvalle-menu.css"_s
-             << u"orvalle-menu.js"_s << u"orvalle-submenu.css"_s << u"orvalle-submenu.js"_s;
+             << u"orvalle-menu.js"_s;
     expected.sort();
     EXPECT_EQ(after.keys(), expected);
     // The page enhancement sits beside jQuery; each page names it from its own folder.
