@@ -347,10 +347,10 @@ void CSiteFolder::ReadPages()
             entry.page = std::make_shared<const CHtmlPage>(bytes);
             entry.pageSize = bytes.size();
             entry.pageHash = qHash(bytes);
-            if (entry.page->TooDeep()) {
+            if (entry.page->Refused()) {
                 const QMutexLocker lock(&problemsLock);
                 unparsed.append(QStringLiteral("%1: listed without its title and bookmarks: %2")
-                                    .arg(entry.path, CHtmlPage::TooDeepReason()));
+                                    .arg(entry.path, entry.page->Refusal()));
             }
             if (!entry.page->Title().isEmpty())
                 entry.name = entry.page->Title();

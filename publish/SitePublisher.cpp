@@ -13,8 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -148,42 +152,99 @@ bool CSitePublisher::CopyEntry(const CSiteFolder::Entry& entry)
     return true;
 }
 
-bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
+// The pages from `from` on that the loop will publish next, read and given
+// their menu side by side: parsing is most of the work. The insertions come
+// from the object, so they are made here first, one depth at a time.
+void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype from,
+                             std::map<qsizetype, Prepared>& prepared)
 {
-    QByteArray page;
-    QString error;
-    const CFileDescriptor source = site.Open(entry, &error);
-    if (!source.IsOpen() ||
-        !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, page, &error)) {
-        report.Error(error);
+    constexpr qsizetype batch = 64;
+    QList<qsizetype> pages;
+    for (qsizetype i = from; i < entries.size() && pages.size() < batch; ++i) {
+        const CSiteFolder::Entry& entry = entries[i];
+        if (entry.kind != CSiteFolder::Entry::Kind::Page || entry.unreadable ||
+            (inPlace && entry.linked) || !Matches(entry.path, request.pageGlobs))
+            continue;
+        pages.append(i);
+        if (!insertionByDepth.count(entry.depth))
+            insertionByDepth.emplace(entry.depth, InsertionForDepth(entry.depth));
+    }
+    std::vector<Prepared> done(size_t(pages.size()));
+    std::atomic<qsizetype> next{0};
+    const CMenuInjector injector(request.elementId);
+    const auto work = [&] {
+        for (qsizetype k = next++; k < pages.size(); k = next++) {
+            const CSiteFolder::Entry& entry = entries[pages[k]];
+            Prepared& page = done[size_t(k)];
+            const CFileDescriptor source = site.Open(entry, &page.error);
+            if (!source.IsOpen() ||
+                !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, page.read,
+                                     &page.error))
+                continue;
+            page.injection = injector.Put(page.read, insertionByDepth.at(entry.depth),
+                                          entry.Parsed(page.read) ? entry.page.get() : nullptr);
+        }
+    };
+    const qsizetype workers =
+        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 8), pages.size());
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        prepared.emplace(pages[k], std::move(done[size_t(k)]));
+}
+
+bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, Prepared& prepared)
+{
+    if (!prepared.error.isEmpty()) {
+        report.Error(prepared.error);
         return false;
     }
-    QByteArray published;
-    QString reason;
-    const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr;
-    if (!CMenuInjector(request.elementId)
-             .Inject(page, InsertionForDepth(entry.depth), published, &reason, parsed)) {
-        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
-        published = page;
-    } else if (parsed) {
-        const QString covered = CoveredControlsWarning(
-            entry.path, PinnedCorner(request.stylesheet, request.elementId), parsed->TopControls());
-        if (!covered.isEmpty())
-            report.Warning(covered);
+    const QByteArray& page = prepared.read;
+    CInjection& injection = prepared.injection;
+    for (const QString& warning : injection.warnings)
+        report.Warning(QStringLiteral("%1: %2").arg(entry.path, warning));
+    bool refused = false;
+    switch (injection.outcome) {
+    case CInjection::Outcome::Injected:
+        if (const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr) {
+            if (!pinnedCorner)
+                pinnedCorner = PinnedCorner(request.stylesheet, request.elementId);
+            const QString covered =
+                CoveredControlsWarning(entry.path, *pinnedCorner, parsed->TopControls());
+            if (!covered.isEmpty())
+                report.Warning(covered);
+        }
+        break;
+    case CInjection::Outcome::NoBody:
+        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, injection.reason));
+        injection.page = page;
+        break;
+    case CInjection::Outcome::Refused:
+        // Copied as it is; the run fails so that someone looks at it.
+        report.Error(QStringLiteral("%1: left as it is: %2").arg(entry.path, injection.reason));
+        injection.page = page;
+        refused = true;
+        break;
     }
+    const QByteArray& published = injection.page;
     if (inPlace && published == page)
-        return true;
+        return !refused;
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     // A page published before is left as it is (and keeps its time).
     const QString target = out + u'/' + entry.path;
     if (FileHolds(target, published))
-        return true;
+        return !refused;
+    QString error;
     if (!files.Write(target, published, &error)) {
         report.Error(error);
         return false;
     }
-    return true;
+    return !refused;
 }
 
 bool CSitePublisher::ReadSharedFiles(QList<CPageFile>& shared)
@@ -309,6 +370,7 @@ int CSitePublisher::Run()
 
     int pages = 0;
     int done = 0;
+    std::map<qsizetype, Prepared> prepared;
     // The page to open to see the menu: the site's front page, else the
     // first that got the menu.
     QString pageToOpen;
@@ -316,7 +378,8 @@ int CSitePublisher::Run()
         return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
                path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
     };
-    for (const CSiteFolder::Entry& entry : site.Entries()) {
+    for (qsizetype index = 0; index < site.Entries().size(); ++index) {
+        const CSiteFolder::Entry& entry = site.Entries()[index];
         using Kind = CSiteFolder::Entry::Kind;
         // In place, what a link inside the folder leads to is published
         // under its own name; writing through the link is never done.
@@ -338,13 +401,17 @@ int CSitePublisher::Run()
                 break;
             }
             if (Matches(entry.path, request.pageGlobs)) {
-                if (PublishPage(entry)) {
+                if (!prepared.count(index))
+                    Prepare(site.Entries(), index, prepared);
+                auto page = prepared.find(index);
+                if (PublishPage(entry, page->second)) {
                     ++pages;
                     if (pageToOpen.isEmpty() ||
                         (isFrontPage(entry.path) && !isFrontPage(pageToOpen)))
                         pageToOpen = entry.path;
                 } else
                     ++failures;
+                prepared.erase(page);
                 Progress(++done, site.PageCount());
                 break;
             }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class CTessalyExtension;
 
@@ -78,9 +79,18 @@ public:
     static bool Matches(const QString& path, const QStringList& globs);
 
 private:
+    // A page read and given its menu, by one of the workers.
+    struct Prepared
+    {
+        QString error;
+        QByteArray read;
+        CInjection injection;
+    };
     QString MarkupForDepth(int depth);
     CMenuInsertion InsertionForDepth(int depth);
-    bool PublishPage(const CSiteFolder::Entry& entry);
+    void Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype from,
+                 std::map<qsizetype, Prepared>& prepared);
+    bool PublishPage(const CSiteFolder::Entry& entry, Prepared& prepared);
     bool CopyEntry(const CSiteFolder::Entry& entry);
     bool ReadSharedFiles(QList<CPageFile>& shared);
     bool WriteSharedFiles(const QList<CPageFile>& shared);
@@ -93,7 +103,9 @@ private:
     QString out; // canonical, no trailing "/"
     bool inPlace = false;
     std::map<int, QString> markupByDepth;
-    CFileBatch files; // every page and copy, synced once at the end
+    std::map<int, CMenuInsertion> insertionByDepth;
+    std::optional<QString> pinnedCorner; // the same for every page
+    CFileBatch files;                    // every page and copy, synced once at the end
     int failures = 0;
     CPublishReport report;
     QString summary;

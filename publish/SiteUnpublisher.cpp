@@ -33,6 +33,13 @@ bool CSiteUnpublisher::Unpublish(const CSiteFolder::Entry& entry, bool& changed,
         return false;
     }
     const CHtmlPage page(bytes);
+    // Blocks that cannot be told apart from the page's own content are not
+    // cut: the page is kept as it is, and the run fails.
+    const QString unsafe = page.Refused() ? page.Refusal() : page.MarkerProblem();
+    if (!unsafe.isEmpty()) {
+        report.Error(QStringLiteral("%1: left as it is: %2").arg(entry.path, unsafe));
+        stillMenus = true; // it may still load the shared files
+    }
     QList<CHtmlPage::Block> ours;
     for (const CHtmlPage::Block& block : page.Blocks()) {
         if (block.id == request.elementId)
@@ -43,14 +50,14 @@ bool CSiteUnpublisher::Unpublish(const CSiteFolder::Entry& entry, bool& changed,
     const QByteArray without = ours.isEmpty() ? bytes : CHtmlPage::WithoutBlocks(bytes, ours);
     changed = without != bytes;
     if (inPlace && !changed)
-        return true;
+        return unsafe.isEmpty();
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     if (!WriteFileWhole(out + u'/' + entry.path, without, &error)) {
         report.Error(error);
         return false;
     }
-    return true;
+    return unsafe.isEmpty();
 }
 
 // A shared file goes once no page needs it, and only while it is still the

@@ -73,7 +73,7 @@ TEST(PageNesting, ADeepPageIsNotParsed)
 {
     const QByteArray deep = "<title>Deep</title><p id=a>" + Repeated("<div>", 6000);
     const CHtmlPage page(deep);
-    EXPECT_TRUE(page.TooDeep());
+    EXPECT_TRUE(page.Refused());
     EXPECT_FALSE(page.HasBody());
     EXPECT_TRUE(page.Title().isEmpty());
     EXPECT_TRUE(page.Bookmarks().isEmpty());
@@ -81,10 +81,10 @@ TEST(PageNesting, ADeepPageIsNotParsed)
     // Through the copy gumbo reads: UTF-16 hides the tags from the bytes.
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     const QByteArray wide = utf16.encode(QString::fromLatin1(deep));
-    EXPECT_TRUE(CHtmlPage(wide).TooDeep());
+    EXPECT_TRUE(CHtmlPage(wide).Refused());
 
     const CHtmlPage real("<title>Real</title>" + Repeated("<div>", 400) + "<p id=a>");
-    EXPECT_FALSE(real.TooDeep());
+    EXPECT_FALSE(real.Refused());
     EXPECT_EQ(real.Title(), u"Real"_s);
     EXPECT_EQ(real.Bookmarks(), QStringList{u"a"_s});
 }
@@ -138,9 +138,10 @@ TEST_F(DeepPage, PublishCopiesItUnchangedAndPublishesTheRest)
 
     const QString out = dir.filePath(u"out"_s);
     const HostRun run = Host({u"publish"_s, object, u"--site-dir"_s, site, u"--out"_s, out});
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // Refused as unsafe: copied as it is, and the run fails.
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(
-        u"docs/deep.html: no menu put in: it nests elements more than 5000 deep\n"_s))
+        u"docs/deep.html: left as it is: it nests elements more than 5000 deep\n"_s))
         << run.err.toStdString();
     EXPECT_EQ(ReadFile(out + u"/docs/deep.html"_s), ReadFile(site + u"/docs/deep.html"_s));
     for (const QString& page : {u"index.html"_s, u"docs/intro.html"_s})
