@@ -14,6 +14,7 @@
 #include "publish/PageEnhancement.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
+#include "publish/SubMenus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -213,10 +214,22 @@ QString BreakpointCss(CTessalyExtension& object, QList<Breakpoint> breakpoints)
     return css;
 }
 
+// The levels of the items' sub-items; none with --plain, which writes only
+// what the module returns, and none (with a warning) when the object's record
+// cannot be read: the menu is then published with its top level alone.
+CSubMenus ReadSubMenus(CTessalyExtension& object, const PublishOptions& options)
+{
+    CSubMenus subMenus;
+    QString error;
+    if (!options.plain && !subMenus.Read(object, &error))
+        PrintError(PrintableText(QStringLiteral("warning: sub-menus left out: %1").arg(error)));
+    return subMenus;
+}
+
 // The page, or nothing when it would exceed maxPageBytes: the limit is
 // checked as each part arrives, so a hostile menu stops the page early.
 std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOptions& options,
-                                    const QStringList& resources)
+                                    const QStringList& resources, const CSubMenus& subMenus)
 {
     QString page;
     // A UTF-16 unit takes at least one UTF-8 byte.
@@ -255,8 +268,10 @@ std::optional<QByteArray> BuildPage(CTessalyExtension& object, const PublishOpti
         (options.plain || add(PageEnhancementHeadTags(QString()))) &&
         (jQuery.isEmpty() || add(PageEnhancementPreloadTag(QString(), jQuery))) &&
         add(QStringLiteral("</head>\r\n<body>\r\n")) &&
-        add(WithPlaceholders(object.GetHtml(u""), options)) && add(readyOpening) &&
-        add(WithPlaceholders(object.GetDocumentReadyScript(), options)) && add(readyClosing) &&
+        add(WithPlaceholders(object.GetHtml(u""), options)) &&
+        add(WithPlaceholders(subMenus.Html(object, QString(), options.publishFolders), options)) &&
+        add(readyOpening) && add(WithPlaceholders(object.GetDocumentReadyScript(), options)) &&
+        add(readyClosing) &&
         // The page's own landmark and heading, so that it passes as a page
         // too; the menu is its navigation.
         (options.plain ||
@@ -315,7 +330,8 @@ int PublishSite(CTessalyExtension& object, const PublishOptions& options,
     request.beginOfBody = WithPlaceholders(object.GetBeginOfBodyHTML(), options);
     request.endOfBody = WithPlaceholders(object.GetEndOfBodyHTML(), options);
     request.readyScript = WithPlaceholders(object.GetDocumentReadyScript(), options);
-    request.enhancement = enhancement;
+    request.subMenus = ReadSubMenus(object, options);
+    request.enhancement = request.subMenus.FilesUsed(enhancement);
     request.menuLabel = options.menuLabel;
     request.linkTexts = linkTexts;
     request.light = options.light;
@@ -427,7 +443,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
         }
     }
-    for (const CPageFile& file : enhancement) {
+    const CSubMenus subMenus = ReadSubMenus(*object, options);
+    for (const CPageFile& file : subMenus.FilesUsed(enhancement)) {
         if (!WriteFileWhole(QDir(options.outDir).filePath(file.name), file.bytes, &error)) {
             PrintError(error);
             return 1;
@@ -461,7 +478,7 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     const bool linksFailed = linked.notCopied > 0 || !localLinks.Refused().isEmpty();
 
     const QString pagePath = QDir(options.outDir).filePath(pageName);
-    const std::optional<QByteArray> page = BuildPage(*object, options, resources);
+    const std::optional<QByteArray> page = BuildPage(*object, options, resources, subMenus);
     if (!page) {
         PrintError(QStringLiteral("%1: not written: the page would be larger than %2, the most "
                                   "this host writes")
@@ -479,6 +496,8 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
          LowContrastHoverCaptions(object->GetCSS(), object->GetHtml(u"")))
         PrintError(PrintableText(HoverContrastWarning(caption)));
     PrintGeometryWarnings(*object, options);
+    for (const CCaptionContrast& caption : subMenus.LowContrastCaptions())
+        PrintError(PrintableText(CaptionContrastWarning(caption)));
 
     // A family name is no file to copy: the page leaves those to the system.
     // Each line printable: the folder and the names come from the user and the file.

@@ -80,7 +80,8 @@ QString CSitePublisher::MarkupForDepth(int depth)
             object.SetURL(i, reinterpret_cast<const char16_t*>(relative.utf16()));
         }
     }
-    const QString markup = request.withPlaceholders(object.GetHtml(u""));
+    const QString markup = request.withPlaceholders(
+        object.GetHtml(u"") + request.subMenus.Html(object, Climb(depth), request.publishFolders));
     for (const auto& [index, link] : changed)
         object.SetURL(index, reinterpret_cast<const char16_t*>(link.utf16()));
     markupByDepth.emplace(depth, markup);

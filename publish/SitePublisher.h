@@ -5,6 +5,7 @@
 #include "publish/PageEnhancement.h"
 #include "publish/PublishReport.h"
 #include "publish/SiteFolder.h"
+#include "publish/SubMenus.h"
 
 #include <QHash>
 #include <QString>
@@ -44,6 +45,9 @@ struct CSitePublishRequest
     QHash<int, QString> linkTexts;
     // The ready script on the enhancement's own calls; no jQuery file.
     bool light = false;
+    // The levels of the items' sub-items, read before any link is rewritten;
+    // empty with publish --plain.
+    CSubMenus subMenus;
     // Called as pages are done on sites large enough to take a while.
     std::function<void(int done, int total, bool last)> progress;
 };
