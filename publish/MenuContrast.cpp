@@ -209,7 +209,7 @@ QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& h
         if (ratio < minimumCaptionContrast) {
             if (!captions)
                 captions = Captions(html, int(rules.items.size()));
-            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio});
+            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio, {}});
         }
     }
     return result;
@@ -236,7 +236,7 @@ QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QStri
         if (ratio < minimumCaptionContrast) {
             if (!captions)
                 captions = Captions(html, int(rules.items.size()));
-            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio});
+            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio, {}});
         }
     }
     return result;
@@ -251,10 +251,10 @@ QString HoverContrastWarning(const CCaptionContrast& contrast)
 
 QString CaptionContrastWarning(const CCaptionContrast& contrast)
 {
+    const QString place = contrast.path.isEmpty() ? QString::number(contrast.item) : contrast.path;
     const QString name = contrast.caption.isEmpty()
-                             ? QStringLiteral("item %1").arg(contrast.item)
-                             : QStringLiteral("item %1 \"%2\"")
-                                   .arg(QString::number(contrast.item), contrast.caption);
+                             ? QStringLiteral("item %1").arg(place)
+                             : QStringLiteral("item %1 \"%2\"").arg(place, contrast.caption);
     return QStringLiteral("warning: %1: caption color %2 on ring color %3 has a contrast of "
                           "%4:1, below the %5:1 that normal text needs (WCAG AA)")
         .arg(name, ColorName(contrast.text), ColorName(contrast.ring),

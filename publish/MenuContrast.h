@@ -17,6 +17,7 @@ struct CCaptionContrast
     QRgb text = 0;
     QRgb ring = 0;
     double ratio = 0;
+    QString path; // a sub-item's place instead of `item`: "2.1" is item 2's first
 };
 
 // WCAG AA for normal text: a caption below it is hard to read for many visitors.

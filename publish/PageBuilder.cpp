@@ -201,9 +201,11 @@ const CPageBlocks& CPageBuilder::Blocks(int depth)
         }
     }
     QString markup = object.GetHtml(u"");
+    // The sub-items' links are asked for while the object's are rewritten.
+    const QString subMenus = request.subMenus.Html(object, Climb(depth), request.publishFolders);
     for (const auto& [index, link] : changed)
         object.SetURL(index, reinterpret_cast<const char16_t*>(link.utf16()));
-    blocks.markup = WithPlaceholders(markup);
+    blocks.markup = WithPlaceholders(markup + subMenus);
     if (depth == 0)
         moduleMarkup = std::move(markup);
     return byDepth.emplace(depth, std::move(blocks)).first->second;

@@ -1,6 +1,7 @@
 #include "publish/PageEnhancement.h"
 
 #include "platform/SafeFiles.h"
+#include "publish/SubMenus.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ QString FileAddress(QString dataPath, const QString& fileName)
 
 QStringList PageEnhancementFiles()
 {
-    return {QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)};
+    return QStringList{QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)} +
+           CSubMenus::Files();
 }
 
 bool ReadPageEnhancement(const CDataPath& dataPath, QList<CPageFile>& files, QString* error)

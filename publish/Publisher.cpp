@@ -186,14 +186,19 @@ void CPublisher::WarnOfContrast()
                            ? QString()
                            : HoverContrastWarning(caption),
                        hoverTopic);
+    for (const CCaptionContrast& caption : request.subMenus.LowContrastCaptions())
+        report.Warning(report.Full(CPublishLine::Kind::Warning, topic)
+                           ? QString()
+                           : CaptionContrastWarning(caption),
+                       topic);
 }
 
 // Where the open menu would leave a phone's screen or a caption its ring.
 void CPublisher::WarnOfGeometry()
 {
-    for (const QString& line :
-         MenuGeometryWarnings(builder.WithPlaceholders(builder.ModuleCss()),
-                              builder.Blocks(0).markup, request.elementId, !request.plain))
+    for (const QString& line : MenuGeometryWarnings(
+             builder.WithPlaceholders(builder.ModuleCss()),
+             builder.WithPlaceholders(builder.ModuleMarkup()), request.elementId, !request.plain))
         report.Warning(line);
 }
 
@@ -240,6 +245,11 @@ int CPublisher::Run()
         report.Error(line);
     failures += int(localLinks.Refused().size());
     linkTexts = localLinks.OwnTexts();
+
+    // Without them the menu is published with its top level alone.
+    if (QString error; !request.plain && !request.subMenus.Read(object, &error))
+        report.Warning(QStringLiteral("warning: sub-menus left out: %1").arg(error));
+    request.enhancement = request.subMenus.FilesUsed(request.enhancement);
 
     QString error;
     const QString firstPage =

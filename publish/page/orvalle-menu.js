@@ -319,6 +319,16 @@
     var entry = { menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen };
     menus.push(entry);
     fitToScreen(entry);
+    (afterEnhance[menu.id] || []).splice(0).forEach(function (fn) { fn(entry); });
+  }
+
+  // For the files that build on a menu (its sub-menus): `fn(entry)` once the
+  // menu with this id is enhanced.
+  var afterEnhance = {};
+  function whenEnhanced(id, fn) {
+    var found = menus.filter(function (m) { return m.menu.id === id; })[0];
+    if (found) fn(found);
+    else (afterEnhance[id] = afterEnhance[id] || []).push(fn);
   }
 
   /* ---- Readable in every state: focus and hover colors --------------------- */
@@ -370,23 +380,30 @@
   // Hovered, it takes the hover color unless that reads worse than the lower
   // of 4.5:1 and its resting contrast; then the better of the resting color,
   // black and white is shown on the hover ring.
+  var hoverColors = {};
+  function keepReadableHover(menu, circle, text, ring, hoverRing) {
+    var id = menu.id;
+    if (!(id in hoverColors))
+      hoverColors[id] = parseColor(ruleValue('#' + id + ' .circle:hover, #' + id + ' .circle:focus', 'color'));
+    var hoverColor = hoverColors[id];
+    if (!text || !ring || !hoverRing || !hoverColor) return;
+    if (contrast(hoverColor, hoverRing) >= Math.min(4.5, contrast(text, ring))) return;
+    var best = [text, [0, 0, 0], [255, 255, 255]].reduce(function (a, b) {
+      return contrast(b, hoverRing) > contrast(a, hoverRing) ? b : a;
+    });
+    circle.style.setProperty('--orvalle-hover-color', 'rgb(' + best.join(', ') + ')');
+    circle.setAttribute('data-orvalle-hover', '');
+  }
+
   function keepReadableStates(menu, items) {
     var id = menu.id;
-    var hoverColor = parseColor(ruleValue('#' + id + ' .circle:hover, #' + id + ' .circle:focus', 'color'));
     items.forEach(function (item) {
       var number = /(?:^|\s)circle(\d+)(?:\s|$)/.exec(item.className);
-      var text = parseColor(item.style.getPropertyValue('--orvalle-color'));
       var ring = parseColor(item.style.getPropertyValue('--orvalle-background'));
-      if (!number || !text || !ring) return;
-      var hoverRing = parseColor(ruleValue('#' + id + '.open .circle' + number[1] + ':hover', 'background-color')) ||
-        parseColor(ruleValue('#' + id + '.open .circle' + number[1] + ':hover', 'background')) || ring;
-      var least = Math.min(4.5, contrast(text, ring));
-      if (!hoverColor || contrast(hoverColor, hoverRing) >= least) return;
-      var best = [text, [0, 0, 0], [255, 255, 255]].reduce(function (a, b) {
-        return contrast(b, hoverRing) > contrast(a, hoverRing) ? b : a;
-      });
-      item.style.setProperty('--orvalle-hover-color', 'rgb(' + best.join(', ') + ')');
-      item.setAttribute('data-orvalle-hover', '');
+      if (!number) return;
+      var hover = '#' + id + '.open .circle' + number[1] + ':hover';
+      keepReadableHover(menu, item, parseColor(item.style.getPropertyValue('--orvalle-color')), ring,
+        parseColor(ruleValue(hover, 'background-color')) || parseColor(ruleValue(hover, 'background')) || ring);
     });
   }
 
@@ -597,7 +614,7 @@
   /* ---- Page-wide listeners ------------------------------------------------- */
 
   // Outside the rings and the trigger is outside the menu, the bare corners
-  // of its square container included.
+  // of its square container included; a sub-menu's rings are inside.
   function onDocumentClick(event) {
     menus.forEach(function (m) {
       if (!m.menu.classList.contains('open')) return;
@@ -642,7 +659,13 @@
     waiting.forEach(runReady);
   }
 
-  window.orvalleMenu = { register: register };
+  window.orvalleMenu = {
+    register: register,
+    whenEnhanced: whenEnhanced,
+    keepReadableHover: function (menu, circle, text, ring, hoverRing) {
+      keepReadableHover(menu, circle, parseColor(text), parseColor(ring), parseColor(hoverRing));
+    }
+  };
   document.addEventListener('click', onDocumentClick, true);
   document.addEventListener('keydown', onDocumentKey);
   document.addEventListener('pointerdown', onPointerDown, true);

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "site/index.html",
             {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName,
-             QStringLiteral("site/orvalle-menu.js"), QStringLiteral("site/orvalle-menu.css")},
+             QStringLiteral("site/orvalle-menu.js"), QStringLiteral("site/orvalle-menu.css"),
+             QStringLiteral("site/orvalle-submenu.js"), QStringLiteral("site/orvalle-submenu.css")},
             160 * 1024}),
     [](const auto& row) { return std::string(row.param.name); });
 

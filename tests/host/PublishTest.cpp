@@ -194,6 +194,37 @@ TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
     EXPECT_EQ(Publish({u"--out"_qs, Path(u"both"_qs), u"--light"_qs, u"--plain"_qs}).status, 2);
 }
 
+// The levels' files go only beside a menu that has sub-items, and only its
+// page names them: a light page of the default menu stays as small as it is.
+TEST_F(PublishCommand, SubMenuFilesOnlyBesideMenusWithSubItems)
+{
+    CMenuExtension object;
+    CMenuItem sub;
+    sub.text = u"Nested"_qs;
+    sub.url = u"#nested"_qs;
+    object.Settings().menuItems[1].subItems.Add(sub);
+    SaveObject(object, Path(u"levels.orv"_qs));
+    const QStringList levelFiles{u"index.html"_qs, u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs,
+                                 u"orvalle-submenu.css"_qs, u"orvalle-submenu.js"_qs};
+
+    for (const bool light : {false, true}) {
+        QStringList args{Path(u"levels.orv"_qs), u"--out"_qs, Path(u"levels"_qs)};
+        if (light)
+            args << u"--light"_qs;
+        const PublishRun run = Publish(args);
+        ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+        QStringList expected = levelFiles;
+        if (!light)
+            expected.insert(1, u"jquery-1.12.4.min.js"_qs);
+        EXPECT_EQ(QDir(Path(u"levels"_qs)).entryList(QDir::Files), expected);
+        EXPECT_TRUE(Page(u"levels"_qs).contains(u"<script src=\"orvalle-submenu.js\" defer>"_qs));
+        QDir(Path(u"levels"_qs)).removeRecursively();
+    }
+
+    ASSERT_EQ(Publish({u"--out"_qs, Path(u"plain-menu"_qs), u"--light"_qs}).status, 0);
+    EXPECT_FALSE(Page(u"plain-menu"_qs).contains(u"orvalle-submenu"_qs));
+}
+
 TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
 {
     const PublishRun run =
@@ -231,6 +262,8 @@ TEST_F(PublishCommand, EnhancementComesFromTheDataFolderBesideTheHost)
 
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs), "/* script */");
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.css"_qs), "/* rules */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-submenu.js"_qs), "/* levels */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-submenu.css"_qs), "/* level rules */");
     const PublishRun found =
         Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
                 QString(), program);

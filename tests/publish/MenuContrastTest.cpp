@@ -130,8 +130,8 @@ TEST(LowContrastCaptions, HoveredCaptionsAreCheckedOnTheirHoverRings)
 
 TEST(LowContrastCaptions, WarningNamesTheItemAndRoundsDown)
 {
-    CCaptionContrast contrast{3, u"Instagram"_qs, qRgb(255, 255, 255), qRgb(0x80, 0x80, 0x80),
-                              4.4999};
+    CCaptionContrast contrast{
+        3, u"Instagram"_qs, qRgb(255, 255, 255), qRgb(0x80, 0x80, 0x80), 4.4999, {}};
     EXPECT_EQ(CaptionContrastWarning(contrast),
               u"warning: item 3 \"Instagram\": caption color #FFFFFF on ring color #808080 has a "
               "contrast of 4.49:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);

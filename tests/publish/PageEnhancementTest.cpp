@@ -7,7 +7,9 @@ namespace {
 
 TEST(PageEnhancement, TagsNameTheFilesRelativeToThePage)
 {
-    EXPECT_EQ(PageEnhancementFiles(), (QStringList{u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}));
+    EXPECT_EQ(PageEnhancementFiles(),
+              (QStringList{u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs, u"orvalle-submenu.js"_qs,
+                           u"orvalle-submenu.css"_qs}));
     struct Case
     {
         const char* name;
