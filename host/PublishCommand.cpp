@@ -88,6 +88,11 @@ int ReadOptions(const CCommandParser& arguments, PublishOptions& options)
     request.driveRoot = arguments.Value(QStringLiteral("drive-root"));
     options.jQueryFile = arguments.Value(QStringLiteral("jquery"));
     request.plain = arguments.IsSet(QStringLiteral("plain"));
+    request.light = arguments.IsSet(QStringLiteral("light"));
+    if (request.plain && request.light)
+        return arguments.UsageError(
+            QStringLiteral("--light runs the menu on the page enhancement, which --plain leaves "
+                           "out; give one"));
     if (arguments.IsSet(QStringLiteral("menu-label"))) {
         const QString value = arguments.Value(QStringLiteral("menu-label"));
         if (value.trimmed().isEmpty())
@@ -142,8 +147,10 @@ int RunPublish(CModuleLoader& module, const CCommandParser& arguments)
     CPublishRequest& request = options.request;
 
     QString error;
-    request.jQuerySource = FindJQuery(options, &error);
-    if (request.jQuerySource.isEmpty()) {
+    // A light page needs no jQuery file, so a host without one still publishes it.
+    if (!request.light)
+        request.jQuerySource = FindJQuery(options, &error);
+    if (request.jQuerySource.isEmpty() && !request.light) {
         PrintError(error);
         return 1;
     }
@@ -202,6 +209,9 @@ const CHostCommand& PublishCommand()
              {QStringLiteral("plain"), QString(),
               QStringLiteral("leave the host's page enhancement out: only what the module's "
                              "operations return")},
+             {QStringLiteral("light"), QString(),
+              QStringLiteral("no jQuery file: the menu's script runs on the page enhancement's "
+                             "own few calls")},
              {QStringLiteral("menu-label"), QStringLiteral("TEXT"),
               QStringLiteral("the menu's name for assistive technology (default Menu)")},
              {QStringLiteral("verbose"), QString(),

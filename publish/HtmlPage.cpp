@@ -1,5 +1,6 @@
 #include "publish/HtmlPage.h"
 
+#include "publish/PageControls.h"
 #include "publish/PageNesting.h"
 
 #include <QStringDecoder>
@@ -7,6 +8,9 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,18 +34,109 @@ struct CHtmlPage::Source
 
 namespace {
 
-struct GumboDeleter
+// Every allocation of one parse, counted against a budget. Gumbo cannot take
+// a failed allocation, so one over the budget leaves the parse by a long
+// jump; the arena then frees what the parse held. Freeing the arena is also
+// how a finished tree goes, all at once and without gumbo's recursion.
+class CParseArena
 {
-    void operator()(GumboOutput* output) const
+public:
+    explicit CParseArena(size_t budgetValue) : budget(budgetValue) {}
+    ~CParseArena()
     {
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
+        for (Header* at = first; at;) {
+            Header* next = at->next;
+            std::free(at);
+            at = next;
+        }
     }
-};
-using ParsedPage = std::unique_ptr<GumboOutput, GumboDeleter>;
+    CParseArena(const CParseArena&) = delete;
+    CParseArena& operator=(const CParseArena&) = delete;
 
-ParsedPage Parse(const char* data, size_t size)
+    static void* Allocate(void* self, size_t size)
+    {
+        auto* arena = static_cast<CParseArena*>(self);
+        const size_t need = sizeof(Header) + size;
+        if (size > arena->budget || arena->used + need > arena->budget)
+            std::longjmp(arena->exit, 1);
+        auto* header = static_cast<Header*>(std::malloc(need));
+        if (!header)
+            std::longjmp(arena->exit, 1);
+        header->size = need;
+        header->previous = nullptr;
+        header->next = arena->first;
+        if (arena->first)
+            arena->first->previous = header;
+        arena->first = header;
+        arena->used += need;
+        arena->peak = std::max(arena->peak, arena->used);
+        return header + 1;
+    }
+
+    static void Free(void* self, void* pointer)
+    {
+        if (!pointer)
+            return;
+        auto* arena = static_cast<CParseArena*>(self);
+        Header* header = static_cast<Header*>(pointer) - 1;
+        if (header->previous)
+            header->previous->next = header->next;
+        else
+            arena->first = header->next;
+        if (header->next)
+            header->next->previous = header->previous;
+        arena->used -= header->size;
+        std::free(header);
+    }
+
+    size_t Peak() const { return peak; }
+
+    std::jmp_buf exit;
+
+private:
+    struct alignas(std::max_align_t) Header
+    {
+        Header* previous;
+        Header* next;
+        size_t size;
+    };
+    Header* first = nullptr;
+    size_t used = 0;
+    size_t peak = 0;
+    size_t budget;
+};
+
+struct ParsedPage
 {
-    return ParsedPage(gumbo_parse_with_options(&kGumboDefaultOptions, data, size));
+    std::unique_ptr<CParseArena> arena;
+    GumboOutput* output = nullptr;
+    explicit operator bool() const { return output != nullptr; }
+    const GumboOutput* operator->() const { return output; }
+    const GumboOutput* get() const { return output; }
+};
+
+// Nothing with a destructor lives between the jump's two ends.
+[[gnu::noinline]] GumboOutput* ParseIn(CParseArena& arena, const GumboOptions& options,
+                                       const char* data, size_t size)
+{
+    if (setjmp(arena.exit) != 0)
+        return nullptr;
+    return gumbo_parse_with_options(&options, data, size);
+}
+
+// Null when the page would take more than `budget` bytes to read.
+ParsedPage Parse(const char* data, size_t size, size_t budget)
+{
+    ParsedPage parsed;
+    parsed.arena = std::make_unique<CParseArena>(budget);
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &CParseArena::Allocate;
+    options.deallocator = &CParseArena::Free;
+    options.userdata = parsed.arena.get();
+    // Every error would keep a copy of the open elements; none is read.
+    options.max_errors = 0;
+    parsed.output = ParseIn(*parsed.arena, options, data, size);
+    return parsed;
 }
 
 const GumboVector* ChildrenOf(const GumboNode* node)
@@ -364,6 +459,7 @@ struct Marker
     QString kind;
     qsizetype begin = 0;
     qsizetype finish = 0;
+    bool inMarkup = true;
 };
 
 const QString markerPrefix = QStringLiteral("orvalle:");
@@ -384,6 +480,102 @@ bool ReadMarker(const QString& text, Marker& marker)
     return true;
 }
 
+QString MemoryReason(size_t budget)
+{
+    return QStringLiteral("reading it would take more than %1 MiB").arg(budget / (1024 * 1024));
+}
+
+// The length of `text` without a UTF-8 sequence its end cuts off.
+qsizetype Utf8CutAt(QByteArrayView text)
+{
+    for (qsizetype back = 1; back <= 4 && back <= text.size(); ++back) {
+        const uchar c = uchar(text[text.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? text.size() - back : text.size();
+    }
+    return text.size();
+}
+
+// Inside svg, MathML, a template or an element whose content is text.
+bool InOpaque(const GumboNode* node)
+{
+    for (const GumboNode* at = node->parent; at && at->type != GUMBO_NODE_DOCUMENT;
+         at = at->parent) {
+        if (IsElement(at) && IsOpaque(at))
+            return true;
+    }
+    return false;
+}
+
+size_t SpanEnd(const GumboElement& element)
+{
+    if (HasOwnEndTag(element))
+        return element.end_pos.offset + element.original_end_tag.length;
+    // Gumbo records where an element was closed: the token that closed it,
+    // or the end of the page.
+    return element.end_pos.offset > element.start_pos.offset ? element.end_pos.offset : size_t(-1);
+}
+
+// `point`, or the start of the outermost element in `node` that holds it and
+// whose content is not the page's markup (an svg left open, <svg></body>).
+size_t OutsideOpaque(const GumboNode* node, size_t point)
+{
+    for (;;) {
+        const GumboVector* children = ChildrenOf(node);
+        const GumboNode* holder = nullptr;
+        for (unsigned i = children ? children->length : 0; i > 0 && !holder; --i) {
+            const GumboNode* child = Child(*children, i - 1);
+            if (IsElement(child) && child->v.element.start_pos.offset < point &&
+                child->v.element.original_tag.length > 0)
+                holder = child;
+        }
+        if (!holder || SpanEnd(holder->v.element) <= point)
+            return point;
+        if (IsOpaque(holder))
+            return holder->v.element.start_pos.offset;
+        node = holder;
+    }
+}
+
+QString Broken(QList<CHtmlPage::Block>& blocks, const QString& problem)
+{
+    blocks.clear();
+    return problem;
+}
+
+// Begin and end markers, in the page's order, as flat pairs: anything else
+// (a begin marker left without its end, an end marker of another block
+// before it) would cut the page's own content out.
+QString PairMarkers(QList<Marker>& markers, QList<CHtmlPage::Block>& blocks)
+{
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](const Marker& a, const Marker& b) { return a.begin < b.begin; });
+    for (qsizetype i = 0; i < markers.size(); ++i) {
+        const Marker& begin = markers[i];
+        const QString name = (begin.end ? CHtmlPage::EndMarker(begin.id, begin.kind)
+                                        : CHtmlPage::BeginMarker(begin.id, begin.kind));
+        if (begin.end) {
+            return Broken(blocks, QStringLiteral("its marker %1 at byte %2 follows no begin marker")
+                                      .arg(name)
+                                      .arg(begin.begin));
+        } else if (i + 1 >= markers.size() || !markers[i + 1].end ||
+                   markers[i + 1].id != begin.id || markers[i + 1].kind != begin.kind) {
+            return Broken(
+                blocks, QStringLiteral("its marker %1 at byte %2 is not followed by its end marker")
+                            .arg(name)
+                            .arg(begin.begin));
+        } else {
+            const Marker& end = markers[i + 1];
+            blocks.append(
+                {begin.id, begin.kind, begin.begin, end.finish, begin.inMarkup && end.inMarkup});
+            ++i;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 // Whether a comment put at each of the points (in order) is read as a
@@ -400,7 +592,10 @@ bool CHtmlPage::ReadsAsMarkup(const Source& source, std::initializer_list<size_t
         from = point;
     }
     probed.append(source.data + from, qsizetype(source.size - from));
-    const ParsedPage parsed = Parse(probed.constData(), size_t(probed.size()));
+    const ParsedPage parsed =
+        Parse(probed.constData(), size_t(probed.size()), MemoryBudget(probed.size()));
+    if (!parsed)
+        return false;
     size_t found = 0;
     Walk(parsed->document, [&](const GumboNode* node) {
         if (node->type == GUMBO_NODE_COMMENT && View(node->v.text.original_text) == probe)
@@ -413,6 +608,7 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
 {
     Source source;
     QByteArray label;
+    const size_t budget = MemoryBudget(bytes.size());
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         charset = CPageCharset::Utf8();
         source.base = 3;
@@ -426,14 +622,17 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
     bool convert = charset.IsUtf16();
     const bool byteOrderMark = charset.IsDeclared();
     if (!byteOrderMark) {
-        if (CPageNesting::Exceeds(content)) {
-            tooDeep = true;
+        if (!Admit(content))
             return;
-        }
         // A byte order mark decides; else the page's declaration, which
         // gumbo finds in the bytes as they are, since every set a page may
         // declare itself in writes ASCII as ASCII.
-        ParsedPage first = Parse(content.data(), size_t(content.size()));
+        const ParsedPage first = Parse(content.data(), size_t(content.size()), budget);
+        parserMemory = first.arena->Peak();
+        if (!first) {
+            refusal = MemoryReason(budget);
+            return;
+        }
         label = DeclaredCharset(first->document);
         if (!label.isEmpty())
             charset = CPageCharset::ForLabel(label);
@@ -441,6 +640,7 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
         if (!convert) {
             source.data = content.data();
             source.size = size_t(content.size());
+            tail = source.base + Utf8CutAt(content);
             Analyse(source, first.get());
             return;
         }
@@ -456,6 +656,8 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
             unitOrigin.reserve(size_t(text.size()));
             for (qsizetype i = 0; i < text.size(); ++i)
                 unitOrigin.push_back(source.base + 2 * i);
+            // An odd last byte is half a character.
+            tail = source.base + (content.size() & ~qsizetype(1));
         } else {
             QStringDecoder decoder(charset.Name().constData());
             qsizetype charStart = source.base;
@@ -467,6 +669,8 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
                 if (!part.isEmpty())
                     charStart = source.base + i + 1;
             }
+            // Bytes the decoder still holds at the end: a character cut off.
+            tail = charStart;
         }
         source.converted.reserve(text.size() + text.size() / 4);
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -480,34 +684,49 @@ CHtmlPage::CHtmlPage(const QByteArray& bytes)
             source.converted += encoded;
             i += units - 1;
         }
-        source.origin.push_back(bytes.size());
+        source.origin.push_back(tail);
         source.data = source.converted.constData();
         source.size = size_t(source.converted.size());
     } else {
         source.data = content.data();
         source.size = size_t(content.size());
+        tail = source.base + Utf8CutAt(content);
     }
     // The bytes gumbo reads, unless they were bounded above.
-    if ((convert || byteOrderMark) &&
-        CPageNesting::Exceeds(QByteArrayView(source.data, qsizetype(source.size)))) {
-        tooDeep = true;
+    if ((convert || byteOrderMark) && !Admit(QByteArrayView(source.data, qsizetype(source.size))))
+        return;
+    const ParsedPage parsed = Parse(source.data, source.size, budget);
+    parserMemory = std::max(parserMemory, parsed.arena->Peak());
+    if (!parsed) {
+        refusal = MemoryReason(budget);
         return;
     }
-    Analyse(source, Parse(source.data, source.size).get());
+    Analyse(source, parsed.get());
+}
+
+bool CHtmlPage::Admit(QByteArrayView text)
+{
+    switch (CPageNesting::Check(text)) {
+    case CPageNesting::Verdict::Fine:
+        return true;
+    case CPageNesting::Verdict::TooDeep:
+        refusal = TooDeepReason();
+        return false;
+    case CPageNesting::Verdict::TooMuchWork:
+        refusal = QStringLiteral("it has too many tags nested too deep to read in reasonable time");
+        return false;
+    }
+    return false;
 }
 
 void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
 {
     const GumboNode* document = parsed->document;
 
-    const QByteArrayView text(source.data, qsizetype(source.size));
-    if (const qsizetype newline = text.indexOf('\n'); newline >= 0)
-        lineEnd = newline > 0 && text[newline - 1] == '\r' ? QStringLiteral("\r\n")
-                                                           : QStringLiteral("\n");
-    else if (text.contains('\r'))
-        lineEnd = QStringLiteral("\r");
+    lineEnd = LineEndOf(QByteArrayView(source.data, qsizetype(source.size)));
 
     bool haveTitle = false;
+    bool haveBase = false;
     QList<Marker> markers;
     Walk(document, [&](const GumboNode* node) {
         if (node->type == GUMBO_NODE_COMMENT) {
@@ -516,6 +735,7 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
                 marker.begin = source.Original(node->v.text.start_pos.offset);
                 marker.finish = source.Original(node->v.text.start_pos.offset +
                                                 node->v.text.original_text.length);
+                marker.inMarkup = !InOpaque(node);
                 markers.append(marker);
             }
             return;
@@ -538,30 +758,27 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
             if (NamesAHeading(node))
                 headingBookmarks.append(name);
         };
-        if (const QString id = QString::fromUtf8(Attribute(element, "id")); !id.isEmpty())
+        if (const QString id = QString::fromUtf8(Attribute(element, "id")); !id.isEmpty()) {
             bookmark(id);
+            ids.append({id, source.Original(element.start_pos.offset)});
+        }
+        if (!haveBase && IsHtml(node, GUMBO_TAG_BASE) && HasAttribute(element, "href")) {
+            haveBase = true;
+            baseHref = QString::fromUtf8(Attribute(element, "href"));
+        }
+        if (IsHtml(node, GUMBO_TAG_META) &&
+            Attribute(element, "http-equiv").trimmed().toLower() == "content-security-policy")
+            policies.append(QString::fromUtf8(Attribute(element, "content")));
         if (IsHtml(node, GUMBO_TAG_A)) {
             if (const QString name = QString::fromUtf8(Attribute(element, "name")); !name.isEmpty())
                 bookmark(name);
         }
     });
     bookmarks.removeDuplicates();
+    topControls = TopBarControls(document);
     headingBookmarks.removeDuplicates();
 
-    // Pair every begin marker with the next end marker of its id and kind.
-    for (qsizetype i = 0; i < markers.size(); ++i) {
-        const Marker& begin = markers[i];
-        if (begin.end || (!blocks.isEmpty() && begin.begin < blocks.last().end))
-            continue;
-        for (qsizetype k = i + 1; k < markers.size(); ++k) {
-            const Marker& end = markers[k];
-            if (end.end && end.id == begin.id && end.kind == begin.kind) {
-                blocks.append({begin.id, begin.kind, begin.begin, end.finish});
-                i = k;
-                break;
-            }
-        }
-    }
+    markerProblem = PairMarkers(markers, blocks);
 
     const GumboNode* html = nullptr;
     const GumboVector& top = document->v.document.children;
@@ -601,7 +818,7 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
         end = html->v.element.end_pos.offset;
     else
         end = std::min(ContentEnd(body, start), safeEnd);
-    end = std::max(OpenLimit(body, end), start);
+    end = std::max(OutsideOpaque(body, OpenLimit(body, end)), start);
 
     size_t headStop = start;
     if (head) {
@@ -630,9 +847,35 @@ void CHtmlPage::Analyse(const Source& source, const GumboOutput* parsed)
         }
     }
 
-    headEnd = source.Original(headStop);
-    bodyStart = source.Original(start);
-    bodyEnd = source.Original(end);
+    // Nothing goes after a character the page's end cuts off: it would join
+    // the first inserted byte.
+    const qsizetype last = tail >= 0 ? tail : source.Original(source.size);
+    headEnd = std::min(source.Original(headStop), last);
+    bodyStart = std::min(source.Original(start), last);
+    bodyEnd = std::min(source.Original(end), last);
+}
+
+QList<qsizetype> CHtmlPage::IdPlaces(const QString& id) const
+{
+    QList<qsizetype> places;
+    for (const auto& [name, offset] : ids) {
+        if (name == id)
+            places.append(offset);
+    }
+    return places;
+}
+
+QString CHtmlPage::LineEndOf(QByteArrayView text)
+{
+    if (const qsizetype newline = text.indexOf('\n'); newline >= 0)
+        return newline > 0 && text[newline - 1] == '\r' ? QStringLiteral("\r\n")
+                                                        : QStringLiteral("\n");
+    return text.contains('\r') ? QStringLiteral("\r") : QStringLiteral("\n");
+}
+
+size_t CHtmlPage::MemoryBudget(qsizetype size)
+{
+    return std::max<size_t>(16 * 1024 * 1024, 64 * size_t(size));
 }
 
 QString CHtmlPage::TooDeepReason()

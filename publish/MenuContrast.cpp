@@ -30,13 +30,28 @@ struct CircleRules
 {
     std::optional<QStringView> shared;
     QHash<qsizetype, QStringView> items;
+    // The hovered state: the caption's rule and each item's open-menu rule.
+    std::optional<QStringView> hoverShared;
+    QHash<qsizetype, QStringView> hoverItems;
 };
+
+// An item's number as the module writes it: digits, no leading zero; 0 when
+// `number` is none.
+qsizetype ItemNumber(QStringView number)
+{
+    bool digits = !number.isEmpty() && number.size() <= 9 && number[0] != u'0';
+    for (const QChar c : number)
+        digits = digits && c >= u'0' && c <= u'9';
+    return digits ? qsizetype(number.toLongLong()) : 0;
+}
 
 CircleRules ReadCircleRules(const QString& css)
 {
     static const QString opening = QStringLiteral("\r\n{\r\n");
     static const QString closing = QStringLiteral("}\r\n");
     static const QString circle = QStringLiteral("#$ID$ .circle");
+    static const QString hoverSuffix = QStringLiteral(":hover, #$ID$ .circle:focus");
+    static const QString openCircle = QStringLiteral("#$ID$.open .circle");
     CircleRules rules;
     const QStringView text(css);
     qsizetype at = 0;
@@ -58,16 +73,20 @@ CircleRules ReadCircleRules(const QString& css)
         const QStringView selector = text.sliced(at, open - at);
         if (selector.startsWith(circle)) {
             const QStringView number = selector.sliced(circle.size());
-            bool digits = !number.isEmpty() && number.size() <= 9 && number[0] != u'0';
-            for (const QChar c : number)
-                digits = digits && c >= u'0' && c <= u'9';
             if (number.isEmpty()) {
                 if (!rules.shared)
                     rules.shared = body;
-            } else if (digits) {
-                if (const qsizetype item = number.toLongLong(); !rules.items.contains(item))
-                    rules.items.insert(item, body);
+            } else if (number == hoverSuffix) {
+                if (!rules.hoverShared)
+                    rules.hoverShared = body;
+            } else if (const qsizetype item = ItemNumber(number);
+                       item > 0 && !rules.items.contains(item)) {
+                rules.items.insert(item, body);
             }
+        } else if (selector.startsWith(openCircle) && selector.endsWith(u":hover")) {
+            const qsizetype item = ItemNumber(selector.sliced(openCircle.size()).chopped(6));
+            if (item > 0 && !rules.hoverItems.contains(item))
+                rules.hoverItems.insert(item, body);
         }
         if (end < 0)
             break;
@@ -190,18 +209,52 @@ QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& h
         if (ratio < minimumCaptionContrast) {
             if (!captions)
                 captions = Captions(html, int(rules.items.size()));
-            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio});
+            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio, {}});
         }
     }
     return result;
 }
 
+QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QString& html)
+{
+    QList<CCaptionContrast> result;
+    const CircleRules rules = ReadCircleRules(css);
+    const auto text = rules.hoverShared
+                          ? ColorDeclaration(*rules.hoverShared, QStringLiteral("color"))
+                          : std::nullopt;
+    if (!text)
+        return result;
+    std::optional<std::vector<QString>> captions;
+    for (int item = 1; rules.items.contains(item); ++item) {
+        const auto rule = rules.hoverItems.constFind(item);
+        const auto ring = rule == rules.hoverItems.cend()
+                              ? std::nullopt
+                              : ColorDeclaration(*rule, QStringLiteral("background"));
+        if (!ring)
+            continue;
+        const double ratio = ContrastRatio(*text, *ring);
+        if (ratio < minimumCaptionContrast) {
+            if (!captions)
+                captions = Captions(html, int(rules.items.size()));
+            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio, {}});
+        }
+    }
+    return result;
+}
+
+QString HoverContrastWarning(const CCaptionContrast& contrast)
+{
+    QString line = CaptionContrastWarning(contrast);
+    return line.replace(QStringLiteral(": caption color "),
+                        QStringLiteral(": hovered, caption color "));
+}
+
 QString CaptionContrastWarning(const CCaptionContrast& contrast)
 {
+    const QString place = contrast.path.isEmpty() ? QString::number(contrast.item) : contrast.path;
     const QString name = contrast.caption.isEmpty()
-                             ? QStringLiteral("item %1").arg(contrast.item)
-                             : QStringLiteral("item %1 \"%2\"")
-                                   .arg(QString::number(contrast.item), contrast.caption);
+                             ? QStringLiteral("item %1").arg(place)
+                             : QStringLiteral("item %1 \"%2\"").arg(place, contrast.caption);
     return QStringLiteral("warning: %1: caption color %2 on ring color %3 has a contrast of "
                           "%4:1, below the %5:1 that normal text needs (WCAG AA)")
         .arg(name, ColorName(contrast.text), ColorName(contrast.ring),

@@ -17,6 +17,7 @@ struct CCaptionContrast
     QRgb text = 0;
     QRgb ring = 0;
     double ratio = 0;
+    QString path; // a sub-item's place instead of `item`: "2.1" is item 2's first
 };
 
 // WCAG AA for normal text: a caption below it is hard to read for many visitors.
@@ -26,6 +27,14 @@ inline constexpr double minimumCaptionContrast = 4.5;
 // minimum, read from the module's stylesheet (GetCSS) and markup (GetHtml).
 QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& html);
 
+// The same for the hovered state: the hover caption color against each item's
+// hover ring color (the open menu's ":hover" rule of the item). A focused
+// caption keeps its resting colors on an enhanced page, so this is the state
+// the user's own colors decide.
+QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QString& html);
+
 // One line naming the item, both colors and the ratio (rounded down, so a
 // ratio just below the minimum never reads as the minimum).
 QString CaptionContrastWarning(const CCaptionContrast& contrast);
+// The same line for a hovered caption.
+QString HoverContrastWarning(const CCaptionContrast& contrast);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CHtmlPage;
 
@@ -26,18 +27,41 @@ struct CMenuInsertion
     QList<Part> bodyEnd;
 };
 
+// The result of putting a menu into one page.
+struct CInjection
+{
+    enum class Outcome
+    {
+        Injected,
+        NoBody,  // a frameset: the page cannot carry a menu by its kind
+        Refused, // the host cannot change the page safely; it stays as it is
+    };
+    Outcome outcome = Outcome::Refused;
+    QByteArray page;      // the page with the menu; empty unless injected
+    QString reason;       // why not, for people
+    QStringList warnings; // what keeps the menu from working on the page
+};
+
 // Puts a menu's blocks into a page, framed by comment markers that name the
 // menu's id, and replaces the blocks an earlier run put there: the page
 // without this menu's blocks is exactly the page before the first run, so
 // publishing again gives the same bytes. Every byte outside the blocks is
-// kept.
+// kept. A page whose markers do not pair up, or that would not give its own
+// bytes back once the new blocks are taken out again, is refused. The
+// injector holds nothing but the id, so pages may be done side by side.
 class CMenuInjector
 {
 public:
     explicit CMenuInjector(QString id);
 
-    // False with the reason when the page cannot take a menu (it has no body).
-    // `parsed`, when given, is the page already read from these bytes.
+    // `parsed`, when given, is the page already read from these bytes: a page
+    // that a publish leaves as it is is then not parsed again, and one that
+    // changes is parsed once more, to check it.
+    CInjection Put(const QByteArray& page, const CMenuInsertion& insertion,
+                   const CHtmlPage* parsed = nullptr) const;
+
+    // Put() for callers that need only the bytes: false with the reason when
+    // the page takes no menu.
     bool Inject(const QByteArray& page, const CMenuInsertion& insertion, QByteArray& out,
                 QString* reason, const CHtmlPage* parsed = nullptr) const;
 

@@ -4,8 +4,8 @@
 #include "platform/PublishLayout.h"
 #include "platform/SafeFiles.h"
 #include "platform/StoredPath.h"
-#include "publish/PublishCache.h"
 #include "publish/PageEnhancement.h"
+#include "publish/PublishCache.h"
 
 #include <QHash>
 #include <QStringEncoder>
@@ -169,12 +169,21 @@ const CPageBlocks& CPageBuilder::Blocks(int depth)
     if (auto found = byDepth.find(depth); found != byDepth.end())
         return found->second;
     CPageBlocks blocks = shared;
-    for (const QString& resource : resources)
-        blocks.scripts.append(QStringLiteral("<script src=\"%1\"></script>\r\n")
-                                  .arg((Climb(depth) + resource).toHtmlEscaped()));
-    if (!request.plain) {
+    if (request.plain) {
+        for (const QString& resource : resources)
+            blocks.scripts.append(QStringLiteral("<script src=\"%1\"></script>\r\n")
+                                      .arg((Climb(depth) + resource).toHtmlEscaped()));
+        blocks.readyOpening = QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
+        blocks.readyClosing = QStringLiteral("});\r\n</script>\r\n");
+    } else {
+        const QString jQuery = JQueryForEnhancement();
         blocks.enhancementHead = PageEnhancementHeadTags(Climb(depth));
-        blocks.enhancementBody = PageEnhancementBodyTags(Climb(depth), request.menuLabel);
+        if (!jQuery.isEmpty())
+            blocks.enhancementHead += PageEnhancementPreloadTag(Climb(depth), jQuery);
+        blocks.enhancementBody =
+            PageEnhancementBodyTags(Climb(depth), request.elementId, request.menuLabel, jQuery);
+        blocks.readyOpening = EnhancedReadyScriptOpening(request.elementId);
+        blocks.readyClosing = EnhancedReadyScriptClosing();
     }
 
     // The object's own links are given back right after its markup is taken,
@@ -192,12 +201,26 @@ const CPageBlocks& CPageBuilder::Blocks(int depth)
         }
     }
     QString markup = object.GetHtml(u"");
+    // The sub-items' links are asked for while the object's are rewritten.
+    const QString subMenus = request.subMenus.Html(object, Climb(depth), request.publishFolders);
     for (const auto& [index, link] : changed)
         object.SetURL(index, reinterpret_cast<const char16_t*>(link.utf16()));
-    blocks.markup = WithPlaceholders(markup);
+    blocks.markup = WithPlaceholders(markup + subMenus);
     if (depth == 0)
         moduleMarkup = std::move(markup);
     return byDepth.emplace(depth, std::move(blocks)).first->second;
+}
+
+// The jQuery file the enhancement loads for the ready script: none on a light
+// page, or when the module names none.
+QString CPageBuilder::JQueryForEnhancement() const
+{
+    return request.light || !resources.contains(JQueryName()) ? QString() : JQueryName();
+}
+
+QString CPageBuilder::JQueryName()
+{
+    return QStringLiteral("jquery-1.12.4.min.js");
 }
 
 const QString& CPageBuilder::ModuleMarkup()
@@ -223,12 +246,11 @@ CMenuInsertion CPageBuilder::Insertion(int depth)
                            {blocks.markup, Escape::Markup}};
     for (const QString& script : blocks.scripts)
         insertion.bodyEnd.append({script, Escape::Markup});
-    insertion.bodyEnd.append(
-        {QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n"), Escape::Markup});
-    insertion.bodyEnd.append({blocks.readyScript, Escape::Script});
-    insertion.bodyEnd.append({QStringLiteral("});\r\n</script>\r\n"), Escape::Markup});
     if (!blocks.enhancementBody.isEmpty())
         insertion.bodyEnd.append({blocks.enhancementBody, Escape::Markup});
+    insertion.bodyEnd.append({blocks.readyOpening, Escape::Markup});
+    insertion.bodyEnd.append({blocks.readyScript, Escape::Script});
+    insertion.bodyEnd.append({blocks.readyClosing, Escape::Markup});
     insertion.bodyEnd.append({blocks.endOfBody, Escape::Markup});
     return insertion;
 }
@@ -258,8 +280,6 @@ std::optional<QByteArray> CPageBuilder::GeneratedPage(const QString& pagePath, Q
         "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
         "<title>Menu</title>\r\n");
-    static const QString readyStart =
-        QStringLiteral("<script>\r\n$(document).ready(function()\r\n{\r\n");
     // The page's own landmark and heading, so that it passes as a page too;
     // the menu is its navigation.
     static const QString main =
@@ -267,13 +287,14 @@ std::optional<QByteArray> CPageBuilder::GeneratedPage(const QString& pagePath, Q
     QList<QStringView> parts{head};
     for (const QString& script : blocks.scripts)
         parts.append(script);
-    parts += {u"<style>\r\n",     blocks.stylesheet,      u"</style>\r\n",
-              blocks.headerHtml,  blocks.enhancementHead, u"</head>\r\n<body>\r\n",
-              blocks.startOfPage, blocks.beginOfBody,     blocks.markup,
-              readyStart,         blocks.readyScript,     u"});\r\n</script>\r\n"};
+    parts +=
+        {u"<style>\r\n",         blocks.stylesheet,        u"</style>\r\n",     blocks.headerHtml,
+         blocks.enhancementHead, u"</head>\r\n<body>\r\n", blocks.startOfPage,  blocks.beginOfBody,
+         blocks.markup,          blocks.enhancementBody,   blocks.readyOpening, blocks.readyScript,
+         blocks.readyClosing};
     if (!request.plain)
         parts.append(main);
-    parts += {blocks.enhancementBody, blocks.endOfBody, u"</body>\r\n</html>\r\n"};
+    parts += {blocks.endOfBody, u"</body>\r\n</html>\r\n"};
 
     // A UTF-16 unit takes at least one UTF-8 byte, so the page's length in
     // units bounds it before a byte is encoded.

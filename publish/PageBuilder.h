@@ -17,15 +17,22 @@ class CTessalyExtension;
 // generated page and a page of a site get all of them.
 struct CPageBlocks
 {
-    QStringList scripts; // <script src> tags of the files the menu names
-    QString stylesheet;  // the base rules, then the breakpoints' media queries
+    // <script src> tags of the files the menu names; only when plain; with
+    // the enhancement, it loads jQuery itself (or stands in for it).
+    QStringList scripts;
+    QString stylesheet; // the base rules, then the breakpoints' media queries
     QString headerHtml;
-    QString enhancementHead; // the page enhancement's stylesheet link; empty when plain
+    // The page enhancement's stylesheet link and jQuery preload; empty when plain.
+    QString enhancementHead;
     QString startOfPage;
     QString beginOfBody;
     QString markup;
-    QString readyScript; // the module's document-ready script, without its wrapper
-    QString enhancementBody;
+    QString enhancementBody; // the enhancement's script tag for this menu; empty when plain
+    // The module's document-ready script and what wraps it: $(document).ready
+    // when plain, else the hand-over to the enhancement.
+    QString readyOpening;
+    QString readyScript;
+    QString readyClosing;
     QString endOfBody;
 };
 
@@ -75,9 +82,12 @@ public:
     static QString LinkFromFolder(const QString& link, int depth,
                                   const QStringList& publishFolders);
     static QString TooLarge(const QString& pagePath);
+    // The one jQuery file the host provides, by the name pages give it.
+    static QString JQueryName();
 
 private:
     QString BreakpointCss();
+    QString JQueryForEnhancement() const;
 
     CTessalyExtension& object;
     const CPublishRequest& request;

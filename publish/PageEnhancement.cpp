@@ -1,24 +1,26 @@
 #include "publish/PageEnhancement.h"
 
 #include "platform/SafeFiles.h"
+#include "publish/SubMenus.h"
 
 namespace {
 
 constexpr auto scriptFile = u"orvalle-menu.js";
 constexpr auto stylesheetFile = u"orvalle-menu.css";
 
-QString FileAddress(QString dataPath, const char16_t* fileName)
+QString FileAddress(QString dataPath, const QString& fileName)
 {
     if (!dataPath.isEmpty() && !dataPath.endsWith(u'/'))
         dataPath += u'/';
-    return (dataPath + QString::fromUtf16(fileName)).toHtmlEscaped();
+    return (dataPath + fileName).toHtmlEscaped();
 }
 
 } // namespace
 
 QStringList PageEnhancementFiles()
 {
-    return {QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)};
+    return QStringList{QString::fromUtf16(scriptFile), QString::fromUtf16(stylesheetFile)} +
+           CSubMenus::Files();
 }
 
 bool ReadPageEnhancement(const CDataPath& dataPath, QList<CPageFile>& files, QString* error)
@@ -45,26 +47,35 @@ QString DefaultMenuLabel()
 QString PageEnhancementHeadTags(const QString& dataPath)
 {
     return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\r\n")
-        .arg(FileAddress(dataPath, stylesheetFile));
+        .arg(FileAddress(dataPath, QString::fromUtf16(stylesheetFile)));
 }
 
-QString PageEnhancementBodyTags(const QString& dataPath, const QString& menuLabel)
+QString PageEnhancementPreloadTag(const QString& dataPath, const QString& jQueryFile)
 {
-    return QStringLiteral("<script src=\"%1\" data-menu-label=\"%2\"></script>\r\n")
-        .arg(FileAddress(dataPath, scriptFile), menuLabel.toHtmlEscaped());
+    return QStringLiteral("<link rel=\"preload\" href=\"%1\" as=\"script\">\r\n")
+        .arg(FileAddress(dataPath, jQueryFile));
 }
 
-QString InsertPageEnhancement(const QString& page, const QString& dataPath,
-                              const QString& menuLabel)
+QString PageEnhancementBodyTags(const QString& dataPath, const QString& menuId,
+                                const QString& menuLabel, const QString& jQueryFile)
 {
-    const QString head = PageEnhancementHeadTags(dataPath);
-    const QString body = PageEnhancementBodyTags(dataPath, menuLabel);
-    const qsizetype headEnd = page.indexOf(u"</head>", 0, Qt::CaseInsensitive);
-    const qsizetype bodyEnd = page.lastIndexOf(u"</body>", -1, Qt::CaseInsensitive);
-    if (headEnd < 0 || bodyEnd < headEnd)
-        return page + head + body;
-    QString result = page;
-    result.insert(bodyEnd, body);
-    result.insert(headEnd, head);
-    return result;
+    QString tag = QStringLiteral("<script src=\"%1\" charset=\"utf-8\" data-orvalle-menu=\"%2\" "
+                                 "data-menu-label=\"%3\"")
+                      .arg(FileAddress(dataPath, QString::fromUtf16(scriptFile)),
+                           menuId.toHtmlEscaped(), menuLabel.toHtmlEscaped());
+    if (!jQueryFile.isEmpty())
+        tag += QStringLiteral(" data-jquery=\"%1\"").arg(FileAddress(dataPath, jQueryFile));
+    return tag + QStringLiteral("></script>\r\n");
+}
+
+QString EnhancedReadyScriptOpening(const QString& menuId)
+{
+    return QStringLiteral("<script>\r\n(window.orvalleReady = window.orvalleReady || [])"
+                          ".push(['%1', function ($) {\r\n$(document).ready(function()\r\n{\r\n")
+        .arg(menuId);
+}
+
+QString EnhancedReadyScriptClosing()
+{
+    return QStringLiteral("});\r\n}]);\r\n</script>\r\n");
 }

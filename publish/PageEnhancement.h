@@ -37,11 +37,20 @@ QString DefaultMenuLabel();
 // files are, relative to the page: empty beside it, "../" one folder up.
 QString PageEnhancementHeadTags(const QString& dataPath);
 
-// The script, for after the menus' own document-ready script.
-QString PageEnhancementBodyTags(const QString& dataPath, const QString& menuLabel);
+// For the end of the head beside the stylesheet link: the jQuery file that the
+// enhancement loads later, fetched while the page is still read.
+QString PageEnhancementPreloadTag(const QString& dataPath, const QString& jQueryFile);
 
-// `page` with the head tags before its first </head> and the body tags before
-// its last </body>, matched without regard to case; a page that lacks one of
-// them gets both appended at its end, where they still follow the menus.
-QString InsertPageEnhancement(const QString& page, const QString& dataPath,
-                              const QString& menuLabel);
+// The script tag for one menu, before its ready script: it names the menu by
+// the id the host gave it, its label and the jQuery file (empty for a light
+// page, whose ready script runs on the enhancement's own few calls). The
+// enhancement loads that jQuery once for every menu of the page and takes it
+// back out of the page's globals (jQuery.noConflict(true)).
+QString PageEnhancementBodyTags(const QString& dataPath, const QString& menuId,
+                                const QString& menuLabel, const QString& jQueryFile);
+
+// The module's ready script goes between these, unchanged: they hand it to the
+// enhancement, which calls it with its own $ once that is there, so the
+// page's $ and jQuery stay its own.
+QString EnhancedReadyScriptOpening(const QString& menuId);
+QString EnhancedReadyScriptClosing();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -91,20 +92,41 @@ Content ContentOf(QByteArrayView name)
     return Content::Markup;
 }
 
+enum class Space
+{
+    Html,
+    Svg,
+    Math,
+};
+
 struct Entry
 {
     QByteArray name;
     int weight = 1;
     bool marker = false;
-    bool foreign = false; // an svg or MathML element that is no integration point
+    bool foreign = false; // counted in foreignOpen: svg, MathML, or either as far as is known
+    Space space = Space::Html;
 };
 
-// Inside these, svg and MathML hold markup read as HTML.
-bool IsIntegrationPoint(QByteArrayView name)
+// Inside these, svg and MathML hold markup read as HTML. The same names in the
+// other language are ordinary foreign elements.
+bool IsIntegrationPoint(const Entry& entry)
 {
-    return IsOneOf(name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext",
-                          "annotation-xml"});
+    if (entry.space == Space::Svg)
+        return IsOneOf(entry.name, {"foreignobject", "desc", "title"});
+    if (entry.space == Space::Math)
+        return IsOneOf(entry.name, {"mi", "mo", "mn", "ms", "mtext"});
+    return false;
 }
+
+// How a start tag was put into the tree.
+enum class Inserted
+{
+    Nothing, // void, or self-closing in svg or MathML
+    Html,
+    Foreign,   // its content is markup whatever its name
+    Uncertain, // HTML or foreign: its content may be text or markup
+};
 
 // Start tags that end svg and MathML content.
 bool LeavesForeign(QByteArrayView name)
@@ -123,19 +145,31 @@ class CModel
 public:
     explicit CModel(QByteArrayView bytes) : page(bytes) { levels.push_back({}); }
 
-    bool Exceeds(int bound)
+    // Reads until the estimate passes `bound` or the work passes
+    // `workLimit`; the highest estimate seen.
+    int Measure(int bound, qint64 workLimit)
     {
+        int highest = Estimate();
         for (qsizetype at = 0; at < page.size();) {
             at = Step(at);
-            if (depth + 2 * formatting + 3 > bound)
-                return true;
+            highest = std::max(highest, Estimate());
+            // Every tag may make the parser scan its open elements.
+            work += Estimate();
+            if (highest > bound || work > workLimit)
+                break;
             if (at < 0)
                 break;
         }
-        return false;
+        return highest;
     }
 
+    qint64 Work() const { return work; }
+
 private:
+    // The open elements, the formatting entries the parser may reopen (each
+    // may come back twice: as an entry and as a clone) and html, head, body.
+    int Estimate() const { return depth + 2 * formatting + 3; }
+
     // Reads the token at `at`; returns where the next one starts, or -1 at
     // the end of what can be read as markup.
     qsizetype Step(qsizetype at)
@@ -175,11 +209,13 @@ private:
         if (next < 0)
             return -1; // a tag cut off by the end is dropped
         if (end) {
-            Close(name);
+            Close(name, next == at + 2 + name.size() + 1);
             return next;
         }
-        Open(name, selfClosing);
-        return OpenContent(name, next);
+        const Inserted inserted = Open(name, selfClosing);
+        if (inserted == Inserted::Nothing || inserted == Inserted::Foreign)
+            return next;
+        return OpenContent(name, next, inserted == Inserted::Uncertain);
     }
 
     bool Void(QByteArrayView name) const { return IsVoid(name, Foreign() || Uncertain()); }
@@ -188,7 +224,8 @@ private:
     // ways this model does not follow.
     bool Foreign() const
     {
-        return !stack.empty() && stack.back().foreign && !IsIntegrationPoint(stack.back().name);
+        return !stack.empty() && stack.back().space != Space::Html &&
+               !IsIntegrationPoint(stack.back());
     }
     bool Uncertain() const { return uncertain && foreignOpen > 0; }
     bool Plain() const { return !Foreign() && !Uncertain(); }
@@ -262,18 +299,18 @@ private:
     }
 
     // What follows a start tag whose content may not be markup.
-    qsizetype OpenContent(QByteArrayView name, qsizetype next)
+    qsizetype OpenContent(QByteArrayView name, qsizetype next, bool uncertainElement)
     {
         const Content content = ContentOf(name);
         if (content == Content::Markup)
             return next;
-        if (content == Content::Plaintext && Plain()) {
+        if (content == Content::Plaintext && !uncertainElement) {
             Pop(); // nothing after it is markup
             return -1;
         }
         const qsizetype close = EndTag(name, next);
         const qsizetype stop = close < 0 ? page.size() : close;
-        if (!Plain() || content == Content::NoScript) {
+        if (uncertainElement || content == Content::NoScript) {
             // Inside svg or math these are ordinary elements; the bound has
             // to hold either way.
             Region(next, stop);
@@ -282,40 +319,106 @@ private:
         if (content == Content::Script)
             return ScriptEnd(next);
         Pop();
-        return close < 0 ? -1 : stop;
+        return close < 0 ? -1 : AfterEndTag(close);
     }
 
-    // Where a script's end tag is read: at the first "</script" outside a
-    // stretch that "<!--" and then "<script" escape up to the next "-->".
-    // Such a stretch may be read either way.
+    // After the end tag at `at`, which closed what is already popped: read
+    // again, it would close an element of the same name further out (an
+    // svg title around an HTML one).
+    qsizetype AfterEndTag(qsizetype at) const
+    {
+        QByteArray name;
+        bool selfClosing = false;
+        return Tag(at + 2, name, selfClosing);
+    }
+
+    // Where a script's end tag is read, following the tokenizer's script
+    // states exactly: "<!--" escapes, "<script" inside that escapes twice
+    // (a "</script" there does not end it) until "</script" or "-->".
     qsizetype ScriptEnd(qsizetype from)
     {
-        qsizetype close = EndTag("script", from);
-        for (;;) {
-            const qsizetype stop = close < 0 ? page.size() : close;
-            const qsizetype escape = page.sliced(from, stop - from).indexOf("<!--");
-            if (escape < 0)
-                break;
-            const qsizetype start = from + escape;
-            const qsizetype to = After(start + 4, {"-->"});
-            const qsizetype end = to < 0 ? stop : std::min(to, stop);
-            if (page.sliced(start, end - start).indexOf("<script") < 0) {
-                if (to < 0 || to > stop)
-                    break;
-                from = to;
+        enum State
+        {
+            Data,
+            Escaped,
+            EscapedDash,
+            EscapedDashDash,
+            Double,
+            DoubleDash,
+            DoubleDashDash,
+        };
+        State state = Data;
+        const qsizetype size = page.size();
+        for (qsizetype at = from; at < size;) {
+            const char c = page[at];
+            const bool doubled = state >= Double;
+            if (state == Data) {
+                if (c == '<' && ScriptTagAt(at + 1, true)) {
+                    Pop();
+                    return AfterEndTag(at);
+                }
+                if (page.sliced(at).startsWith("<!--")) {
+                    state = EscapedDashDash;
+                    at += 4;
+                    continue;
+                }
+                ++at;
                 continue;
             }
-            if (to < 0) {
-                Region(from, page.size());
-                return -1;
+            if (c == '-') {
+                state = state == Escaped       ? EscapedDash
+                        : state == Double      ? DoubleDash
+                        : state == EscapedDash ? EscapedDashDash
+                        : state == DoubleDash  ? DoubleDashDash
+                                               : state;
+                ++at;
+                continue;
             }
-            Region(from, to);
-            from = to;
-            if (close >= 0 && close < from)
-                close = EndTag("script", from);
+            if (c == '>' && (state == EscapedDashDash || state == DoubleDashDash)) {
+                state = Data;
+                ++at;
+                continue;
+            }
+            if (c == '<') {
+                if (!doubled && ScriptTagAt(at + 1, true)) {
+                    Pop();
+                    return AfterEndTag(at);
+                }
+                if (!doubled && ScriptTagAt(at + 1, false)) {
+                    state = Double;
+                    at += 8; // the delimiter after the name is plain text
+                    continue;
+                }
+                if (doubled && ScriptTagAt(at + 1, true)) {
+                    state = Escaped;
+                    at += 9;
+                    continue;
+                }
+                state = doubled ? Double : Escaped;
+                ++at;
+                continue;
+            }
+            state = doubled ? Double : Escaped;
+            ++at;
         }
         Pop();
-        return close;
+        return -1;
+    }
+
+    // "script" (after "/" for an end tag) at `at`, in any case, followed by
+    // a space, "/" or ">".
+    bool ScriptTagAt(qsizetype at, bool end) const
+    {
+        if (end) {
+            if (at >= page.size() || page[at] != '/')
+                return false;
+            ++at;
+        }
+        const qsizetype after = at + 6;
+        if (after >= page.size() ||
+            page.sliced(at, 6).compare(QByteArrayView("script"), Qt::CaseInsensitive) != 0)
+            return false;
+        return IsSpace(page[after]) || page[after] == '/' || page[after] == '>';
     }
 
     // The offset of `</name` (followed by a space, "/" or ">") at or after
@@ -348,22 +451,63 @@ private:
                 ++end;
             const QByteArray name = page.sliced(at + 1, end - at - 1).toByteArray().toLower();
             if (!Void(name))
-                Push(name);
+                Push(name, Uncertain() || Foreign() ? Space::Svg : Space::Html);
+            work += Estimate();
         }
     }
 
-    void Open(const QByteArray& name, bool selfClosing)
+    Inserted Open(const QByteArray& name, bool selfClosing)
     {
-        if (Foreign() && !Uncertain()) {
+        if (Uncertain()) {
+            if (Void(name))
+                return Inserted::Nothing;
+            Push(name, Space::Svg);
+            return Inserted::Uncertain;
+        }
+        if (Foreign()) {
+            // <font> leaves only with a color, face or size attribute, which
+            // this model does not read: from here on it cannot follow.
+            if (name == "font") {
+                uncertain = true;
+                Push(name, Space::Svg);
+                return Inserted::Uncertain;
+            }
             if (LeavesForeign(name)) {
                 while (Foreign())
                     Pop();
             } else {
                 // Pushed and popped at once when self-closing.
-                if (!selfClosing)
-                    Push(name);
-                return;
+                if (selfClosing)
+                    return Inserted::Nothing;
+                Push(name, stack.back().space);
+                // Its content may be HTML or MathML, by an attribute.
+                if (name == "annotation-xml")
+                    uncertain = true;
+                return Inserted::Foreign;
             }
+        } else if (!stack.empty() && stack.back().space == Space::Math &&
+                   (name == "mglyph" || name == "malignmark")) {
+            // Stay MathML inside a text integration point.
+            if (selfClosing)
+                return Inserted::Nothing;
+            Push(name, Space::Math);
+            return Inserted::Foreign;
+        }
+        // In the body the parser drops these (outside a table, or once the
+        // page has begun): the element it stands in, perhaps svg or MathML,
+        // stays the one that holds what follows, which the model cannot tell.
+        if (foreignOpen > 0 &&
+            IsOneOf(name, {"html", "head", "body", "frameset", "frame", "form", "caption", "col",
+                           "colgroup", "tbody", "td", "tfoot", "th", "thead", "tr"})) {
+            uncertain = true;
+            Push(name, Space::Svg);
+            return Inserted::Uncertain;
+        }
+        if (name == "svg" || name == "math") {
+            if (selfClosing)
+                return Inserted::Nothing;
+            Push(name, name == "svg" ? Space::Svg : Space::Math);
+            return Inserted::Foreign;
         }
         // Closed by a start tag: only where the parser certainly does so.
         if (Top("p") && ClosesParagraph(name))
@@ -388,14 +532,19 @@ private:
                 Unlist(name);
             }
         }
-        if (!Void(name))
-            Push(name);
+        if (Void(name))
+            return Inserted::Nothing;
+        Push(name, Space::Html);
+        return Inserted::Html;
     }
 
-    void Close(const QByteArray& name)
+    // `bare`: the tag is "</name>" with nothing after the name.
+    void Close(const QByteArray& name, bool bare)
     {
         Unlist(name);
-        if (Top(name))
+        // Gumbo matches an end tag in svg or MathML by its source text, so
+        // "</g >" closes no g there (a browser's parser closes it).
+        if (Top(name) && (bare || stack.back().space == Space::Html))
             Pop();
         else if (foreignOpen > 0)
             uncertain = true; // it may close through svg or MathML elements
@@ -403,10 +552,10 @@ private:
 
     bool Top(QByteArrayView name) const { return !stack.empty() && stack.back().name == name; }
 
-    void Push(const QByteArray& name)
+    void Push(const QByteArray& name, Space space)
     {
-        const bool foreign = Foreign() || ((name == "svg" || name == "math") && !Uncertain());
-        Entry entry{name, name == "table" ? 3 : 1, IsMarker(name), foreign || Uncertain()};
+        Entry entry{name, name == "table" ? 3 : 1, IsMarker(name),
+                    space != Space::Html || Uncertain(), space};
         if (entry.foreign)
             ++foreignOpen;
         if (const int index = FormattingIndex(name); index >= 0) {
@@ -452,11 +601,33 @@ private:
     int formatting = 0;
     int foreignOpen = 0; // entries marked foreign
     bool uncertain = false;
+    qint64 work = 0;
 };
 
 } // namespace
 
 bool CPageNesting::Exceeds(QByteArrayView page, int bound)
 {
-    return CModel(page).Exceeds(bound);
+    return CModel(page).Measure(bound, std::numeric_limits<qint64>::max()) > bound;
+}
+
+int CPageNesting::Bound(QByteArrayView page, int cap)
+{
+    return CModel(page).Measure(cap, std::numeric_limits<qint64>::max());
+}
+
+qint64 CPageNesting::WorkLimit(qsizetype pageSize)
+{
+    return baseWork + workPerByte * qint64(pageSize);
+}
+
+CPageNesting::Verdict CPageNesting::Check(QByteArrayView page)
+{
+    CModel model(page);
+    const qint64 workLimit = WorkLimit(page.size());
+    if (model.Measure(limit, workLimit) > limit)
+        return Verdict::TooDeep;
+    if (model.Work() > workLimit)
+        return Verdict::TooMuchWork;
+    return Verdict::Fine;
 }

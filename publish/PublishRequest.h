@@ -2,6 +2,7 @@
 
 #include "platform/Rect.h"
 #include "publish/PageEnhancement.h"
+#include "publish/SubMenus.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,12 @@ struct CPublishRequest
     // page; none when plain.
     QList<CPageFile> enhancement;
     QString menuLabel = DefaultMenuLabel();
+    // The menu's ready script on the enhancement's own calls: no jQuery file
+    // read or written (never with plain).
+    bool light = false;
+    // The levels of the items' sub-items, read by the publisher before any
+    // link is rewritten; empty when plain.
+    CSubMenus subMenus;
     // The report keeps this many lines of each sort and counts the rest;
     // negative: all (publish --verbose).
     int linesPerSort = -1;

@@ -5,6 +5,7 @@
 #include "platform/StoredPath.h"
 #include "publish/LocalFileLinks.h"
 #include "publish/MenuContrast.h"
+#include "publish/MenuGeometry.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
 
@@ -42,7 +43,7 @@ CPublisher::CPublisher(CTessalyExtension& objectValue, CPublishRequest requestVa
 
 QString CPublisher::JQueryName()
 {
-    return QStringLiteral("jquery-1.12.4.min.js");
+    return CPageBuilder::JQueryName();
 }
 
 // OUT is made when missing; a wrong site folder leaves no empty OUT behind.
@@ -89,6 +90,9 @@ bool CPublisher::ReadSharedFiles(QList<CPageFile>& shared)
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
             continue;
         }
+        // A light page's ready script runs on the enhancement alone.
+        if (request.light)
+            continue;
         QByteArray bytes;
         if (!ReadFileBounded(request.jQuerySource, textFileLimit, bytes, &error)) {
             report.Error(error);
@@ -135,8 +139,6 @@ bool CPublisher::PublishGeneratedPage()
     return true;
 }
 
-// The linked files go to OUT's top, never over a file this run writes or
-// reads.
 // An OUT inside the site is the site itself, a new or empty folder, or one
 // that holds only what an earlier publish wrote there: otherwise its files
 // would be the site's own pages, overwritten by copies of the top.
@@ -162,6 +164,8 @@ bool CPublisher::OutHoldsNoPagesOfTheSite()
     return true;
 }
 
+// The linked files go to OUT's top, never over a file this run writes or
+// reads.
 void CPublisher::PublishLinkedFiles(const QStringList& runFiles)
 {
     // A copy this publisher made of a linked file is no file of the site,
@@ -172,7 +176,9 @@ void CPublisher::PublishLinkedFiles(const QStringList& runFiles)
         if (!last || last->kind != CPublishCache::Kind::Linked)
             hostFiles << file;
     }
-    hostFiles << out + u'/' + JQueryName() << out + u'/' + CPublishCache::FileName();
+    hostFiles << out + u'/' + CPublishCache::FileName();
+    if (!request.light)
+        hostFiles << out + u'/' + JQueryName();
     for (const CPageFile& file : request.enhancement)
         hostFiles << out + u'/' + file.name;
     if (!request.objectFile.isEmpty())
@@ -199,14 +205,34 @@ void CPublisher::WarnOfContrast()
 {
     const QString topic =
         QStringLiteral("items below %1:1").arg(QString::number(minimumCaptionContrast, 'f', 1));
+    const QString hoverTopic = QStringLiteral("hovered ") + topic;
+    // Past what the report keeps, a line is counted, never worded.
     for (const CCaptionContrast& caption :
-         LowContrastCaptions(builder.ModuleCss(), builder.ModuleMarkup())) {
-        // Past what the report keeps, a line is counted, never worded.
+         LowContrastCaptions(builder.ModuleCss(), builder.ModuleMarkup()))
         report.Warning(report.Full(CPublishLine::Kind::Warning, topic)
                            ? QString()
                            : CaptionContrastWarning(caption),
                        topic);
-    }
+    for (const CCaptionContrast& caption :
+         LowContrastHoverCaptions(builder.ModuleCss(), builder.ModuleMarkup()))
+        report.Warning(report.Full(CPublishLine::Kind::Warning, hoverTopic)
+                           ? QString()
+                           : HoverContrastWarning(caption),
+                       hoverTopic);
+    for (const CCaptionContrast& caption : request.subMenus.LowContrastCaptions())
+        report.Warning(report.Full(CPublishLine::Kind::Warning, topic)
+                           ? QString()
+                           : CaptionContrastWarning(caption),
+                       topic);
+}
+
+// Where the open menu would leave a phone's screen or a caption its ring.
+void CPublisher::WarnOfGeometry()
+{
+    for (const QString& line : MenuGeometryWarnings(
+             builder.WithPlaceholders(builder.ModuleCss()),
+             builder.WithPlaceholders(builder.ModuleMarkup()), request.elementId, !request.plain))
+        report.Warning(line);
 }
 
 void CPublisher::SaveRecord()
@@ -255,6 +281,11 @@ int CPublisher::Run()
     failures += int(localLinks.Refused().size());
     linkTexts = localLinks.OwnTexts();
 
+    // Without them the menu is published with its top level alone.
+    if (QString error; !request.plain && !request.subMenus.Read(object, &error))
+        report.Warning(QStringLiteral("warning: sub-menus left out: %1").arg(error));
+    request.enhancement = request.subMenus.FilesUsed(request.enhancement);
+
     QString error;
     const QString firstPage =
         request.siteDir.isEmpty() ? QDir(request.outDir).filePath(pageName) : request.outDir;
@@ -288,6 +319,7 @@ int CPublisher::Run()
     }
     PublishLinkedFiles(runFiles);
     WarnOfContrast();
+    WarnOfGeometry();
     SaveRecord();
 
     report.Done(summary);

@@ -35,6 +35,7 @@ private:
     bool OutHoldsNoPagesOfTheSite();
     void PublishLinkedFiles(const QStringList& runFiles);
     void WarnOfContrast();
+    void WarnOfGeometry();
     void SaveRecord();
 
     CTessalyExtension& object;
@@ -42,7 +43,7 @@ private:
     CPageBuilder builder;
     CPublishCache cache;
     CPublishReport report;
-    QString out; // canonical, no trailing "/"
+    QString out;                   // canonical, no trailing "/"
     QHash<int, QString> linkTexts; // the links' own texts where the run changed them
     int failures = 0;
 };

@@ -364,16 +364,17 @@ void CSiteFolder::ReadPages(const KnownPages& known)
                 entry.stamp = StampOfOpen(file.Get());
             entry.pageSize = bytes.size();
             entry.pageHash = ContentHash(bytes);
+            // A page the parser was refused is read again: the record keeps
+            // no reason.
             const CPublishCache::PageSource* before = known ? known(entry) : nullptr;
-            if (before) {
-                entry.tooDeep = before->tooDeep;
+            if (before && !before->tooDeep) {
                 if (!before->title.isEmpty())
                     entry.name = before->title;
                 entry.bookmarks = before->bookmarks;
                 entry.headings = before->headings;
             } else {
                 entry.page = std::make_shared<const CHtmlPage>(bytes);
-                entry.tooDeep = entry.page->TooDeep();
+                entry.tooDeep = entry.page->Refused();
                 if (!entry.page->Title().isEmpty())
                     entry.name = entry.page->Title();
                 entry.bookmarks = entry.page->Bookmarks();
@@ -382,7 +383,7 @@ void CSiteFolder::ReadPages(const KnownPages& known)
             if (entry.tooDeep) {
                 const QMutexLocker lock(&problemsLock);
                 unparsed.append(QStringLiteral("%1: listed without its title and bookmarks: %2")
-                                    .arg(entry.path, CHtmlPage::TooDeepReason()));
+                                    .arg(entry.path, entry.page->Refusal()));
             }
         }
     };

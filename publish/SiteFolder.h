@@ -93,7 +93,7 @@ public:
     // One line each: pages that could not be read.
     const QStringList& Problems() const { return problems; }
     // One line each: pages listed without their title and bookmarks, since
-    // they nest too deep to parse in reasonable time (see CHtmlPage::TooDeep).
+    // the parser was not given them (see CHtmlPage::Refused).
     const QStringList& Unparsed() const { return unparsed; }
     // One line each: what was left out on purpose (version-control folders).
     const QStringList& Skipped() const { return skipped; }

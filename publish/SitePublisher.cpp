@@ -4,12 +4,17 @@
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
 #include "publish/PageBuilder.h"
+#include "publish/PageControls.h"
 #include "publish/Publisher.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, const CPublishRequest& requestValue,
                                CPageBuilder& builderValue, CPublishCache& cacheValue,
@@ -115,7 +120,66 @@ bool CSitePublisher::StageSharedFiles(const QList<CPageFile>& shared)
     return written;
 }
 
-bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
+// The same bytes with the same blocks, and OUT's page as this publisher
+// left it: the page it would write is the one there.
+bool CSitePublisher::UpToDate(const CSiteFolder::Entry& entry, quint64 blocks) const
+{
+    const CPublishCache::Entry* last = cache.Last(entry.path);
+    return last && last->page && last->blocks == blocks && last->page->stamp == entry.stamp &&
+           last->page->hash == entry.pageHash &&
+           (inPlace || StampOf(out + u'/' + entry.path) == last->written);
+}
+
+// The pages from `from` on that the loop will publish next, read and given
+// their menu side by side: parsing is most of the work. The insertions come
+// from the object through the builder, so they are made here first; pages
+// the record shows up to date are left to the loop.
+void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype from,
+                             std::map<qsizetype, Prepared>& prepared)
+{
+    constexpr qsizetype batch = 64;
+    QList<qsizetype> pages;
+    std::map<int, CMenuInsertion> insertions;
+    for (qsizetype i = from; i < entries.size() && pages.size() < batch; ++i) {
+        const CSiteFolder::Entry& entry = entries[i];
+        if (entry.kind != CSiteFolder::Entry::Kind::Page || entry.unreadable ||
+            (inPlace && entry.linked) || !Matches(entry.path, request.pageGlobs) ||
+            prepared.count(i) || UpToDate(entry, builder.InsertionHash(entry.depth)))
+            continue;
+        pages.append(i);
+        if (!insertions.count(entry.depth))
+            insertions.emplace(entry.depth, builder.Insertion(entry.depth));
+    }
+    std::vector<Prepared> done(size_t(pages.size()));
+    std::atomic<qsizetype> next{0};
+    const CMenuInjector injector(request.elementId);
+    const auto work = [&] {
+        for (qsizetype k = next++; k < pages.size(); k = next++) {
+            const CSiteFolder::Entry& entry = entries[pages[k]];
+            Prepared& page = done[size_t(k)];
+            const CFileDescriptor source = site.Open(entry, &page.error);
+            if (!source.IsOpen() ||
+                !ReadOpenFileBounded(source.Get(), entry.path, CSiteFolder::pageLimit, page.read,
+                                     &page.error))
+                continue;
+            page.injection = injector.Put(page.read, insertions.at(entry.depth),
+                                          entry.Parsed(page.read) ? entry.page.get() : nullptr);
+        }
+    };
+    const qsizetype workers =
+        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 8), pages.size());
+    std::vector<std::thread> threads;
+    for (qsizetype i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (qsizetype k = 0; k < pages.size(); ++k)
+        prepared.emplace(pages[k], std::move(done[size_t(k)]));
+}
+
+bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry, qsizetype index,
+                                 std::map<qsizetype, Prepared>& preparedPages)
 {
     const QString target = out + u'/' + entry.path;
     CPublishCache::Entry record;
@@ -131,11 +195,8 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
     source.bookmarks = entry.bookmarks;
     source.headings = entry.headings;
 
-    // The same bytes with the same blocks, and OUT's page as this publisher
-    // left it: the page it would write is the one there.
-    const CPublishCache::Entry* last = cache.Last(entry.path);
-    if (last && last->page && last->blocks == record.blocks && last->page->stamp == entry.stamp &&
-        last->page->hash == entry.pageHash && (inPlace || StampOf(target) == last->written)) {
+    if (UpToDate(entry, record.blocks)) {
+        const CPublishCache::Entry* last = cache.Last(entry.path);
         record.written = last->written;
         if (!entry.page) // nothing new was read: what the record knew stands
             source = *last->page;
@@ -144,42 +205,77 @@ bool CSitePublisher::PublishPage(const CSiteFolder::Entry& entry)
         return true;
     }
 
-    QByteArray page;
-    QString error;
-    const CFileDescriptor file = site.Open(entry, &error);
-    if (!file.IsOpen() ||
-        !ReadOpenFileBounded(file.Get(), entry.path, CSiteFolder::pageLimit, page, &error)) {
-        report.Error(error);
+    auto found = preparedPages.find(index);
+    if (found == preparedPages.end()) {
+        Prepare(site.Entries(), index, preparedPages);
+        found = preparedPages.find(index);
+    }
+    Prepared prepared = std::move(found->second);
+    preparedPages.erase(found);
+    if (!prepared.error.isEmpty()) {
+        report.Error(prepared.error);
         return false;
     }
+    const QByteArray& page = prepared.read;
+    CInjection& injection = prepared.injection;
     // Only bytes that are the ones scanned go on record.
     const bool scanned = page.size() == entry.pageSize && ContentHash(page) == entry.pageHash;
-    QByteArray published;
-    QString reason;
-    if (!CMenuInjector(request.elementId)
-             .Inject(page, builder.Insertion(entry.depth), published, &reason,
-                     entry.Parsed(page) ? entry.page.get() : nullptr)) {
-        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, reason));
-        published = page;
+    // A page warned about stays off the record, so that the next run warns
+    // again rather than skipping it.
+    bool warned = !injection.warnings.isEmpty();
+    for (const QString& warning : injection.warnings)
+        report.Warning(QStringLiteral("%1: %2").arg(entry.path, warning));
+    bool refused = false;
+    switch (injection.outcome) {
+    case CInjection::Outcome::Injected:
+        if (const CHtmlPage* parsed = entry.Parsed(page) ? entry.page.get() : nullptr) {
+            if (!pinnedCorner)
+                pinnedCorner = PinnedCorner(builder.Blocks(0).stylesheet, request.elementId);
+            const QString covered =
+                CoveredControlsWarning(entry.path, *pinnedCorner, parsed->TopControls());
+            if (!covered.isEmpty()) {
+                report.Warning(covered);
+                warned = true;
+            }
+        }
+        break;
+    case CInjection::Outcome::NoBody:
+        report.Warning(QStringLiteral("%1: no menu put in: %2").arg(entry.path, injection.reason));
+        injection.page = page;
+        warned = true;
+        break;
+    case CInjection::Outcome::Refused:
+        // Copied as it is; the run fails so that someone looks at it.
+        report.Error(QStringLiteral("%1: left as it is: %2").arg(entry.path, injection.reason));
+        injection.page = page;
+        refused = true;
+        break;
     }
-    const bool unchanged = published == page;
-    if (inPlace && unchanged) {
-        if (scanned && reason.isEmpty()) {
+    const QByteArray& published = injection.page;
+    const bool onRecord = scanned && !warned && !refused;
+    if (inPlace && published == page) {
+        if (onRecord) {
             record.written = entry.stamp;
             record.page = source;
             cache.Record(std::move(record));
         }
-        return true;
+        return !refused;
     }
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     // A page published before is left as it is (and keeps its time).
+    QString error;
     if (!FileHolds(target, published) && !files.Write(target, published, &error)) {
         report.Error(error);
         return false;
     }
-    if (!scanned || !reason.isEmpty())
-        return true;
+    if (!onRecord) {
+        // Still written by the publisher (an OUT inside the site may hold
+        // it), but never taken as up to date: no source is recorded.
+        record.page.reset();
+        Staged(std::move(record));
+        return !refused;
+    }
     if (inPlace) {
         // The page is now what was written; what reading it finds is not
         // known until it is read (its stamp is taken once it is in place).
@@ -233,13 +329,15 @@ int CSitePublisher::Publish()
 {
     int failures = int(site.Problems().size());
     int done = 0;
+    std::map<qsizetype, Prepared> prepared;
     // The page to open to see the menu: the site's front page, else the
     // first that got the menu.
     const auto isFrontPage = [](const QString& path) {
         return path.compare(u"index.html", Qt::CaseInsensitive) == 0 ||
                path.compare(u"index.htm", Qt::CaseInsensitive) == 0;
     };
-    for (const CSiteFolder::Entry& entry : site.Entries()) {
+    for (qsizetype index = 0; index < site.Entries().size(); ++index) {
+        const CSiteFolder::Entry& entry = site.Entries()[index];
         using Kind = CSiteFolder::Entry::Kind;
         // In place, what a link inside the folder leads to is published
         // under its own name; writing through the link is never done.
@@ -261,7 +359,7 @@ int CSitePublisher::Publish()
                 break;
             }
             if (Matches(entry.path, request.pageGlobs)) {
-                if (PublishPage(entry)) {
+                if (PublishPage(entry, index, prepared)) {
                     ++pages;
                     if (pageToOpen.isEmpty() ||
                         (isFrontPage(entry.path) && !isFrontPage(pageToOpen)))

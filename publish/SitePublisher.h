@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileBatch.h"
+#include "publish/MenuInjector.h"
 #include "publish/PageEnhancement.h"
 #include "publish/PublishCache.h"
 #include "publish/PublishReport.h"
@@ -10,6 +11,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <optional>
 
 class CPageBuilder;
 class CTessalyExtension;
@@ -49,7 +53,19 @@ public:
     static bool Matches(const QString& path, const QStringList& globs);
 
 private:
-    bool PublishPage(const CSiteFolder::Entry& entry);
+    // A page read and given its menu, by one of the workers.
+    struct Prepared
+    {
+        QString error;
+        QByteArray read;
+        CInjection injection;
+    };
+    // Whether the record shows the page as this run would leave it.
+    bool UpToDate(const CSiteFolder::Entry& entry, quint64 blocks) const;
+    void Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype from,
+                 std::map<qsizetype, Prepared>& prepared);
+    bool PublishPage(const CSiteFolder::Entry& entry, qsizetype index,
+                     std::map<qsizetype, Prepared>& prepared);
     bool CopyEntry(const CSiteFolder::Entry& entry);
     bool MakeFolder(const QString& relative);
     void Progress(int done, int total, bool last = false);
@@ -66,6 +82,7 @@ private:
     bool inPlace = false;
     int pages = 0;
     QString pageToOpen;
-    CFileBatch files; // every page and copy, synced once at the end
+    std::optional<QString> pinnedCorner; // of the menu's button, read once
+    CFileBatch files;                    // every page and copy, synced once at the end
     QList<CPublishCache::Entry> staged;
 };

@@ -34,6 +34,13 @@ bool CSiteUnpublisher::Unpublish(const CSiteFolder::Entry& entry, bool& changed,
         return false;
     }
     const CHtmlPage page(bytes);
+    // Blocks that cannot be told apart from the page's own content are not
+    // cut: the page is kept as it is, and the run fails.
+    const QString unsafe = page.Refused() ? page.Refusal() : page.MarkerProblem();
+    if (!unsafe.isEmpty()) {
+        report.Error(QStringLiteral("%1: left as it is: %2").arg(entry.path, unsafe));
+        stillMenus = true; // it may still load the shared files
+    }
     QList<CHtmlPage::Block> ours;
     for (const CHtmlPage::Block& block : page.Blocks()) {
         if (block.id == request.elementId)
@@ -44,14 +51,14 @@ bool CSiteUnpublisher::Unpublish(const CSiteFolder::Entry& entry, bool& changed,
     const QByteArray without = ours.isEmpty() ? bytes : CHtmlPage::WithoutBlocks(bytes, ours);
     changed = without != bytes;
     if (inPlace && !changed)
-        return true;
+        return unsafe.isEmpty();
     if (!MakeFolder(entry.path.section(u'/', 0, -2)))
         return false;
     if (!WriteFileWhole(out + u'/' + entry.path, without, &error)) {
         report.Error(error);
         return false;
     }
-    return true;
+    return unsafe.isEmpty();
 }
 
 // A shared file goes once no page needs it, and only while it is still the
@@ -67,9 +74,15 @@ void CSiteUnpublisher::SharedFile(const CSiteFolder::Entry& entry, bool needed)
         ++failures;
         return;
     }
-    const bool ours = std::any_of(
-        request.sharedFiles.begin(), request.sharedFiles.end(),
-        [&](const CPageFile& file) { return file.name == entry.path && file.bytes == bytes; });
+    // The host's own bytes, or a file the publisher's record says it wrote and
+    // that is as it was left (another version of the host wrote other bytes).
+    const CPublishCache::Entry* written = record.Last(entry.path);
+    const bool ours = std::any_of(request.sharedFiles.begin(), request.sharedFiles.end(),
+                                  [&](const CPageFile& file) {
+                                      return file.name == entry.path && file.bytes == bytes;
+                                  }) ||
+                      (written && written->kind == CPublishCache::Kind::Shared &&
+                       record.Wrote(entry.path) && written->written == StampOfOpen(source.Get()));
     if (needed || !ours) {
         if (!ours && !needed)
             report.Skipped(
@@ -124,6 +137,7 @@ int CSiteUnpublisher::Run()
         return 1;
     }
     inPlace = out == site.Root();
+    record.Load(site.Root());
     for (const QString& line : site.Skipped())
         report.Skipped(line);
     for (const QString& problem : site.Problems())
@@ -187,8 +201,9 @@ int CSiteUnpublisher::Run()
     for (const CSiteFolder::Entry* entry : sharedEntries)
         SharedFile(*entry, stillMenus);
     // With the last menu gone, so is the publisher's record of it (a record
-    // left while menus remain only makes their pages be read again).
-    if (inPlace && !stillMenus) {
+    // left while menus remain only makes their pages be read again). One in
+    // another OUT describes pages this run has just rewritten.
+    if (!stillMenus) {
         const QString record = out + u'/' + CPublishCache::FileName();
         if (StampOf(record).size >= 0 && !RemoveFile(record, &error)) {
             report.Error(error);

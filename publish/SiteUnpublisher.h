@@ -1,6 +1,7 @@
 #pragma once
 
 #include "publish/PageEnhancement.h"
+#include "publish/PublishCache.h"
 #include "publish/PublishReport.h"
 #include "publish/SiteFolder.h"
 
@@ -43,6 +44,7 @@ private:
 
     CSiteUnpublishRequest request;
     CSiteFolder site;
+    CPublishCache record; // the publisher's record in the site folder, if any
     QString out;
     bool inPlace = false;
     int failures = 0;

@@ -2,7 +2,8 @@
 """Writes the seed corpora: for fuzz_archive and fuzz_generators the object
 files the archive tests are built on (a new object, long captions, nested
 items, other versions, several breakpoint entries, 8-bit strings); for
-fuzz_clipboard menu clipboard payloads; for fuzz_script_line script lines."""
+fuzz_clipboard menu clipboard payloads; for fuzz_script_line script lines;
+for fuzz_page pages that are hard to put a menu into."""
 import os
 import struct
 
@@ -108,6 +109,42 @@ def main():
         "surrogate.txt": b'SetUniqueName "\\ud800" "\\udfff"',
         "utf8.txt": "GetURL 1\t\"\u00e9\u20ac\U0001f600\"".encode("utf-8"),
     })
+    write(os.path.join(ROOT, "page"), pages_hard_to_publish())
+
+
+def block(kind, content="<p>old</p>"):
+    return "<!-- orvalle:m %s -->\n%s<!-- /orvalle:m %s -->" % (kind, content, kind)
+
+
+def pages_hard_to_publish():
+    published = ("<html><head><title>t</title>" + block("head", "<style>#m{}</style>") +
+                 "</head><body>" + block("markup") + "<p>x</p>" + block("scripts") +
+                 "</body></html>")
+    utf16 = "<title>\u00e9</title><body><p>x</p></body>".encode("utf-16-le")
+    return {
+        "plain.html": b"<!DOCTYPE html><html><head><title>t</title></head>"
+                      b"<body><p id=a>x</p></body></html>\n",
+        "published.html": published.encode(),
+        "stray-begin.html": b"<head><!-- orvalle:m scripts --></head><body><h1>x</h1></body>",
+        "cut-block.html": (published.replace("<p>old</p><!-- /orvalle:m scripts -->", "")
+                           + "<footer>f</footer>").encode(),
+        "twice-closed.html": b"<body><p>x</p></body></html>\n<p>more</p></body></html>",
+        "open-svg.html": b"<svg></body><div>",
+        "svg-title.html": b"<svg><title>" * 40,
+        "math-title.html": b"<math><title><mi><mglyph><title>" * 20,
+        "foreign-object.html": b"<svg><desc><svg><foreignObject><svg><font>" * 20,
+        "formatting.html": b"<p>" + b"<b id=1><i>" * 30 + b"</p>x" * 30,
+        "table.html": b"<table><tr><td><table><caption><svg><td>" * 20,
+        "script-escape.html": b"<body><script><!--<script></script>--></script><p>x",
+        "cut-comment.html": b"<title>t</title><body><p>x<!-- cut",
+        "shift-jis-cut.html": b"<meta charset=shift_jis><body>\x93\xfa\x96",
+        "utf16-odd.html": b"\xff\xfe" + utf16 + b"<",
+        "frameset.html": b"<frameset><frame src=a.html></frameset>",
+        "own-id.html": b"<body><div id=m>x</div></body>",
+        "base-csp.html": b"<meta http-equiv=Content-Security-Policy content=\"script-src 'self'\">"
+                         b"<base href=\"/docs/\"><body>x</body>",
+        "template.html": b"<body><template><svg></body></template><noscript><p>",
+    }
 
 
 def menu_record(text, subs=(), s=string, url="", target=""):

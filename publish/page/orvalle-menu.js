@@ -1,20 +1,130 @@
 /*! orvalle-menu.js (Orvalle menu enhancement) | MIT License | SPDX-License-Identifier: MIT */
 /*
- * Orvalle menu enhancement, added by tessaly-host after the menu's own script.
+ * Orvalle menu enhancement, added by tessaly-host after each menu it publishes.
  * Makes every circular menu on the page usable with a keyboard, a screen
- * reader and touch, following the disclosure pattern for navigation.
+ * reader and touch, following the disclosure pattern for navigation, fits it
+ * to the screen, and runs the menu's own ready script on a jQuery of its own
+ * (or, for a light page, on the few calls that script makes).
  *
- * It reads only the menu's markup: a container whose children are the item
- * links (a.circle.circleN) and the trigger (a.circle.circle-trigger), opened
- * by the class "open". Whatever toggles that class (the menu's own click
- * handler, a screen reader's click, this file), the states below follow it.
+ * Menus are found only by what the host wrote: each script tag names its
+ * menu's id (data-orvalle-menu), its label and, unless the page is light, the
+ * jQuery file (data-jquery). Inside a menu the module's markup is read: the
+ * item links (a.circle.circleN) and the trigger (a.circle.circle-trigger),
+ * opened by the class "open". Whatever toggles that class (the menu's own
+ * click handler, a screen reader's click, this file), the states follow it.
+ *
+ * Every menu on a page has a tag of its own, so that each block stands alone;
+ * the file sets itself up once and hands later tags to the first copy.
  */
 (function () {
   'use strict';
 
   var script = document.currentScript;
-  var label = (script && script.getAttribute('data-menu-label')) || 'Menu';
+  if (window.orvalleMenu && window.orvalleMenu.register) {
+    window.orvalleMenu.register(script);
+    return;
+  }
+
+  /* ---- Runtime: the $ the menu's ready script runs on ---------------------- */
+
+  function whenReady(fn) {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', fn);
+    else setTimeout(fn, 0);
+  }
+
+  // Exactly what the module's ready script calls: $(document).ready(fn),
+  // $(selector).on('click', fn) and $(selector).toggleClass(name).
+  function lightQuery(target) {
+    if (typeof target === 'function') return lightQuery(document).ready(target);
+    var nodes = target && target.nodeType ? [target]
+      : Array.prototype.slice.call(document.querySelectorAll(target));
+    return {
+      ready: function (fn) {
+        whenReady(function () { fn.call(document, lightQuery); });
+        return this;
+      },
+      on: function (type, fn) {
+        nodes.forEach(function (node) {
+          node.addEventListener(type, function (event) {
+            if (fn.call(node, event) === false) {
+              event.preventDefault();
+              event.stopPropagation();
+            }
+          });
+        });
+        return this;
+      },
+      toggleClass: function (name) {
+        nodes.forEach(function (node) { node.classList.toggle(name); });
+        return this;
+      }
+    };
+  }
+
+  // jQuery 1.12.4, loaded once for every menu of the page and taken back out
+  // of the page's globals at once, so that the page's own $, jQuery and
+  // plugins stay as they were.
+  var jQueryLoad = null;
+  function withJQuery(src, fn) {
+    if (!jQueryLoad) {
+      jQueryLoad = { instance: null, waiting: [] };
+      var tag = document.createElement('script');
+      tag.src = src;
+      tag.async = false;
+      tag.charset = 'utf-8';
+      tag.onload = function () {
+        var $ = window.jQuery && window.jQuery.noConflict(true);
+        jQueryLoad.instance = $;
+        var waiting = jQueryLoad.waiting;
+        jQueryLoad.waiting = [];
+        waiting.forEach(function (f) { f($); });
+      };
+      (document.head || document.documentElement).appendChild(tag);
+    }
+    if (jQueryLoad.instance) fn(jQueryLoad.instance);
+    else jQueryLoad.waiting.push(fn);
+  }
+
+  // The menus' ready scripts wait in window.orvalleReady as [id, function ($)].
+  var registered = {};
+  var pendingReady = [];
+  function runReady(entry) {
+    var config = registered[entry[0]];
+    if (!config) {
+      pendingReady.push(entry);
+      return;
+    }
+    var markReady = function ($) {
+      $(function () {
+        var menu = document.getElementById(entry[0]);
+        if (menu) menu.setAttribute('data-orvalle-ready', '');
+      });
+    };
+    if (config.jquery) {
+      withJQuery(config.jquery, function ($) {
+        if (!$) return;
+        entry[1]($);
+        markReady($);
+      });
+    } else {
+      entry[1](lightQuery);
+      markReady(lightQuery);
+    }
+  }
+
+  function takeReadyQueue() {
+    var queue = window.orvalleReady = window.orvalleReady || [];
+    queue.splice(0, queue.length).forEach(runReady);
+    queue.push = function () {
+      Array.prototype.forEach.call(arguments, runReady);
+      return 0;
+    };
+  }
+
+  /* ---- Accessibility: roles, names, keys, focus ---------------------------- */
+
   var menus = [];
+  var labelsUsed = {};
 
   function withoutFragment(url) {
     // A folder and its index page are the same page.
@@ -52,39 +162,64 @@
     circle.style.setProperty('--orvalle-background', style.backgroundColor);
   }
 
-  // The open menu's pose, which reduced motion keeps in both states so that
-  // only the opacity changes. Read with transitions off and the closed style
-  // settled again before they come back, so nothing starts to move.
-  function keepOpenPose(menu, items) {
+  // Reads the menu in its open pose, with transitions off, and settles the
+  // closed style again before they come back, so that nothing starts to move.
+  function inOpenPose(menu, read) {
     var wasOpen = menu.classList.contains('open');
     menu.classList.add('orvalle-still');
     menu.classList.add('open');
-    menu.style.setProperty('--orvalle-pose', getComputedStyle(menu).transform);
-    items.forEach(function (item) {
-      item.style.setProperty('--orvalle-pose', getComputedStyle(item).transform);
-    });
+    var result = read();
     if (!wasOpen) menu.classList.remove('open');
+    menu.querySelectorAll('*').forEach(function (el) { void getComputedStyle(el).transform; });
     void getComputedStyle(menu).transform;
-    items.forEach(function (item) { void getComputedStyle(item).transform; });
     menu.classList.remove('orvalle-still');
+    return result;
   }
 
-  function enhance(trigger, number) {
-    var menu = trigger.parentElement;
-    var items = Array.prototype.filter.call(menu.children, function (child) {
-      return child !== trigger && child.matches('a.circle');
+  // The open menu's pose, which reduced motion keeps in both states so that
+  // only the opacity changes.
+  function keepOpenPose(menu, items) {
+    inOpenPose(menu, function () {
+      menu.style.setProperty('--orvalle-pose', getComputedStyle(menu).transform);
+      items.forEach(function (item) {
+        item.style.setProperty('--orvalle-pose', getComputedStyle(item).transform);
+      });
     });
-    if (!menu.id) menu.id = 'orvalle-menu-' + number;
+  }
 
+  function uniqueLabel(label) {
+    var count = (labelsUsed[label] || 0) + 1;
+    labelsUsed[label] = count;
+    return count > 1 ? label + ' ' + count : label;
+  }
+
+  function enhance(menu, config) {
+    var trigger = null;
+    var items = [];
+    Array.prototype.forEach.call(menu.children, function (child) {
+      if (!child.matches('a.circle')) return;
+      if (child.classList.contains('circle-trigger')) trigger = trigger || child;
+      else items.push(child);
+    });
+    if (!trigger) return;
+    var label = uniqueLabel(config.label);
+
+    // The items in an element of their own, which the button controls; the
+    // module's rules still reach them (they select by descent from the menu).
+    var list = document.createElement('div');
+    list.id = menu.id + '-items';
+    list.setAttribute('data-orvalle-items', '');
+    items.forEach(function (item) { list.appendChild(item); });
     // Content follows its button: the trigger goes first, for the tab order
     // and for reading order. It is drawn over the rings as before (CSS).
-    menu.insertBefore(trigger, menu.firstChild);
+    menu.insertBefore(list, menu.firstChild);
+    menu.insertBefore(trigger, list);
     menu.setAttribute('role', 'navigation');
-    menu.setAttribute('aria-label', number > 1 ? label + ' ' + number : label);
+    menu.setAttribute('aria-label', label);
 
     trigger.setAttribute('role', 'button');
     trigger.setAttribute('tabindex', '0');
-    trigger.setAttribute('aria-controls', menu.id);
+    trigger.setAttribute('aria-controls', list.id);
     // A word on the trigger names it; bars or a sign need the label.
     if (!/[\p{L}\p{N}]/u.test(trigger.textContent)) trigger.setAttribute('aria-label', label);
 
@@ -98,6 +233,7 @@
     keepOpenPose(menu, items);
     items.concat(trigger).forEach(keepRestingColors);
     menu.classList.add('orvalle-menu');
+    keepReadableStates(menu, items);
 
     var shown = null;
     function sync() {
@@ -139,7 +275,7 @@
         if (!open) focusItem(0);
         return;
       }
-      if (!open) return;
+      if (!open || (index < 0 && event.target !== trigger)) return;
       if (key === 'Tab') {
         // Leaving the menu, even for the browser's own controls, which the
         // focusout below would not see. The browser still moves the focus.
@@ -179,16 +315,311 @@
       });
     });
 
-    menus.push({ menu: menu, trigger: trigger, setOpen: setOpen });
+    if (getComputedStyle(menu).position === 'absolute') clipSideways(menu);
+    var entry = { menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen };
+    menus.push(entry);
+    fitToScreen(entry);
+    (afterEnhance[menu.id] || []).splice(0).forEach(function (fn) { fn(entry); });
   }
 
+  // For the files that build on a menu (its sub-menus): `fn(entry)` once the
+  // menu with this id is enhanced.
+  var afterEnhance = {};
+  function whenEnhanced(id, fn) {
+    var found = menus.filter(function (m) { return m.menu.id === id; })[0];
+    if (found) fn(found);
+    else (afterEnhance[id] = afterEnhance[id] || []).push(fn);
+  }
+
+  /* ---- Readable in every state: focus and hover colors --------------------- */
+
+  function parseColor(text) {
+    var m = /rgba?\(\s*(\d+)[,\s]+(\d+)[,\s]+(\d+)/.exec(text || '');
+    if (m) return [+m[1], +m[2], +m[3]];
+    m = /^#([0-9a-f]{6})$/i.exec((text || '').trim());
+    if (m) {
+      var n = parseInt(m[1], 16);
+      return [n >> 16, (n >> 8) & 255, n & 255];
+    }
+    return null;
+  }
+
+  function luminance(rgb) {
+    var c = rgb.map(function (v) {
+      v /= 255;
+      return v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+  }
+
+  function contrast(a, b) {
+    var x = luminance(a);
+    var y = luminance(b);
+    return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+  }
+
+  // The declaration `property` of the module's rule with this selector.
+  function ruleValue(selector, property) {
+    var value = null;
+    Array.prototype.forEach.call(document.styleSheets, function (sheet) {
+      var rules;
+      try {
+        rules = sheet.cssRules;
+      } catch (e) {
+        return; // another origin's sheet holds no rule of ours
+      }
+      Array.prototype.forEach.call(rules || [], function (rule) {
+        if (rule.selectorText === selector && rule.style.getPropertyValue(property))
+          value = rule.style.getPropertyValue(property);
+      });
+    });
+    return value;
+  }
+
+  // Focused, a caption keeps its resting colors (the focus ring marks it).
+  // Hovered, it takes the hover color unless that reads worse than the lower
+  // of 4.5:1 and its resting contrast; then the better of the resting color,
+  // black and white is shown on the hover ring.
+  var hoverColors = {};
+  function keepReadableHover(menu, circle, text, ring, hoverRing) {
+    var id = menu.id;
+    if (!(id in hoverColors))
+      hoverColors[id] = parseColor(ruleValue('#' + id + ' .circle:hover, #' + id + ' .circle:focus', 'color'));
+    var hoverColor = hoverColors[id];
+    if (!text || !ring || !hoverRing || !hoverColor) return;
+    if (contrast(hoverColor, hoverRing) >= Math.min(4.5, contrast(text, ring))) return;
+    var best = [text, [0, 0, 0], [255, 255, 255]].reduce(function (a, b) {
+      return contrast(b, hoverRing) > contrast(a, hoverRing) ? b : a;
+    });
+    circle.style.setProperty('--orvalle-hover-color', 'rgb(' + best.join(', ') + ')');
+    circle.setAttribute('data-orvalle-hover', '');
+  }
+
+  function keepReadableStates(menu, items) {
+    var id = menu.id;
+    items.forEach(function (item) {
+      var number = /(?:^|\s)circle(\d+)(?:\s|$)/.exec(item.className);
+      var ring = parseColor(item.style.getPropertyValue('--orvalle-background'));
+      if (!number) return;
+      var hover = '#' + id + '.open .circle' + number[1] + ':hover';
+      keepReadableHover(menu, item, parseColor(item.style.getPropertyValue('--orvalle-color')), ring,
+        parseColor(ruleValue(hover, 'background-color')) || parseColor(ruleValue(hover, 'background')) || ring);
+    });
+  }
+
+  /* ---- Fit every screen: scale, or a list that scrolls one way ------------- */
+
+  var minTarget = 24; // CSS px, WCAG 2.2 target size (minimum)
+  var edge = 4;       // kept free at the viewport's edges
+
+  function clearFit(entry) {
+    var menu = entry.menu;
+    menu.classList.remove('orvalle-list');
+    menu.style.removeProperty('scale');
+    menu.style.removeProperty('translate');
+    ['--orvalle-list-left', '--orvalle-list-top', '--orvalle-list-width', '--orvalle-list-height']
+      .forEach(function (name) { menu.style.removeProperty(name); });
+    entry.items.forEach(function (item) {
+      item.removeAttribute('data-orvalle-shortened');
+      item.style.removeProperty('--orvalle-caption-width');
+      item.removeAttribute('title');
+    });
+  }
+
+  function union(rects) {
+    return rects.reduce(function (u, r) {
+      if (!r || (!r.width && !r.height)) return u;
+      if (!u) return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      return {
+        left: Math.min(u.left, r.left), top: Math.min(u.top, r.top),
+        right: Math.max(u.right, r.right), bottom: Math.max(u.bottom, r.bottom)
+      };
+    }, null);
+  }
+
+  // The open menu as laid out: the box its captions and trigger take (and,
+  // for a menu placed on the page, its outer ring), the center it scales
+  // about, and the band each ring adds.
+  function measure(entry) {
+    var menu = entry.menu;
+    return inOpenPose(menu, function () {
+      var box = menu.getBoundingClientRect();
+      var absolute = getComputedStyle(menu).position !== 'fixed';
+      // The caption's text, not its box, which is as wide as its ring.
+      var captions = entry.items.map(function (item) {
+        var caption = item.firstElementChild || item;
+        if (item.hasAttribute('data-orvalle-shortened')) return caption.getBoundingClientRect();
+        var range = document.createRange();
+        range.selectNodeContents(caption);
+        return range.getBoundingClientRect();
+      });
+      var rects = captions.concat(entry.trigger.getBoundingClientRect());
+      if (absolute && entry.items.length) rects.push(entry.items[0].getBoundingClientRect());
+      var band = entry.items.length > 1
+        ? Math.abs(entry.items[1].offsetTop - entry.items[0].offsetTop)
+        : entry.trigger.offsetWidth / 2;
+      return {
+        content: union(rects),
+        center: { x: box.left + box.width / 2, y: box.top + box.height / 2 },
+        trigger: entry.trigger.getBoundingClientRect(),
+        menuBox: box,
+        absolute: absolute,
+        band: band
+      };
+    });
+  }
+
+  // The largest scale (at most 1) about `center` that brings `content` inside
+  // [lo, hi] on one axis; a menu placed on the page may also shift sideways.
+  function axisScale(lo, hi, center, from, to, shift) {
+    if (shift) return Math.min(1, (hi - lo) / Math.max(1, to - from));
+    var s = 1;
+    if (from < lo) s = Math.min(s, (center - lo) / Math.max(1e-6, center - from));
+    if (to > hi) s = Math.min(s, (hi - center) / Math.max(1e-6, to - center));
+    return s;
+  }
+
+  // A caption that would spill over its ring's neighbours is cut with an
+  // ellipsis; its link keeps the whole caption as its name (the text is
+  // still there) and shows it as a tooltip.
+  function shortenCaptions(entry, ringsShown) {
+    entry.items.forEach(function (item) {
+      var caption = item.firstElementChild;
+      if (!caption) return;
+      item.setAttribute('data-orvalle-measure', '');
+      var natural = caption.offsetWidth;
+      item.removeAttribute('data-orvalle-measure');
+      var style = getComputedStyle(item);
+      var width = item.offsetWidth;
+      var room = width;
+      if (ringsShown && parseFloat(style.borderTopLeftRadius) > 0) {
+        // The chord of the ring's circle through the middle of the caption line.
+        var radius = width / 2;
+        var depth = parseFloat(style.paddingTop) + parseFloat(style.lineHeight) / 2;
+        room = 2 * Math.sqrt(Math.max(0, radius * radius - (radius - depth) * (radius - depth)));
+      } else if (!ringsShown) {
+        room = caption.clientWidth;
+      }
+      if (natural <= room + 0.5) return;
+      item.style.setProperty('--orvalle-caption-width', Math.floor(room) + 'px');
+      item.setAttribute('data-orvalle-shortened', '');
+      item.setAttribute('title', caption.textContent.trim());
+    });
+  }
+
+  // The list the items become when no scale keeps both the whole menu on
+  // screen and a band of at least 24 px: placed beside the trigger, inside
+  // the viewport, scrolling vertically only.
+  function arrangeAsList(entry, m, vw, vh) {
+    var menu = entry.menu;
+    var dx = 0;
+    if (m.absolute) {
+      // Placed on the page, its trigger sits at the rings' center, which many
+      // items take beyond the page's side: the menu moves so that it is seen.
+      if (m.trigger.right > vw - edge) dx = vw - edge - m.trigger.right;
+      if (m.trigger.left + dx < edge) dx = edge - m.trigger.left;
+      if (dx) menu.style.setProperty('translate', Math.round(dx) + 'px 0');
+      dx = Math.round(dx);
+    }
+    var t = {
+      left: m.trigger.left + dx, right: m.trigger.right + dx,
+      top: m.trigger.top, bottom: m.trigger.bottom
+    };
+    var width = Math.min(320, vw - 2 * edge);
+    var top = t.bottom + edge;
+    var height = vh - top - edge;
+    var left;
+    // Placed on the page, the trigger is scrolled to: trigger and list share one screen.
+    if (m.absolute) height = vh - (t.bottom - t.top) - 3 * edge;
+    if (height < 2 * 44) {
+      // Too little room below: beside the trigger, from the top.
+      top = m.absolute ? t.top : edge;
+      height = vh - 2 * edge;
+      var rightRoom = vw - t.right - 2 * edge;
+      var leftRoom = t.left - 2 * edge;
+      width = Math.min(320, Math.max(rightRoom, leftRoom));
+      left = rightRoom >= leftRoom ? t.right + edge : t.left - edge - width;
+    } else {
+      var middle = (t.left + t.right) / 2;
+      left = middle > vw * 0.6 ? t.right - width : middle < vw * 0.4 ? t.left : middle - width / 2;
+    }
+    left = Math.max(edge, Math.min(left, vw - edge - width));
+    if (m.absolute) top += window.scrollY; // placed on the page, it scrolls with it
+    menu.classList.add('orvalle-list');
+    // The list sits in the menu's box, which moves as it opens: place it for the open menu.
+    var origin = m.menuBox;
+    menu.style.setProperty('--orvalle-list-left', (left - origin.left - dx) + 'px');
+    menu.style.setProperty('--orvalle-list-top', (top - (m.absolute ? origin.top + window.scrollY : origin.top)) + 'px');
+    menu.style.setProperty('--orvalle-list-width', width + 'px');
+    menu.style.setProperty('--orvalle-list-height', Math.max(minTarget, height) + 'px');
+  }
+
+  function fitToScreen(entry) {
+    clearFit(entry);
+    var vw = document.documentElement.clientWidth;
+    var vh = document.documentElement.clientHeight;
+    shortenCaptions(entry, true);
+    var m = measure(entry);
+    if (!m.content) return;
+    var scrollY = m.absolute ? window.scrollY : 0;
+    var sx = axisScale(edge, vw - edge, m.center.x, m.content.left, m.content.right, m.absolute);
+    var sy = m.absolute
+      ? Math.min(1, (vh - 2 * edge) / Math.max(1, m.content.bottom - m.content.top))
+      : axisScale(edge, vh - edge, m.center.y + scrollY, m.content.top + scrollY, m.content.bottom + scrollY, false);
+    var s = Math.min(sx, sy);
+    if (s >= 0.999) {
+      if (m.absolute) shiftInside(entry, m, 1, vw);
+      return;
+    }
+    if (s * m.band >= minTarget && s * m.trigger.width >= minTarget) {
+      entry.menu.style.setProperty('scale', String(Math.floor(s * 1000) / 1000));
+      if (m.absolute) shiftInside(entry, m, s, vw);
+      return;
+    }
+    clearFit(entry);
+    arrangeAsList(entry, m, vw, vh);
+    shortenCaptions(entry, false);
+  }
+
+  // A menu placed on the page has a box as wide as its outer ring, which would
+  // let the page scroll sideways even while closed: a band as wide as the
+  // page, at the same place, clips it sideways only.
+  function clipSideways(menu) {
+    var band = document.createElement('div');
+    band.setAttribute('data-orvalle-clip', '');
+    menu.parentNode.insertBefore(band, menu);
+    band.appendChild(menu);
+  }
+
+  // A menu placed on the page moves sideways into the viewport.
+  function shiftInside(entry, m, s, vw) {
+    var left = m.center.x + s * (m.content.left - m.center.x);
+    var right = m.center.x + s * (m.content.right - m.center.x);
+    var dx = 0;
+    if (left < edge) dx = edge - left;
+    else if (right > vw - edge) dx = Math.max(edge - left, vw - edge - right);
+    if (dx) entry.menu.style.setProperty('translate', Math.round(dx) + 'px 0');
+  }
+
+  var refitPending = false;
+  function refitAll() {
+    if (refitPending) return;
+    refitPending = true;
+    requestAnimationFrame(function () {
+      refitPending = false;
+      menus.forEach(fitToScreen);
+    });
+  }
+
+  /* ---- Page-wide listeners ------------------------------------------------- */
+
   // Outside the rings and the trigger is outside the menu, the bare corners
-  // of its square container included.
+  // of its square container included; a sub-menu's rings are inside.
   function onDocumentClick(event) {
     menus.forEach(function (m) {
       if (!m.menu.classList.contains('open')) return;
       var circle = event.target.closest && event.target.closest('.circle');
-      if (!circle || circle.parentElement !== m.menu) m.setOpen(false);
+      if (!circle || !m.menu.contains(circle)) m.setOpen(false);
     });
   }
 
@@ -206,17 +637,42 @@
     document.documentElement.classList.toggle('orvalle-touch', event.pointerType === 'touch');
   }
 
-  function start() {
-    var triggers = document.querySelectorAll('a.circle.circle-trigger');
-    Array.prototype.forEach.call(triggers, function (trigger, i) {
-      if (trigger.parentElement && !trigger.parentElement.classList.contains('orvalle-menu'))
-        enhance(trigger, i + 1);
-    });
-    document.addEventListener('click', onDocumentClick, true);
-    document.addEventListener('keydown', onDocumentKey);
-    document.addEventListener('pointerdown', onPointerDown, true);
+  /* ---- Start: one registration per script tag ------------------------------ */
+
+  function register(tag) {
+    var id = tag && tag.getAttribute('data-orvalle-menu');
+    if (!id || registered[id]) return;
+    var config = {
+      label: tag.getAttribute('data-menu-label') || 'Menu',
+      jquery: tag.getAttribute('data-jquery')
+    };
+    registered[id] = config;
+    var enhanceNow = function () {
+      var menu = document.getElementById(id);
+      if (menu && !menu.classList.contains('orvalle-menu')) enhance(menu, config);
+    };
+    // The markup comes before the tags; a page that moved it waits for the rest.
+    if (document.getElementById(id)) enhanceNow();
+    else whenReady(enhanceNow);
+    var waiting = pendingReady.filter(function (e) { return e[0] === id; });
+    pendingReady = pendingReady.filter(function (e) { return e[0] !== id; });
+    waiting.forEach(runReady);
   }
 
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
-  else start();
+  window.orvalleMenu = {
+    register: register,
+    whenEnhanced: whenEnhanced,
+    keepReadableHover: function (menu, circle, text, ring, hoverRing) {
+      keepReadableHover(menu, circle, parseColor(text), parseColor(ring), parseColor(hoverRing));
+    }
+  };
+  document.addEventListener('click', onDocumentClick, true);
+  document.addEventListener('keydown', onDocumentKey);
+  document.addEventListener('pointerdown', onPointerDown, true);
+  window.addEventListener('resize', refitAll);
+  // Captions are measured again in the page's own fonts once they are there.
+  window.addEventListener('load', refitAll);
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(refitAll);
+  register(script);
+  takeReadyQueue();
 })();

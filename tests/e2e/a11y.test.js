@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, menuReady, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'a11y');
@@ -72,20 +72,19 @@ after(async () => {
   if (server) await server.close();
 });
 
-// Two menus on one page, as a page of a site holds them: the second one's
-// stylesheet, markup and script spliced in before the first one's main content.
+// Two menus on one page, as a page of a site gets them: published into it one
+// after the other, each with its own id and label.
 function writeTwoMenuPage() {
-  const first = publish('two', writeObject('two-a', () => {}), ['--id', 'first']);
-  const second = fs.readFileSync(
-    path.join(publish('two-b', writeObject('two-b', (s) => { s.alignment = 0; s.triggerText = '+'; }),
-      ['--id', 'second', '--plain']), 'index.html'), 'utf8');
-  const style = second.slice(second.indexOf('<style>'), second.indexOf('</style>') + 10);
-  const body = second.slice(second.indexOf('<div id="second">'), second.indexOf('</body>'));
-  const pagePath = path.join(first, 'index.html');
-  const page = fs.readFileSync(pagePath, 'utf8')
-    .replace('</head>', `${style}</head>`)
-    .replace('<main>', `${body}<main>`);
-  fs.writeFileSync(pagePath, page);
+  const dir = path.join(sitesDir, 'two');
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'index.html'), '<!DOCTYPE html>\n<html lang="en">\n<head>\n' +
+    '<meta charset="utf-8">\n<title>Two menus</title>\n</head>\n<body>\n<main>\n<h1>Two menus</h1>\n' +
+    '</main>\n</body>\n</html>\n');
+  // Each new menu goes to the body's start, before the ones already there.
+  host(['publish', writeObject('two-b', (s) => { s.alignment = 0; s.triggerText = '+'; }),
+    '--site-dir', dir, '--out', dir, '--id', 'second', '--menu-label', 'Share']);
+  host(['publish', writeObject('two-a', () => {}), '--site-dir', dir, '--out', dir, '--id', 'first']);
 }
 
 async function open(name, options = {}) {
@@ -93,8 +92,10 @@ async function open(name, options = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.requested = [];
+  page.on('request', (r) => page.requested.push(r.url()));
   await page.goto(`${server.url}/${name}/index.html`);
-  await page.waitForFunction(() => document.querySelector('.orvalle-menu'));
+  await menuReady(page);
   page.scriptErrors = errors;
   page.done = async () => {
     assert.deepEqual(errors, [], 'no script errors');
@@ -147,7 +148,7 @@ async function faintCaptions(page) {
 }
 
 test('axe finds nothing on the high-contrast menu, closed or open', async () => {
-  assert.deepEqual(warnings.contrast, [], 'no contrast warning for it');
+  assert.deepEqual(warnings.contrast.filter((line) => line.includes('contrast')), [], 'no contrast warning for it');
   const page = await open('contrast');
   const closed = await axe(page);
   assert.deepEqual(closed.violations, [], describe(closed.violations));
@@ -162,7 +163,8 @@ test('axe finds nothing on the high-contrast menu, closed or open', async () => 
 });
 
 test('axe on the default menu finds only the faint captions publish warns about', async () => {
-  const warned = warnings.default.map((line) => Number(/item (\d+)/.exec(line)[1]));
+  const resting = warnings.default.filter((line) => !line.includes(': hovered, '));
+  const warned = resting.map((line) => Number(/item (\d+)/.exec(line)[1]));
   assert.deepEqual(warned, [1, 2, 3], warnings.default.join('\n'));
   assert.match(warnings.default[0], /item 1 "Email": caption color #FFFFFF on ring color #C0C0C0 has a contrast of 1\.81:1/);
   const page = await open('default');
@@ -194,7 +196,9 @@ test('the keyboard alone opens the menu, walks its items and closes it', async (
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'circle circle-trigger');
   assert.equal(await button.getAttribute('aria-expanded'), 'false');
-  assert.equal(await button.getAttribute('aria-controls'), 'menu1');
+  assert.equal(await button.getAttribute('aria-controls'), 'menu1-items');
+  assert.equal(await page.evaluate(() => [...document.getElementById('menu1-items').children].every((c) => /circle\d/.test(c.className))), true,
+    'it names the items only');
   assert.equal(await nav.getByRole('link').count(), 0, 'closed items are out of the accessibility tree');
   await page.keyboard.press('Tab');
   assert.equal(await focused(page), 'after', 'Tab passes the closed items by');
@@ -381,10 +385,13 @@ test('two menus on one page open, walk and close each on its own', async () => {
   const ids = await page.evaluate(() => [...document.querySelectorAll('.orvalle-menu')].map((m) => m.id));
   assert.deepEqual(ids, ['first', 'second']);
   assert.equal(await page.getByRole('navigation', { name: 'Menu', exact: true }).count(), 1);
-  assert.equal(await page.getByRole('navigation', { name: 'Menu 2', exact: true }).count(), 1);
+  assert.equal(await page.getByRole('navigation', { name: 'Share', exact: true }).count(), 1,
+    'each menu keeps its own label');
+  assert.deepEqual(page.requested.filter((u) => /orvalle-menu\.js|jquery/.test(u)).map((u) => u.split('/').pop()).sort(),
+    ['jquery-1.12.4.min.js', 'orvalle-menu.js'], 'the shared files load once');
   const controls = await page.evaluate(() =>
     [...document.querySelectorAll('.circle-trigger')].map((b) => b.getAttribute('aria-controls')));
-  assert.deepEqual(controls, ['first', 'second']);
+  assert.deepEqual(controls, ['first-items', 'second-items']);
 
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
@@ -429,15 +436,23 @@ test('--plain writes the module\'s texts exactly; the enhancement only adds to t
   // Beside the page and its script only the publisher's hidden record of what it wrote.
   assert.deepEqual(fs.readdirSync(plain).sort(), ['.orvalle-publish', 'index.html', 'jquery-1.12.4.min.js']);
 
+  // The enhanced page: the jQuery tag gives way to the enhancement's, which
+  // loads it for the ready script, wrapped to wait for it; the rest is added.
   const enhanced = fs.readFileSync(path.join(sitesDir, 'default', 'index.html'), 'utf8');
-  const added = [
-    '<link rel="stylesheet" href="orvalle-menu.css">\r\n',
-    '<main>\r\n<h1 class="orvalle-visually-hidden">Menu</h1>\r\n</main>\r\n',
-    '<script src="orvalle-menu.js" data-menu-label="Menu"></script>\r\n',
+  const changes = [
+    ['<link rel="stylesheet" href="orvalle-menu.css">\r\n', ''],
+    ['<link rel="preload" href="jquery-1.12.4.min.js" as="script">\r\n', ''],
+    ['<main>\r\n<h1 class="orvalle-visually-hidden">Menu</h1>\r\n</main>\r\n', ''],
+    ['<script src="orvalle-menu.js" charset="utf-8" data-orvalle-menu="menu1" data-menu-label="Menu" ' +
+      'data-jquery="jquery-1.12.4.min.js"></script>\r\n', ''],
+    ["<script>\r\n(window.orvalleReady = window.orvalleReady || []).push(['menu1', function ($) {\r\n" +
+      '$(document).ready(function()\r\n{\r\n', '<script>\r\n$(document).ready(function()\r\n{\r\n'],
+    ['});\r\n}]);\r\n</script>\r\n', '});\r\n</script>\r\n'],
+    ['<title>Menu</title>\r\n', '<title>Menu</title>\r\n<script src="jquery-1.12.4.min.js"></script>\r\n'],
   ];
-  for (const tag of added) assert.ok(enhanced.includes(tag), tag);
-  assert.equal(added.reduce((page, tag) => page.replace(tag, ''), enhanced), expected,
-    'the enhanced page is the plain one and the three additions');
+  for (const [tag] of changes) assert.ok(enhanced.includes(tag), tag);
+  assert.equal(changes.reduce((page, [tag, plainText]) => page.replace(tag, plainText), enhanced), expected,
+    'the enhanced page is the plain one, its ready script wrapped, and the additions');
   for (const file of ['orvalle-menu.js', 'orvalle-menu.css'])
     assert.ok(fs.readFileSync(path.join(sitesDir, 'default', file)).length > 0, file);
 });

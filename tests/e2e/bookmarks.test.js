@@ -13,7 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const orv = require('./orv.js');
-const { host, launchChromium } = require('./harness.js');
+const { host, launchChromium, menuReady } = require('./harness.js');
 
 const work = process.env.ORVALLE_E2E_OUT
   ? path.join(process.env.ORVALLE_E2E_OUT, 'bookmarks')
@@ -86,7 +86,7 @@ test(`a menu link to a bookmark lands on its anchor (${vimDoc ? 'Vim\'s own page
   for (let i = 0; i < links.length; ++i) {
     const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
     await page.goto(pathToFileURL(path.join(out, 'index.html')).href);
-    await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4', null, { timeout: 10000 });
+    await menuReady(page, { timeout: 10000 });
     // What a click on the ring does: follow its link.
     await Promise.all([
       page.waitForNavigation(),

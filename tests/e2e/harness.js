@@ -54,8 +54,21 @@ async function settle(page, ms) {
   await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
 }
 
+// Until the menus' ready scripts have run: on an enhanced page each menu says
+// so (its jQuery is no global there); a plain page has jQuery 1.12.4 as $.
+function menuReady(page, options = {}) {
+  return page.waitForFunction(() => {
+    const tags = document.querySelectorAll('script[data-orvalle-menu]');
+    if (!tags.length) return !!(window.jQuery && jQuery.fn.jquery === '1.12.4');
+    return [...tags].every((t) => {
+      const menu = document.getElementById(t.dataset.orvalleMenu);
+      return menu && menu.hasAttribute('data-orvalle-ready');
+    });
+  }, null, options);
+}
+
 // For the checks run as a program: serves the folder above siteDir, opens
-// siteDir/index.html once jQuery 1.12.4 runs and hands the page and its
+// siteDir/index.html once the menu's script runs and hands the page and its
 // script errors to `check`. A failure ends the process with status 1 and the
 // reason.
 function checkPublishedPage(siteDir, viewport, check) {
@@ -67,7 +80,7 @@ function checkPublishedPage(siteDir, viewport, check) {
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));
       await page.goto(`${server.url}/${path.basename(siteDir)}/index.html`);
-      await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4');
+      await menuReady(page);
       await check(page, errors);
     } finally {
       await browser.close();
@@ -91,5 +104,5 @@ function writeObject(dir, name, change) {
 
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
-  host, writeObject, chromiumOnPath, launchChromium, settle, checkPublishedPage,
+  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage,
 };

@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { host, writeObject, launchChromium, settle } = require('./harness.js');
+const { host, writeObject, launchChromium, settle, menuReady } = require('./harness.js');
 
 const work = process.env.ORVALLE_E2E_OUT
   ? path.join(process.env.ORVALLE_E2E_OUT, 'hostile')
@@ -66,7 +66,7 @@ for (const kind of ['page', 'site']) {
     page.on('pageerror', (e) => errors.push(e.message));
     const url = pathToFileURL(path.join(published[kind], 'index.html')).href;
     await page.goto(url);
-    await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4', null, { timeout: 10000 });
+    await menuReady(page, { timeout: 10000 });
 
     const state = await page.evaluate(() => {
       const first = document.querySelector('#menu1 a.circle1');
@@ -79,7 +79,7 @@ for (const kind of ['page', 'site']) {
         resolved: first.href,
         target: first.getAttribute('target'),
         secondHref: document.querySelector('#menu1 a.circle2').getAttribute('href'),
-        anchors: document.querySelectorAll('#menu1 > a').length,
+        anchors: document.querySelectorAll('#menu1 a').length,
         styles: document.querySelectorAll('style').length,
         fontSize: getComputedStyle(first).fontSize,
         fontWeight: getComputedStyle(first).fontWeight,

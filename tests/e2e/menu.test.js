@@ -13,7 +13,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const orv = require('./orv.js');
-const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn, menuReady } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-'));
@@ -81,7 +81,7 @@ async function open(name) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(`${server.url}/${name}/index.html`);
-  await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4');
+  await menuReady(page);
   page.scriptErrors = errors;
   return page;
 }

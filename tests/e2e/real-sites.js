@@ -36,6 +36,8 @@ function pages(dir, relative = '') {
 // its centre reaches it.
 function reachable() {
   const out = [];
+  const trigger = document.querySelector('[id^="menu1"] .circle-trigger');
+  const t = trigger ? trigger.getBoundingClientRect() : null;
   for (const el of document.querySelectorAll('a[href], button, [role=button], input, summary')) {
     if (el.closest('[id^="menu1"], .orvalle-submenu')) continue;
     const r = el.getBoundingClientRect();
@@ -45,7 +47,8 @@ function reachable() {
     if (x < 0 || y < 0 || x >= innerWidth || y >= innerHeight) continue;
     const hit = document.elementFromPoint(x, y);
     const label = `${el.tagName.toLowerCase()} "${(el.textContent || el.value || '').trim().slice(0, 30)}"`;
-    out.push({ key: `${label}@${Math.round(x)},${Math.round(y)}`, ok: !!hit && (hit === el || el.contains(hit)) });
+    const underTrigger = !!t && r.right > t.left && r.left < t.right && r.bottom > t.top && r.top < t.bottom;
+    out.push({ key: `${label}@${Math.round(x)},${Math.round(y)}`, ok: !!hit && (hit === el || el.contains(hit)), underTrigger });
   }
   return out;
 }
@@ -60,6 +63,8 @@ async function main() {
   host(['new', menu]);
   const report = host(['publish', menu, '--site-dir', site, '--out', out, ...extra]);
   console.log(report.stdout.trim());
+  const warned = report.stderr.split('\n').filter((l) => /cover/.test(l));
+  console.log(`${warned.length} pages named as having controls the pinned button may cover`);
   const all = pages(site);
   const step = Math.max(1, Math.floor(all.length / Number(count)));
   const chosen = all.filter((_, i) => i % step === 0).slice(0, Number(count));
@@ -67,6 +72,7 @@ async function main() {
   const server = await serve(work);
   const browser = await launchChromium();
   let blocked = 0;
+  let underButton = 0;
   let newErrors = 0;
   let dead = 0;
   let checked = 0;
@@ -96,7 +102,11 @@ async function main() {
         }
         const [before, after] = results;
         const okBefore = new Set(before.targets.filter((t) => t.ok).map((t) => t.key));
-        const lost = after.targets.filter((t) => !t.ok && okBefore.has(t.key));
+        const lostAll = after.targets.filter((t) => !t.ok && okBefore.has(t.key));
+        // Under the visible button itself a control cannot be reached; publish
+        // names such pages. Anywhere else it is a fault.
+        const lost = lostAll.filter((t) => !t.underTrigger);
+        underButton += lostAll.length - lost.length;
         const extraErrors = after.errors.filter((e) => !before.errors.includes(e));
         checked += 1;
         blocked += lost.length;
@@ -114,7 +124,8 @@ async function main() {
     await browser.close();
     await server.close();
   }
-  console.log(`${checked} page views: ${blocked} links or buttons unreachable, ${newErrors} new ` +
+  console.log(`${checked} page views: ${blocked} links or buttons unreachable outside the visible ` +
+    `button (${underButton} under it), ${newErrors} new ` +
     `script errors, ${dead} menus that do not open`);
   fs.rmSync(work, { recursive: true, force: true });
   process.exit(blocked || newErrors || dead ? 1 : 0);

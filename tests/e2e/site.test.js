@@ -12,7 +12,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL, fileURLToPath } = require('node:url');
 const orv = require('./orv.js');
-const { host, launchChromium } = require('./harness.js');
+const { host, launchChromium, menuReady } = require('./harness.js');
 
 // One folder, made anew each run and kept afterwards for a look.
 const work = process.env.ORVALLE_E2E_OUT
@@ -84,8 +84,8 @@ test('every published page carries a working menu whose links resolve', async ()
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(pathToFileURL(path.join(out, name)).href);
-    await page.waitForFunction(() => window.jQuery && jQuery.fn.jquery === '1.12.4', null, { timeout: 10000 })
-      .catch(() => assert.fail(`${name}: jQuery 1.12.4 did not load`));
+    await menuReady(page, { timeout: 10000 })
+      .catch(() => assert.fail(`${name}: the menu's script did not run`));
 
     const menu = await page.evaluate(() => {
       const container = document.getElementById('menu1');

@@ -70,9 +70,10 @@ TEST_F(DeepPage, PublishCopiesItUnchangedAndPublishesTheRest)
 
     const QString out = dir.filePath(u"out"_s);
     const HostRun run = Host({u"publish"_s, object, u"--site-dir"_s, site, u"--out"_s, out});
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // Refused as unsafe: copied as it is, and the run fails.
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(
-        u"docs/deep.html: no menu put in: it nests elements more than 5000 deep\n"_s))
+        u"docs/deep.html: left as it is: it nests elements more than 5000 deep\n"_s))
         << run.err.toStdString();
     EXPECT_EQ(ReadFile(out + u"/docs/deep.html"_s), ReadFile(site + u"/docs/deep.html"_s));
     for (const QString& page : {u"index.html"_s, u"docs/intro.html"_s})

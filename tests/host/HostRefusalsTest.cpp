@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "site/index.html",
             {QStringLiteral("site/index.html"), QStringLiteral("site/") + jQueryName,
-             QStringLiteral("site/orvalle-menu.js"), QStringLiteral("site/orvalle-menu.css")},
+             QStringLiteral("site/orvalle-menu.js"), QStringLiteral("site/orvalle-menu.css"),
+             QStringLiteral("site/orvalle-submenu.js"), QStringLiteral("site/orvalle-submenu.css")},
             160 * 1024}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -367,7 +368,8 @@ TEST_F(SafeFiles, ControlCharactersFromAFileAreEscaped)
                              u"Sans\\x9b1m\n"))
         << out.toStdString();
     EXPECT_EQ(out.count(u'\n'), 2) << out.toStdString();
-    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    // Three resting and four hovered contrast warnings.
+    ASSERT_EQ(run.warnings.size(), 7) << run.warnings.join(u'\n').toStdString();
     EXPECT_TRUE(run.warnings[1].contains(u"item 2 \"Face\\x1b[2Jbook\""))
         << run.warnings[1].toStdString();
     for (const QChar c : out + run.errors[0] + run.warnings.join(QString()))

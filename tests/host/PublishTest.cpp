@@ -24,10 +24,9 @@ const QString hostProgram = hostPath;
 PublishRun Publish(const QStringList& args, const QString& workingDirectory = QString(),
                    const QString& program = hostProgram)
 {
-    return Host(QStringList{u"publish"_qs} + args, {}, workingDirectory,
-                [&program](QProcess& process, QProcessEnvironment&) {
-                    process.setProgram(program);
-                });
+    return Host(
+        QStringList{u"publish"_qs} + args, {}, workingDirectory,
+        [&program](QProcess& process, QProcessEnvironment&) { process.setProgram(program); });
 }
 
 QByteArray ReadAll(const QString& path)
@@ -70,6 +69,18 @@ protected:
     QTemporaryDir dir;
 };
 
+// The wrapper that hands the module's ready script to the page enhancement.
+QString ReadyOpening()
+{
+    return u"<script>\r\n(window.orvalleReady = window.orvalleReady || []).push(['menu1', "
+           "function ($) {\r\n$(document).ready(function()\r\n{\r\n"_qs;
+}
+
+QString ReadyClosing()
+{
+    return u"});\r\n}]);\r\n</script>\r\n"_qs;
+}
+
 TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
 {
     const PublishRun run = Publish({u"--out"_qs, Path(u"out"_qs)});
@@ -87,12 +98,16 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     const QString page = Page();
     EXPECT_TRUE(page.startsWith(u"<!DOCTYPE html>\r\n"_qs));
     EXPECT_TRUE(page.contains(u"<meta charset=\"utf-8\">"_qs));
-    EXPECT_TRUE(page.contains(u"<script src=\"jquery-1.12.4.min.js\"></script>\r\n<style>\r\n"_qs +
-                              WithId(expected.GetCSS()) + u"</style>\r\n"_qs));
-    EXPECT_TRUE(
-        page.contains(u"<body>\r\n"_qs + WithId(expected.GetHtml(u"")) + u"<script>\r\n"_qs));
-    EXPECT_TRUE(page.contains(u"$(document).ready(function()\r\n{\r\n"_qs +
-                              WithId(expected.GetDocumentReadyScript()) + u"});\r\n"_qs));
+    // jQuery is no global of the page: the enhancement loads it for the
+    // ready script, which waits for it in a wrapper.
+    EXPECT_TRUE(page.contains(u"<title>Menu</title>\r\n<style>\r\n"_qs + WithId(expected.GetCSS()) +
+                              u"</style>\r\n"_qs));
+    EXPECT_TRUE(page.contains(u"<body>\r\n"_qs + WithId(expected.GetHtml(u"")) +
+                              u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" "
+                              "data-orvalle-menu=\"menu1\" data-menu-label=\"Menu\" "
+                              "data-jquery=\"jquery-1.12.4.min.js\"></script>\r\n"_qs +
+                              ReadyOpening() + WithId(expected.GetDocumentReadyScript()) +
+                              ReadyClosing()));
     EXPECT_FALSE(page.contains(u'$' + u"ID$"_qs));
     EXPECT_FALSE(page.contains(u"@media"_qs)) << "no breakpoints asked for";
 
@@ -108,23 +123,28 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
     // The enhancement follows the module's stylesheet and script, from the
     // files built beside the host.
     EXPECT_TRUE(page.contains(
-        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n</head>\r\n"_qs));
+        u"</style>\r\n<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"
+        "<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n</head>\r\n"_qs));
     EXPECT_TRUE(
         page.contains(u"</script>\r\n<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>"
-                      "\r\n</main>\r\n<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\">"
-                      "</script>\r\n</body>\r\n</html>\r\n"_qs));
+                      "\r\n</main>\r\n</body>\r\n</html>\r\n"_qs));
     for (const QString& name : {u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}) {
         const QByteArray copy = ReadAll(Path(u"out/"_qs + name));
         EXPECT_FALSE(copy.isEmpty()) << name.toStdString();
-        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name))
+        // The build's copy among the host's data, its comments left out.
+        EXPECT_EQ(copy, ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/") + name))
             << name.toStdString();
+        EXPECT_EQ(copy.count("/*"), copy.count("/*!")) << "only the license comment stays";
+        EXPECT_LT(copy.size(),
+                  ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/") + name).size());
         // Copied into the user's site, it names its license on its first line.
         EXPECT_TRUE(copy.left(copy.indexOf('\n')).contains("SPDX-License-Identifier: MIT"))
             << name.toStdString();
     }
 
-    // The default rings are too light for their white captions.
-    ASSERT_EQ(run.warnings.size(), 3) << run.warnings.join(u'\n').toStdString();
+    // The default rings are too light for their white captions, and the
+    // darker hover rings too dark for the black hover captions.
+    ASSERT_EQ(run.warnings.size(), 7) << run.warnings.join(u'\n').toStdString();
     EXPECT_EQ(
         run.warnings[0],
         u"tessaly-host: warning: item 1 \"Email\": caption color #FFFFFF on ring color "
@@ -133,6 +153,10 @@ TEST_F(PublishCommand, DefaultMenuPageHoldsTheModulesTexts)
                 run.warnings[1].contains(u"3.03:1"_qs));
     EXPECT_TRUE(run.warnings[2].contains(u"item 3 \"Instagram\""_qs) &&
                 run.warnings[2].contains(u"3.94:1"_qs));
+    for (int i = 3; i < 7; ++i)
+        EXPECT_TRUE(run.warnings[i].contains(u"item %1 "_qs.arg(i - 1)) &&
+                    run.warnings[i].contains(u": hovered, caption color #000000"_qs))
+            << run.warnings[i].toStdString();
 }
 
 TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
@@ -143,14 +167,62 @@ TEST_F(PublishCommand, PlainPageIsTheModulesTextsWithoutTheEnhancement)
               (QStringList{u"index.html"_qs, u"jquery-1.12.4.min.js"_qs}));
     EXPECT_FALSE(Page().contains(u"orvalle"_qs));
     EXPECT_FALSE(Page().contains(u"<main>"_qs));
-    EXPECT_EQ(run.warnings.size(), 3) << "the colors are the same, plain or not";
+    EXPECT_EQ(run.warnings.size(), 7) << "the colors are the same, plain or not";
 
+    // The enhanced page is the plain one with the jQuery tag moved into the
+    // enhancement's, the ready script wrapped and the enhancement added.
     ASSERT_EQ(Publish({u"--out"_qs, Path(u"enhanced"_qs)}).status, 0);
     QString stripped = Page(u"enhanced"_qs);
     stripped.remove(u"<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_qs)
+        .remove(u"<link rel=\"preload\" href=\"jquery-1.12.4.min.js\" as=\"script\">\r\n"_qs)
         .remove(u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n"_qs)
-        .remove(u"<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs);
+        .remove(u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"menu1\" "
+                "data-menu-label=\"Menu\" data-jquery=\"jquery-1.12.4.min.js\"></script>\r\n"_qs)
+        .replace(ReadyOpening(), u"<script>\r\n$(document).ready(function()\r\n{\r\n"_qs)
+        .replace(ReadyClosing(), u"});\r\n</script>\r\n"_qs)
+        .replace(u"<title>Menu</title>\r\n"_qs,
+                 u"<title>Menu</title>\r\n<script src=\"jquery-1.12.4.min.js\"></script>\r\n"_qs);
     EXPECT_EQ(stripped, Page()) << "the enhancement only adds";
+
+    // --light writes no jQuery file and names none.
+    const PublishRun light = Publish({u"--out"_qs, Path(u"light"_qs), u"--light"_qs});
+    ASSERT_EQ(light.status, 0) << light.errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(Path(u"light"_qs)).entryList(QDir::Files),
+              (QStringList{u"index.html"_qs, u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs}));
+    EXPECT_FALSE(Page(u"light"_qs).contains(u"jquery"_qs));
+    EXPECT_TRUE(Page(u"light"_qs).contains(ReadyOpening()));
+    EXPECT_EQ(Publish({u"--out"_qs, Path(u"both"_qs), u"--light"_qs, u"--plain"_qs}).status, 2);
+}
+
+// The levels' files go only beside a menu that has sub-items, and only its
+// page names them: a light page of the default menu stays as small as it is.
+TEST_F(PublishCommand, SubMenuFilesOnlyBesideMenusWithSubItems)
+{
+    CMenuExtension object;
+    CMenuItem sub;
+    sub.text = u"Nested"_qs;
+    sub.url = u"#nested"_qs;
+    object.Settings().menuItems[1].subItems.Add(sub);
+    SaveObject(object, Path(u"levels.orv"_qs));
+    const QStringList levelFiles{u"index.html"_qs, u"orvalle-menu.css"_qs, u"orvalle-menu.js"_qs,
+                                 u"orvalle-submenu.css"_qs, u"orvalle-submenu.js"_qs};
+
+    for (const bool light : {false, true}) {
+        QStringList args{Path(u"levels.orv"_qs), u"--out"_qs, Path(u"levels"_qs)};
+        if (light)
+            args << u"--light"_qs;
+        const PublishRun run = Publish(args);
+        ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+        QStringList expected = levelFiles;
+        if (!light)
+            expected.insert(1, u"jquery-1.12.4.min.js"_qs);
+        EXPECT_EQ(QDir(Path(u"levels"_qs)).entryList(QDir::Files), expected);
+        EXPECT_TRUE(Page(u"levels"_qs).contains(u"<script src=\"orvalle-submenu.js\" defer>"_qs));
+        QDir(Path(u"levels"_qs)).removeRecursively();
+    }
+
+    ASSERT_EQ(Publish({u"--out"_qs, Path(u"plain-menu"_qs), u"--light"_qs}).status, 0);
+    EXPECT_FALSE(Page(u"plain-menu"_qs).contains(u"orvalle-submenu"_qs));
 }
 
 TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
@@ -158,9 +230,7 @@ TEST_F(PublishCommand, MenuLabelReachesThePageAsAnAttribute)
     const PublishRun run =
         Publish({u"--out"_qs, Path(u"out"_qs), u"--menu-label"_qs, u"Sites \"&\" <more>"_qs});
     ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
-    EXPECT_TRUE(
-        Page().contains(u"<script src=\"orvalle-menu.js\" "
-                        "data-menu-label=\"Sites &quot;&amp;&quot; &lt;more&gt;\"></script>"_qs));
+    EXPECT_TRUE(Page().contains(u"data-menu-label=\"Sites &quot;&amp;&quot; &lt;more&gt;\""_qs));
 }
 
 // The host finds its data beside its own folder, as an installed tree has it
@@ -192,6 +262,8 @@ TEST_F(PublishCommand, EnhancementComesFromTheDataFolderBesideTheHost)
 
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.js"_qs), "/* script */");
     WriteAll(Path(u"prefix/share/orvalle/orvalle-menu.css"_qs), "/* rules */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-submenu.js"_qs), "/* levels */");
+    WriteAll(Path(u"prefix/share/orvalle/orvalle-submenu.css"_qs), "/* level rules */");
     const PublishRun found =
         Publish({u"--module"_qs, module, u"--jquery"_qs, jQuery, u"--out"_qs, Path(u"out"_qs)},
                 QString(), program);
@@ -384,7 +456,7 @@ TEST_F(PublishCommand, LinkedFilesNeverReplaceThePublishersOwnFiles)
         << run.errors[4].toStdString();
     EXPECT_EQ(ReadAll(Path(u"out/ok.pdf"_qs)), "%PDF ok");
     EXPECT_EQ(ReadAll(Path(u"out/orvalle-menu.js"_qs)),
-              ReadAll(QStringLiteral(ORVALLE_SOURCE_DIR "/publish/page/orvalle-menu.js")));
+              ReadAll(QStringLiteral(ORVALLE_BINARY_DIR "/share/orvalle/orvalle-menu.js")));
 
     EXPECT_EQ(ReadAll(Path(u"out/menu.orv"_qs)), objectBytes);
     EXPECT_TRUE(ReadAll(Path(u"out/jquery-1.12.4.min.js"_qs)).left(200).contains("v1.12.4"));

@@ -161,9 +161,10 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     // The links out are reported, one line each, and lead to nothing in OUT;
     // so is the linked file's copy.
     QStringList errors = run.err.split(u'\n', Qt::SkipEmptyParts);
-    // The default menu's captions read badly on three rings, as on one page.
+    // The default menu's captions read badly on three rings, and hovered on
+    // four, as on one page.
     EXPECT_EQ(errors.removeIf([](const QString& line) { return line.contains(u"warning: item"); }),
-              3);
+              7);
     EXPECT_EQ(errors.size(), 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u"linked file copied"_s));
     EXPECT_TRUE(run.err.contains(u"docs/secret.html: left out: a symbolic link"_s));
@@ -180,7 +181,9 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     // The page enhancement sits beside jQuery; each page names it from its own folder.
     const QByteArray nested = after.value(u"docs/api/reference.html"_s);
     EXPECT_TRUE(nested.contains("<link rel=\"stylesheet\" href=\"../../orvalle-menu.css\">"));
-    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" data-menu-label=\"Menu\">"));
+    EXPECT_TRUE(nested.contains("<script src=\"../../orvalle-menu.js\" charset=\"utf-8\" "
+                                "data-orvalle-menu=\"menu1\" data-menu-label=\"Menu\" "
+                                "data-jquery=\"../../jquery-1.12.4.min.js\">"));
     EXPECT_TRUE(after.value(u"index.html"_s).contains("<script src=\"orvalle-menu.js\""));
     EXPECT_EQ(after.value(u"report.pdf"_s), "%PDF-1.4 report");
     EXPECT_EQ(QFileInfo(out + u"/images/dot.gif"_s).lastModified(), old);
@@ -231,7 +234,7 @@ TEST_F(SitePublish, EachPageLinksFromItsOwnFolder)
         EXPECT_TRUE(page.contains("href=\"#top\""));
         EXPECT_TRUE(page.contains("href=\"mailto:us@example.com\""));
         const QByteArray climb = row.prefix == "./" ? QByteArray() : row.prefix;
-        EXPECT_TRUE(page.contains("<script src=\"" + climb + "jquery-1.12.4.min.js\">"));
+        EXPECT_TRUE(page.contains("data-jquery=\"" + climb + "jquery-1.12.4.min.js\">"));
     }
 }
 
@@ -259,7 +262,7 @@ TEST_F(SitePublish, TwiceAndInPlaceGiveTheSameBytes)
     const QString inside = site + u"/public"_s;
     ASSERT_EQ(Publish(site, inside).status, 0);
     const HostRun rerun = Publish(site, inside);
-    EXPECT_TRUE(rerun.out.startsWith("published 10 of 10 pages")) << rerun.out.toStdString();
+    EXPECT_TRUE(rerun.out.startsWith("published 10 of 10 pages")) << rerun.out.toStdString() << rerun.err.toStdString();
 }
 
 TEST_F(SitePublish, OnlyThePagesThatMatchGetTheMenu)

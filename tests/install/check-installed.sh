@@ -52,7 +52,7 @@ cd "$work"
 "$host" new menu.orv
 [ -s menu.orv ] || fail "new wrote no menu"
 "$host" publish menu.orv --out site >/dev/null
-grep -q '<script src="jquery-1.12.4.min.js"></script>' site/index.html || fail "the page names no jQuery"
+grep -q 'data-jquery="jquery-1.12.4.min.js"' site/index.html || fail "the page names no jQuery"
 cmp -s site/jquery-1.12.4.min.js "$prefix/share/orvalle/jquery-1.12.4.min.js" || fail "the page's jQuery is not the installed one"
 "$host" preview menu.orv --png preview.png
 file -b preview.png | grep -q "PNG image data" || fail "preview wrote no picture"

@@ -1,10 +1,15 @@
 // Where a host inserts into a page, as a browser's parser reads the page:
 // head and body as the tree has them, the title, bookmarks and character set.
 #include "publish/HtmlPage.h"
+#include "publish/MenuInjector.h"
 
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +152,66 @@ TEST(HtmlPage, HeadingBookmarksAreTheIdsOfHeadingsAnchorsInThemAndTheirSections)
         for (const QString& heading : row.headings)
             EXPECT_TRUE(page.Bookmarks().contains(heading)) << qPrintable(heading);
     }
+}
+
+} // namespace
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Pages whose tree takes the parser far more memory than their size.
+TEST(HtmlPage, APageOverItsMemoryBudgetIsRefusedNotParsed)
+{
+    const QByteArray paragraphs = QByteArray("<p>").repeated(100000);
+    const CHtmlPage dense(paragraphs);
+    EXPECT_TRUE(dense.Refused());
+    EXPECT_EQ(dense.Refusal(), u"reading it would take more than 18 MiB"_s);
+    EXPECT_TRUE(dense.Bookmarks().isEmpty());
+    QString reason;
+    QByteArray out;
+    EXPECT_FALSE(CMenuInjector(u"m"_s).Inject(paragraphs, CMenuInsertion(), out, &reason));
+    EXPECT_EQ(reason, dense.Refusal());
+
+    // The same tags among text, as real pages have them, are read.
+    const CHtmlPage real(QByteArray("<p id=a>A line of text as pages have them.").repeated(20000));
+    EXPECT_FALSE(real.Refused());
+    EXPECT_LE(real.ParserMemory(), CHtmlPage::MemoryBudget(20000 * 43));
+}
+
+// Under an address space limit the hostile pages of the report end in a
+// refusal, never in an abort (the sanitizer's shadow memory needs no limit).
+TEST(HtmlPage, HostilePagesEndInARefusalUnderAnAddressSpaceLimit)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer cannot run under an address space limit";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{1024UL * 1024 * 1024, 1024UL * 1024 * 1024};
+        setrlimit(RLIMIT_AS, &limit);
+        const QByteArray pages[] = {
+            QByteArray("<svg><title>").repeated(10000),
+            QByteArray("<div>").repeated(4900) + QByteArray("</p>").repeated(60000),
+            QByteArray("<p>").repeated(3000000),
+        };
+        int refused = 0;
+        for (const QByteArray& page : pages)
+            refused += CHtmlPage(page).Refused() ? 1 : 0;
+        _exit(refused == 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace

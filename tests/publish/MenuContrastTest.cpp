@@ -94,10 +94,44 @@ TEST(LowContrastCaptions, ReadsColorsAndCaptionsFromTheModulesTexts)
     }
 }
 
+TEST(LowContrastCaptions, HoveredCaptionsAreCheckedOnTheirHoverRings)
+{
+    // The default hover caption is black, on the rings darkened for hover.
+    const ContrastCase cases[] = {
+        {"defaults",
+         [](CMenuExtension&) {},
+         {2, 3, 4, 5},
+         {u"Facebook"_qs, u"Instagram"_qs, u"Twitter"_qs, u"YouTube"_qs}},
+        {"white_hover_fails_on_the_lightest_only",
+         [](CMenuExtension& o) { o.Settings().style.textHoverColor = 0xFFFFFF; },
+         {1},
+         {u"Email"_qs}},
+        {"no_items", [](CMenuExtension& o) { o.Settings().menuItems.RemoveAll(); }, {}, {}},
+    };
+    for (const ContrastCase& c : cases) {
+        CMenuExtension object;
+        c.change(object);
+        QList<int> items;
+        QStringList captions;
+        for (const CCaptionContrast& caption :
+             LowContrastHoverCaptions(object.GetCSS(), object.GetHtml(u""))) {
+            items << caption.item;
+            captions << caption.caption;
+            EXPECT_LT(caption.ratio, minimumCaptionContrast) << c.name;
+        }
+        EXPECT_EQ(items, c.items) << c.name;
+        EXPECT_EQ(captions, c.captions) << c.name;
+    }
+    const CCaptionContrast hovered{4, u"Twitter"_qs, qRgb(0, 0, 0), qRgb(0x48, 0x48, 0x48), 2.36};
+    EXPECT_EQ(HoverContrastWarning(hovered),
+              u"warning: item 4 \"Twitter\": hovered, caption color #000000 on ring color #484848 "
+              "has a contrast of 2.36:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);
+}
+
 TEST(LowContrastCaptions, WarningNamesTheItemAndRoundsDown)
 {
-    CCaptionContrast contrast{3, u"Instagram"_qs, qRgb(255, 255, 255), qRgb(0x80, 0x80, 0x80),
-                              4.4999};
+    CCaptionContrast contrast{
+        3, u"Instagram"_qs, qRgb(255, 255, 255), qRgb(0x80, 0x80, 0x80), 4.4999, {}};
     EXPECT_EQ(CaptionContrastWarning(contrast),
               u"warning: item 3 \"Instagram\": caption color #FFFFFF on ring color #808080 has a "
               "contrast of 4.49:1, below the 4.5:1 that normal text needs (WCAG AA)"_qs);

@@ -61,45 +61,88 @@ using PageBuilder = PublishFixture;
 
 TEST_F(PageBuilder, BothFormsHoldEveryTextInItsPlace)
 {
+    // The enhancement loads jQuery itself (a light page names none) and
+    // hands the ready script its own $.
+    const struct
+    {
+        const char* name;
+        bool light;
+        QString preload; // beside the page; a site's page climbs
+        QString jQueryData;
+    } rows[] = {
+        {"default", false,
+         u"<link rel=\"preload\" href=\"%1jquery-1.12.4.min.js\" as=\"script\">\r\n"_s,
+         u" data-jquery=\"%1jquery-1.12.4.min.js\""_s},
+        {"light", true, QString(), QString()},
+    };
+    for (const auto& row : rows) {
+        CMarkedObject marked;
+        CPublishRequest request = Request();
+        request.elementId = u"nav"_s;
+        request.rect = {10, 20, 30, 40};
+        request.light = row.light;
+        CPageBuilder builder(marked, request);
+        QString error;
+        ASSERT_TRUE(builder.Prepare(u"index.html"_s, &error)) << error.toStdString();
+        const auto tags = [&](const QString& climb) {
+            return u"<script src=\"%1orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"nav\" "
+                   "data-menu-label=\"Menu\""_s.arg(climb) +
+                   QString(row.jQueryData).replace(u"%1"_s, climb) +
+                   u"></script>\r\n<script>\r\n(window.orvalleReady = window.orvalleReady || "
+                   "[]).push(['nav', function ($) {\r\n$(document).ready(function()\r\n{\r\n"
+                   "ready(10, 20);\r\n});\r\n}]);\r\n</script>\r\n"_s;
+        };
+        const auto page = builder.GeneratedPage(u"index.html"_s, &error);
+        ASSERT_TRUE(page) << row.name;
+        EXPECT_EQ(QString::fromUtf8(*page),
+                  u"<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+                  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
+                  "<title>Menu</title>\r\n<style>\r\n/*css nav*/\r\n</style>\r\n<!--header-->\r\n"
+                  "<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n"_s +
+                      QString(row.preload).replace(u"%1"_s, QString()) +
+                      u"</head>\r\n<body>\r\n<!--start nav-->\r\n<!--begin-->\r\n"
+                      "<nav id=\"nav\"></nav>\r\n"_s +
+                      tags(QString()) +
+                      u"<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n</main>\r\n"
+                      "<!--end-->\r\n</body>\r\n</html>\r\n"_s)
+            << row.name;
+
+        // A site's page two folders down: the same texts, the files climbing.
+        const CMenuInsertion insertion = builder.Insertion(2);
+        const auto join = [](const QList<CMenuInsertion::Part>& parts) {
+            QString text;
+            for (const auto& part : parts)
+                text += part.text;
+            return text;
+        };
+        EXPECT_EQ(join(insertion.head),
+                  u"<style>\r\n/*css nav*/\r\n</style>\r\n<!--header-->\r\n"
+                  "<link rel=\"stylesheet\" href=\"../../orvalle-menu.css\">\r\n"_s +
+                      QString(row.preload).replace(u"%1"_s, u"../../"_s))
+            << row.name;
+        EXPECT_EQ(join(insertion.bodyStart),
+                  u"<!--start nav-->\r\n<!--begin-->\r\n<nav id=\"nav\"></nav>\r\n"_s)
+            << row.name;
+        EXPECT_EQ(join(insertion.bodyEnd), tags(u"../../"_s) + u"<!--end-->\r\n"_s) << row.name;
+    }
+
+    // Plain: the module's own script tags and $(document).ready, as ever.
     CMarkedObject marked;
     CPublishRequest request = Request();
     request.elementId = u"nav"_s;
     request.rect = {10, 20, 30, 40};
+    request.plain = true;
+    request.enhancement.clear();
     CPageBuilder builder(marked, request);
     QString error;
     ASSERT_TRUE(builder.Prepare(u"index.html"_s, &error)) << error.toStdString();
-    const auto page = builder.GeneratedPage(u"index.html"_s, &error);
-    ASSERT_TRUE(page);
-    EXPECT_EQ(QString::fromUtf8(*page),
-              u"<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\r\n"
-              "<title>Menu</title>\r\n<script src=\"jquery-1.12.4.min.js\"></script>\r\n"
-              "<style>\r\n/*css nav*/\r\n</style>\r\n<!--header-->\r\n"
-              "<link rel=\"stylesheet\" href=\"orvalle-menu.css\">\r\n</head>\r\n<body>\r\n"
-              "<!--start nav-->\r\n<!--begin-->\r\n<nav id=\"nav\"></nav>\r\n"
-              "<script>\r\n$(document).ready(function()\r\n{\r\nready(10, 20);\r\n});\r\n"
-              "</script>\r\n<main>\r\n<h1 class=\"orvalle-visually-hidden\">Menu</h1>\r\n"
-              "</main>\r\n<script src=\"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"
-              "<!--end-->\r\n</body>\r\n</html>\r\n"_s);
-
-    // A site's page two folders down: the same texts, the files climbing.
-    const CMenuInsertion insertion = builder.Insertion(2);
-    const auto join = [](const QList<CMenuInsertion::Part>& parts) {
-        QString text;
-        for (const auto& part : parts)
-            text += part.text;
-        return text;
-    };
-    EXPECT_EQ(join(insertion.head),
-              u"<style>\r\n/*css nav*/\r\n</style>\r\n<!--header-->\r\n"
-              "<link rel=\"stylesheet\" href=\"../../orvalle-menu.css\">\r\n"_s);
-    EXPECT_EQ(join(insertion.bodyStart),
-              u"<!--start nav-->\r\n<!--begin-->\r\n<nav id=\"nav\"></nav>\r\n"_s);
-    EXPECT_EQ(join(insertion.bodyEnd),
-              u"<script src=\"../../jquery-1.12.4.min.js\"></script>\r\n<script>\r\n"
-              "$(document).ready(function()\r\n{\r\nready(10, 20);\r\n});\r\n</script>\r\n"
-              "<script src=\"../../orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"
-              "<!--end-->\r\n"_s);
+    const CMenuInsertion insertion = builder.Insertion(1);
+    QString bodyEnd;
+    for (const auto& part : insertion.bodyEnd)
+        bodyEnd += part.text;
+    EXPECT_EQ(bodyEnd, u"<script src=\"../jquery-1.12.4.min.js\"></script>\r\n<script>\r\n"
+                       "$(document).ready(function()\r\n{\r\nready(10, 20);\r\n});\r\n</script>\r\n"
+                       "<!--end-->\r\n"_s);
 }
 
 // The default object's three texts that only site pages used to carry are

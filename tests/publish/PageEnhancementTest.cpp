@@ -7,7 +7,9 @@ namespace {
 
 TEST(PageEnhancement, TagsNameTheFilesRelativeToThePage)
 {
-    EXPECT_EQ(PageEnhancementFiles(), (QStringList{u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs}));
+    EXPECT_EQ(PageEnhancementFiles(),
+              (QStringList{u"orvalle-menu.js"_qs, u"orvalle-menu.css"_qs, u"orvalle-submenu.js"_qs,
+                           u"orvalle-submenu.css"_qs}));
     struct Case
     {
         const char* name;
@@ -23,39 +25,34 @@ TEST(PageEnhancement, TagsNameTheFilesRelativeToThePage)
         EXPECT_EQ(PageEnhancementHeadTags(c.dataPath),
                   u"<link rel=\"stylesheet\" href=\""_qs + c.prefix + u"orvalle-menu.css\">\r\n"_qs)
             << c.name;
-        EXPECT_EQ(PageEnhancementBodyTags(c.dataPath, u"Menu"_qs),
+        EXPECT_EQ(PageEnhancementBodyTags(c.dataPath, u"menu1"_qs, u"Menu"_qs,
+                                          u"jquery-1.12.4.min.js"_qs),
                   u"<script src=\""_qs + c.prefix +
-                      u"orvalle-menu.js\" data-menu-label=\"Menu\"></script>\r\n"_qs)
+                      u"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"menu1\" "
+                      "data-menu-label=\"Menu\" data-jquery=\""_qs +
+                      c.prefix + u"jquery-1.12.4.min.js\"></script>\r\n"_qs)
             << c.name;
     }
 }
 
-TEST(PageEnhancement, InsertsBeforeTheEndOfHeadAndBody)
+TEST(PageEnhancement, LightTagsNameNoJQueryAndLabelsAreEscaped)
 {
-    const QString head = PageEnhancementHeadTags(u"../"_qs);
-    const QString body = PageEnhancementBodyTags(u"../"_qs, u"Menu"_qs);
-    struct Case
-    {
-        const char* name;
-        QString page;
-        QString expected;
-    } cases[] = {
-        {"a_page",
-         u"<html><head><title>t</title></head><body><div id=\"m\"></div><script>x</script></body></html>"_qs,
-         u"<html><head><title>t</title>"_qs + head +
-             u"</head><body><div id=\"m\"></div><script>x</script>"_qs + body +
-             u"</body></html>"_qs},
-        {"upper_case_tags", u"<HEAD></HEAD><BODY>m</BODY>"_qs,
-         u"<HEAD>"_qs + head + u"</HEAD><BODY>m"_qs + body + u"</BODY>"_qs},
-        {"last_body_end_wins", u"<head></head><body><!-- </body> --></body>"_qs,
-         u"<head>"_qs + head + u"</head><body><!-- </body> -->"_qs + body + u"</body>"_qs},
-        {"no_head_end", u"<body>m</body>"_qs, u"<body>m</body>"_qs + head + body},
-        {"no_body_end", u"<head></head>m"_qs, u"<head></head>m"_qs + head + body},
-        {"body_end_before_head_end", u"</body><head></head>"_qs,
-         u"</body><head></head>"_qs + head + body},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(InsertPageEnhancement(c.page, u"../"_qs, u"Menu"_qs), c.expected) << c.name;
+    EXPECT_EQ(PageEnhancementBodyTags(QString(), u"nav-2"_qs, u"Site \"menu\" <&>"_qs, QString()),
+              u"<script src=\"orvalle-menu.js\" charset=\"utf-8\" data-orvalle-menu=\"nav-2\" "
+              "data-menu-label=\"Site &quot;menu&quot; &lt;&amp;&gt;\"></script>\r\n"_qs);
+}
+
+TEST(PageEnhancement, TheReadyScriptWaitsForTheEnhancementsDollar)
+{
+    // The module's ready script stays as it is, between the two; the page's
+    // own $ is never the one it runs on.
+    const QString ready = u"   $('#menu1 .circle-trigger').on('click', function() \r\n   {\r\n"
+                          "      $('#menu1').toggleClass('open');\r\n   });\r\n"_qs;
+    const QString block =
+        EnhancedReadyScriptOpening(u"menu1"_qs) + ready + EnhancedReadyScriptClosing();
+    EXPECT_EQ(block, u"<script>\r\n(window.orvalleReady = window.orvalleReady || [])"
+                     ".push(['menu1', function ($) {\r\n$(document).ready(function()\r\n{\r\n"_qs +
+                         ready + u"});\r\n}]);\r\n</script>\r\n"_qs);
 }
 
 } // namespace

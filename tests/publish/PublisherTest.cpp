@@ -1,6 +1,7 @@
 // Both forms of publish through one publisher: the same checks of OUT, the
 // same shared files, the same warnings for the same object.
 #include "publish/MenuContrast.h"
+#include "publish/MenuGeometry.h"
 #include "tests/publish/PublishFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -27,7 +28,15 @@ TEST_F(Publisher, BothFormsWarnTheSameForTheSameObject)
     out = dir.filePath(u"site-out"_s);
     ASSERT_EQ(Publish(Request(site), &pages), 0);
     const QStringList warnings = Warnings(page);
-    ASSERT_EQ(warnings.size(), LowContrastCaptions(object->GetCSS(), object->GetHtml(u"")).size());
+    // Resting and hovered captions, and where the open menu leaves a phone's screen.
+    const QString css = object->GetCSS();
+    const QString html = object->GetHtml(u"");
+    const auto id = [](QString text) { return text.replace(u"$ID$"_s, u"menu1"_s); };
+    ASSERT_EQ(warnings.size(),
+              LowContrastCaptions(css, html).size() + LowContrastHoverCaptions(css, html).size() +
+                  MenuGeometryWarnings(id(css), id(html), u"menu1"_s, true).size());
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [](const QString& line) { return line.contains(u": hovered, "_s); }));
     EXPECT_FALSE(warnings.isEmpty()) << "the default menu has captions that read badly";
     EXPECT_EQ(Warnings(pages), warnings);
     for (const CPublishReport* report : {&page, &pages}) {

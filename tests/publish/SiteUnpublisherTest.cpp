@@ -1,9 +1,11 @@
 // tessaly-host unpublish on the fixture site: every page back byte for byte,
 // the host's files gone once no menu needs them, the user's files kept.
+#include "publish/PublishCache.h"
 #include "tests/support/HostRun.h"
 #include "tests/host/TestFiles.h"
 #include "tests/site/QtPrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -111,6 +113,31 @@ TEST_F(SiteUnpublisher, TheUsersFilesStayAndOutGetsTheSiteBack)
         << run.errors.join(u'\n').toStdString();
     EXPECT_TRUE(ReadFile(site + u"/index.html"_s).contains("orvalle:menu1"))
         << "the published folder itself stays";
+}
+
+TEST_F(SiteUnpublisher, TheRecordNamesTheSharedFilesThePublisherWrote)
+{
+    ASSERT_EQ(Publish(u"menu1"_s).status, 0);
+    ASSERT_TRUE(QFile::exists(site + u"/"_s + CPublishCache::FileName()));
+    // Another version of the host wrote other bytes, and its record says so;
+    // a file changed after the record was written is the user's.
+    WriteFile(site + u"/orvalle-menu.js"_s, "/* an older host's script */");
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVALLE_VERSION));
+    CPublishCache record;
+    record.Load(site);
+    record.RecordWritten(CPublishCache::Kind::Shared, u"orvalle-menu.js"_s);
+    QString error;
+    ASSERT_TRUE(record.Save(&error)) << error.toStdString();
+    WriteFile(site + u"/orvalle-menu.css"_s, "/* mine */");
+
+    const HostRun run = Host({u"unpublish"_s, u"--site-dir"_s, site});
+    ASSERT_EQ(run.status, 0) << run.errors.join(u'\n').toStdString();
+    QMap<QString, QByteArray> expected = original;
+    expected.insert(u"orvalle-menu.css"_s, "/* mine */");
+    EXPECT_EQ(Tree(site), expected) << "the script and the record are gone, the stylesheet stays";
+    EXPECT_TRUE(run.errors.contains(
+        u"tessaly-host: removed orvalle-menu.js: no page needs it any more"_s))
+        << run.errors.join(u'\n').toStdString();
 }
 
 TEST_F(SiteUnpublisher, WrongCallsAreUsageErrors)
