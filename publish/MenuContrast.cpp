@@ -189,45 +189,24 @@ double ContrastRatio(QRgb first, QRgb second)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& html)
+namespace {
+
+// The items whose ring, read from `rings` (an item without a rule or a
+// background there is left out), carries the caption color of `shared` below
+// the minimum; item numbers run while `rules.items` has them.
+QList<CCaptionContrast> BelowMinimum(const CircleRules& rules,
+                                     const std::optional<QStringView>& shared,
+                                     const QHash<qsizetype, QStringView>& rings,
+                                     const QString& html)
 {
     QList<CCaptionContrast> result;
-    const CircleRules rules = ReadCircleRules(css);
-    const auto text =
-        rules.shared ? ColorDeclaration(*rules.shared, QStringLiteral("color")) : std::nullopt;
+    const auto text = shared ? ColorDeclaration(*shared, QStringLiteral("color")) : std::nullopt;
     if (!text)
         return result;
     std::optional<std::vector<QString>> captions; // read only when a caption is named
-    for (int item = 1;; ++item) {
-        const auto rule = rules.items.constFind(item);
-        if (rule == rules.items.cend())
-            break;
-        const auto ring = ColorDeclaration(*rule, QStringLiteral("background"));
-        if (!ring)
-            continue;
-        const double ratio = ContrastRatio(*text, *ring);
-        if (ratio < minimumCaptionContrast) {
-            if (!captions)
-                captions = Captions(html, int(rules.items.size()));
-            result.append({item, (*captions)[size_t(item)], *text, *ring, ratio, {}});
-        }
-    }
-    return result;
-}
-
-QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QString& html)
-{
-    QList<CCaptionContrast> result;
-    const CircleRules rules = ReadCircleRules(css);
-    const auto text = rules.hoverShared
-                          ? ColorDeclaration(*rules.hoverShared, QStringLiteral("color"))
-                          : std::nullopt;
-    if (!text)
-        return result;
-    std::optional<std::vector<QString>> captions;
     for (int item = 1; rules.items.contains(item); ++item) {
-        const auto rule = rules.hoverItems.constFind(item);
-        const auto ring = rule == rules.hoverItems.cend()
+        const auto rule = rings.constFind(item);
+        const auto ring = rule == rings.cend()
                               ? std::nullopt
                               : ColorDeclaration(*rule, QStringLiteral("background"));
         if (!ring)
@@ -240,6 +219,20 @@ QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QStri
         }
     }
     return result;
+}
+
+} // namespace
+
+QList<CCaptionContrast> LowContrastCaptions(const QString& css, const QString& html)
+{
+    const CircleRules rules = ReadCircleRules(css);
+    return BelowMinimum(rules, rules.shared, rules.items, html);
+}
+
+QList<CCaptionContrast> LowContrastHoverCaptions(const QString& css, const QString& html)
+{
+    const CircleRules rules = ReadCircleRules(css);
+    return BelowMinimum(rules, rules.hoverShared, rules.hoverItems, html);
 }
 
 QString HoverContrastWarning(const CCaptionContrast& contrast)

@@ -3,17 +3,16 @@
 #include "platform/FileName.h"
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
+#include "publish/SideBySide.h"
 
 #include <QCollator>
 #include <QMutex>
 #include <QSet>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -387,14 +386,7 @@ void CSiteFolder::ReadPages(const KnownPages& known)
             }
         }
     };
-    const qsizetype workers =
-        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 8), pageCount);
-    std::vector<std::thread> threads;
-    for (qsizetype i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunSideBySide(pageCount, work);
     problems.sort();
     unparsed.sort();
 }

@@ -6,14 +6,13 @@
 #include "publish/PageBuilder.h"
 #include "publish/PageControls.h"
 #include "publish/Publisher.h"
+#include "publish/SideBySide.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <vector>
 
 CSitePublisher::CSitePublisher(CTessalyExtension& objectValue, const CPublishRequest& requestValue,
@@ -166,14 +165,7 @@ void CSitePublisher::Prepare(const QList<CSiteFolder::Entry>& entries, qsizetype
                                           entry.Parsed(page.read) ? entry.page.get() : nullptr);
         }
     };
-    const qsizetype workers =
-        std::min<qsizetype>(std::clamp(QThread::idealThreadCount(), 1, 8), pages.size());
-    std::vector<std::thread> threads;
-    for (qsizetype i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunSideBySide(pages.size(), work);
     for (qsizetype k = 0; k < pages.size(); ++k)
         prepared.emplace(pages[k], std::move(done[size_t(k)]));
 }
