@@ -392,11 +392,17 @@ TEST_F(SafeFiles, APageLargerThanTheLimitIsRefused)
     object->Settings().style.endScale = QString(24 * 1024, u'9');
     WriteFile(Path("wide.orv"), StoreObject(*object));
 
+    // The refusal comes before the text is built: within a small address
+    // space (AddressSanitizer needs more than that for itself alone).
     const auto limitMemory = [](QProcess& process, QProcessEnvironment&) {
+#if defined(ORVALLE_ADDRESS_SANITIZER)
+        Q_UNUSED(process);
+#else
         process.setChildProcessModifier([] {
             const rlimit limit{300L * 1024 * 1024, 300L * 1024 * 1024};
             ::setrlimit(RLIMIT_AS, &limit);
         });
+#endif
     };
     const RefusedRun cases[] = {
         {"publish",
