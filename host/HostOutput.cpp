@@ -1,6 +1,7 @@
 #include "host/HostOutput.h"
 
 #include "platform/FileName.h"
+#include "publish/PublishReport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,4 +68,14 @@ void PrintProgress(int done, int total, bool last)
         std::fprintf(stderr, "tessaly-host: %d of %d pages\n", done, total);
     }
     std::fflush(stderr);
+}
+
+void PrintReport(const CPublishReport& report, bool verbose)
+{
+    for (const QString& line : report.Shown(verbose ? -1 : CPublishReport::shownPerSort))
+        PrintError(line);
+    QString done;
+    for (const QString& line : report.DoneLines())
+        done += PrintableText(line) + u'\n';
+    PrintOutput(done.toUtf8());
 }

@@ -21,3 +21,10 @@ void PrintOutput(const QByteArray& bytes);
 
 // Progress of a long run over pages on stderr, for the publisher's callback.
 void PrintProgress(int done, int total, bool last);
+
+class CPublishReport;
+
+// The report of a publish or unpublish run: its lines on stderr, at most
+// CPublishReport::shownPerSort of one sort unless `verbose`; its done lines
+// on stdout.
+void PrintReport(const CPublishReport& report, bool verbose);

@@ -119,24 +119,13 @@ QString FindJQuery(const PublishOptions& options, QString* error)
     if (candidate.isEmpty())
         candidate = qEnvironmentVariable("ORVALLE_JQUERY");
     if (candidate.isEmpty())
-        candidate = HostDataPath(CPublisher::JQueryName());
+        candidate = HostDataPath(CPageBuilder::JQueryName());
     if (QFileInfo(candidate).isFile())
         return candidate;
     *error = QStringLiteral("cannot find the jQuery 1.12.4 file %1; name it with --jquery FILE "
                             "or ORVALLE_JQUERY (a build gets it from scripts/bootstrap)")
                  .arg(candidate);
     return QString();
-}
-
-// At most CPublishReport::shownPerSort lines of one sort, unless --verbose.
-void PrintReport(const CPublishReport& report, bool verbose)
-{
-    for (const QString& line : report.Shown(verbose ? -1 : CPublishReport::shownPerSort))
-        PrintError(line);
-    QString done;
-    for (const QString& line : report.DoneLines())
-        done += PrintableText(line) + u'\n';
-    PrintOutput(done.toUtf8());
 }
 
 int RunPublish(CModuleLoader& module, const CCommandParser& arguments)

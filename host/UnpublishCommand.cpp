@@ -4,6 +4,7 @@
 #include "host/HostData.h"
 #include "host/HostOutput.h"
 #include "platform/SafeFiles.h"
+#include "publish/PageBuilder.h"
 #include "publish/SiteUnpublisher.h"
 
 namespace {
@@ -29,7 +30,7 @@ int RunUnpublish(CModuleLoader&, const CCommandParser& arguments)
     // What this host writes beside the pages; a missing data file only
     // means that file is never taken for the host's.
     QStringList names = PageEnhancementFiles();
-    names.prepend(QStringLiteral("jquery-1.12.4.min.js"));
+    names.prepend(CPageBuilder::JQueryName());
     for (const QString& name : names) {
         QByteArray bytes;
         if (ReadFileBounded(HostDataPath(name), textFileLimit, bytes, nullptr))
@@ -38,10 +39,8 @@ int RunUnpublish(CModuleLoader&, const CCommandParser& arguments)
     request.progress = PrintProgress;
     CSiteUnpublisher unpublisher(std::move(request));
     const int status = unpublisher.Run();
-    for (const CPublishLine& line : unpublisher.Report().Lines())
-        PrintError(line.text);
-    if (!unpublisher.Summary().isEmpty())
-        PrintOutput((PrintableText(unpublisher.Summary()) + u'\n').toUtf8());
+    // Every line: a run names each page it could not give back.
+    PrintReport(unpublisher.Report(), true);
     return status;
 }
 

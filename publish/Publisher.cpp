@@ -6,6 +6,7 @@
 #include "publish/LocalFileLinks.h"
 #include "publish/MenuContrast.h"
 #include "publish/MenuGeometry.h"
+#include "publish/OutFolder.h"
 #include "publish/PublishedLinks.h"
 #include "publish/SitePublisher.h"
 
@@ -41,43 +42,10 @@ CPublisher::CPublisher(CTessalyExtension& objectValue, CPublishRequest requestVa
     report.Limit(request.linesPerSort);
 }
 
-QString CPublisher::JQueryName()
-{
-    return CPageBuilder::JQueryName();
-}
-
-// OUT is made when missing; a wrong site folder leaves no empty OUT behind.
 bool CPublisher::PrepareOut()
 {
-    if (!request.siteDir.isEmpty()) {
-        if (const QFileInfo siteInfo(request.siteDir); !siteInfo.isDir()) {
-            report.Error(QStringLiteral("%1: %2").arg(
-                request.siteDir, siteInfo.exists() ? QStringLiteral("not a folder")
-                                                   : QStringLiteral("no such folder")));
-            return false;
-        }
-    }
-    const QFileInfo outInfo(request.outDir);
-    // OUT would take the site itself as part of what it publishes into.
-    if (const QString siteRoot = QFileInfo(request.siteDir).canonicalFilePath(),
-        outRoot = outInfo.canonicalFilePath();
-        !request.siteDir.isEmpty() && outInfo.isDir() && siteRoot.startsWith(outRoot + u'/')) {
-        report.Error(QStringLiteral("cannot publish %1 into %2: the site is inside it; choose an "
-                                    "OUT outside the site, or the site itself")
-                         .arg(request.siteDir, request.outDir));
-        return false;
-    }
-    if (outInfo.exists() && !outInfo.isDir()) {
-        report.Error(
-            QStringLiteral("cannot publish into %1: it is not a folder").arg(request.outDir));
-        return false;
-    }
-    if (QString error; !MakeFolderPath(request.outDir, &error)) {
-        report.Error(error);
-        return false;
-    }
-    out = QFileInfo(request.outDir).canonicalFilePath();
-    return true;
+    out = PrepareOutFolder(request.siteDir, request.outDir, QStringLiteral("publish"), report);
+    return !out.isEmpty();
 }
 
 // The files every page names, read and checked before anything is written.
@@ -85,7 +53,7 @@ bool CPublisher::ReadSharedFiles(QList<CPageFile>& shared)
 {
     QString error;
     for (const QString& resource : builder.Resources()) {
-        if (resource != JQueryName()) {
+        if (resource != CPageBuilder::JQueryName()) {
             report.Warning(
                 QStringLiteral("the page names %1, which this host cannot provide").arg(resource));
             continue;
@@ -104,7 +72,7 @@ bool CPublisher::ReadSharedFiles(QList<CPageFile>& shared)
             report.Error(QStringLiteral("%1 is not jQuery 1.12.4").arg(request.jQuerySource));
             return false;
         }
-        shared.append({JQueryName(), bytes});
+        shared.append({CPageBuilder::JQueryName(), bytes});
     }
     shared += request.enhancement;
     return true;
@@ -121,7 +89,8 @@ bool CPublisher::WriteSharedFiles(const QList<CPageFile>& shared)
             return false;
         }
         cache.RecordWritten(CPublishCache::Kind::Shared, file.name,
-                            file.name == JQueryName() ? request.jQuerySource : QString());
+                            file.name == CPageBuilder::JQueryName() ? request.jQuerySource
+                                                                    : QString());
     }
     return true;
 }
@@ -178,7 +147,7 @@ void CPublisher::PublishLinkedFiles(const QStringList& runFiles)
     }
     hostFiles << out + u'/' + CPublishCache::FileName();
     if (!request.light)
-        hostFiles << out + u'/' + JQueryName();
+        hostFiles << out + u'/' + CPageBuilder::JQueryName();
     for (const CPageFile& file : request.enhancement)
         hostFiles << out + u'/' + file.name;
     if (!request.objectFile.isEmpty())

@@ -25,7 +25,6 @@ public:
     int Run();
     const CPublishReport& Report() const { return report; }
 
-    static QString JQueryName();
 
 private:
     bool PrepareOut();

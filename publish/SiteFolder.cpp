@@ -242,7 +242,8 @@ void CSiteFolder::ScanFolder(int fd, const QByteArray& source, const QString& re
                                .arg(entry.path));
             continue;
         }
-        if (depth == 0 && publisherFiles.contains(listed.shown))
+        // The publisher's record of what it wrote is no file of the site.
+        if (depth == 0 && listed.shown == CPublishCache::FileName())
             continue;
         const Target target = follow(listed);
         if (!target.inside) {
@@ -264,20 +265,15 @@ void CSiteFolder::ScanFolder(int fd, const QByteArray& source, const QString& re
                 continue;
             // A publish into a folder of the site (publish --out mysite/public)
             // left its copies there: they are no pages of the site.
-            const auto holds = [&](const QString& name) {
-                struct stat info
-                {
-                };
-                return ::fstatat(rootFd->Get(),
-                                 (target.source + '/' + EncodeFileName(name)).constData(), &info,
-                                 AT_SYMLINK_NOFOLLOW) == 0;
+            const QString record = CPublishCache::FileName();
+            struct stat held
+            {
             };
-            if (const auto record =
-                    std::find_if(publisherFiles.begin(), publisherFiles.end(), holds);
-                record != publisherFiles.end()) {
+            if (::fstatat(rootFd->Get(), (target.source + '/' + EncodeFileName(record)).constData(),
+                          &held, AT_SYMLINK_NOFOLLOW) == 0) {
                 skipped.append(
                     QStringLiteral("%1: left out: a folder that a publish wrote (it holds %2)")
-                        .arg(entry.path, *record));
+                        .arg(entry.path, record));
                 continue;
             }
             entry.kind = Entry::Kind::Folder;

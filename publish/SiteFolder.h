@@ -22,7 +22,9 @@ class CHtmlPage;
 // file manager shows them (folders first, names compared as people read
 // them), with each page's title and bookmarks. Hidden entries are listed
 // (a site's .htaccess and .well-known/ are published) but are no pages of
-// the description; version-control folders are left out and named. Whatever
+// the description; version-control folders are left out and named, and so
+// is a folder below the top that holds a publish record (a publish's output,
+// not the site's; the record at the top is never listed). Whatever
 // a symbolic link leads to outside the folder is left out (such a link is
 // kept as an entry of its own so that publishing can report it). Names are
 // taken as bytes (platform/FileName), and every file is opened again from
@@ -78,11 +80,6 @@ public:
     bool Scan(const QString& dir, QString* error, const QString& exclude = QString(),
               const KnownPages& known = {});
 
-    // Names that belong to the publisher (its record), never part of the
-    // site: at the top they are left out, and a folder below that holds one
-    // is a publish's output, not the site's; set before Scan.
-    void SetPublisherFiles(const QStringList& names) { publisherFiles = names; }
-
     // The entry's file, opened from the folder read at the scan one
     // component at a time without following a link, and checked to be the
     // file the scan saw. Not open, with a message, otherwise.
@@ -128,7 +125,6 @@ private:
     QByteArray rootBytes;
     std::shared_ptr<CFileDescriptor> rootFd;
     QByteArray excluded;
-    QStringList publisherFiles{CPublishCache::FileName()};
     QStringList skipped;
     QList<Entry> entries;
     QStringList problems;

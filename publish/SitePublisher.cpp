@@ -113,7 +113,7 @@ bool CSitePublisher::StageSharedFiles(const QList<CPageFile>& shared)
         CPublishCache::Entry record;
         record.kind = CPublishCache::Kind::Shared;
         record.path = file->name;
-        record.source = file->name == CPublisher::JQueryName() ? request.jQuerySource : QString();
+        record.source = file->name == CPageBuilder::JQueryName() ? request.jQuerySource : QString();
         Staged(std::move(record));
     }
     return written;
@@ -301,7 +301,6 @@ bool CSitePublisher::Scan(const QString& outValue)
         return &*last->page;
     };
     QString error;
-    site.SetPublisherFiles({CPublishCache::FileName()});
     if (!site.Scan(request.siteDir, &error, out, known)) {
         report.Error(error);
         return false;

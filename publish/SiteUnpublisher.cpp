@@ -3,9 +3,8 @@
 #include "platform/FileName.h"
 #include "platform/SafeFiles.h"
 #include "publish/HtmlPage.h"
+#include "publish/OutFolder.h"
 #include "publish/PublishCache.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -105,33 +104,10 @@ void CSiteUnpublisher::SharedFile(const CSiteFolder::Entry& entry, bool needed)
 
 int CSiteUnpublisher::Run()
 {
-    const QFileInfo siteInfo(request.siteDir);
-    if (!siteInfo.isDir()) {
-        report.Error(QStringLiteral("%1: %2").arg(
-            request.siteDir,
-            siteInfo.exists() ? QStringLiteral("not a folder") : QStringLiteral("no such folder")));
+    out = PrepareOutFolder(request.siteDir, request.outDir, QStringLiteral("write"), report);
+    if (out.isEmpty())
         return 1;
-    }
     QString error;
-    const QFileInfo outInfo(request.outDir);
-    if (outInfo.isDir() &&
-        siteInfo.canonicalFilePath().startsWith(outInfo.canonicalFilePath() + u'/')) {
-        report.Error(QStringLiteral("cannot write %1 into %2: the site is inside it")
-                         .arg(request.siteDir, request.outDir));
-        return 1;
-    }
-    if (outInfo.exists() && !outInfo.isDir()) {
-        report.Error(
-            QStringLiteral("cannot write into %1: it is not a folder").arg(request.outDir));
-        return 1;
-    }
-    if (!MakeFolderPath(request.outDir, &error)) {
-        report.Error(error);
-        return 1;
-    }
-    out = QFileInfo(request.outDir).canonicalFilePath();
-    // The publisher's record of what it wrote is no file of the site.
-    site.SetPublisherFiles({CPublishCache::FileName()});
     if (!site.Scan(request.siteDir, &error, out)) {
         report.Error(error);
         return 1;
@@ -210,10 +186,10 @@ int CSiteUnpublisher::Run()
             ++failures;
         }
     }
-    summary = QStringLiteral("took %1 out of %2 of %3 pages in %4")
-                  .arg(request.elementId)
-                  .arg(changedPages)
-                  .arg(site.PageCount())
-                  .arg(out);
+    report.Done(QStringLiteral("took %1 out of %2 of %3 pages in %4")
+                    .arg(request.elementId)
+                    .arg(changedPages)
+                    .arg(site.PageCount())
+                    .arg(out));
     return failures > 0 ? 1 : 0;
 }

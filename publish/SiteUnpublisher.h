@@ -33,9 +33,8 @@ public:
 
     // 0 done, 1 when something could not be read, written or removed.
     int Run();
+    // Its done line: "took menu1 out of 3 of 4 pages in OUT".
     const CPublishReport& Report() const { return report; }
-    // "took menu1 out of 3 of 4 pages in OUT", once Run is done.
-    const QString& Summary() const { return summary; }
 
 private:
     bool MakeFolder(const QString& relative);
@@ -49,5 +48,4 @@ private:
     bool inPlace = false;
     int failures = 0;
     CPublishReport report;
-    QString summary;
 };

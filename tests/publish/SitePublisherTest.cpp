@@ -206,7 +206,7 @@ TEST_F(SitePublisher, TheRecordNamesEveryFileWrittenAndItsSource)
         {u"index.html"_s, QString()},
         {u"docs/intro.html"_s, QString()},
         {u"docs/notes.txt"_s, QFileInfo(site).canonicalFilePath() + u"/docs/notes.txt"_s},
-        {CPublisher::JQueryName(), Request().jQuerySource},
+        {CPageBuilder::JQueryName(), Request().jQuerySource},
         {u"orvalle-menu.js"_s, QString()},
         {u"report.pdf"_s, linked},
     };
