@@ -315,8 +315,9 @@
       });
     });
 
-    if (getComputedStyle(menu).position === 'absolute') clipSideways(menu);
-    var entry = { menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen };
+    var position = getComputedStyle(menu).position;
+    if (position === 'absolute') clipSideways(menu);
+    var entry = { menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen, absolute: position !== 'fixed' };
     menus.push(entry);
     fitToScreen(entry);
     (afterEnhance[menu.id] || []).splice(0).forEach(function (fn) { fn(entry); });
@@ -358,9 +359,10 @@
     return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
   }
 
-  // The declaration `property` of the module's rule with this selector.
-  function ruleValue(selector, property) {
-    var value = null;
+  // The module's rules by selector, read in one pass over the page's sheets
+  // for each menu that is enhanced (a later menu may bring sheets of its own).
+  function ruleIndex() {
+    var index = {};
     Array.prototype.forEach.call(document.styleSheets, function (sheet) {
       var rules;
       try {
@@ -369,9 +371,17 @@
         return; // another origin's sheet holds no rule of ours
       }
       Array.prototype.forEach.call(rules || [], function (rule) {
-        if (rule.selectorText === selector && rule.style.getPropertyValue(property))
-          value = rule.style.getPropertyValue(property);
+        if (rule.selectorText) (index[rule.selectorText] = index[rule.selectorText] || []).push(rule.style);
       });
+    });
+    return index;
+  }
+
+  // The declaration `property` of the last rule with this selector that sets it.
+  function ruleValue(rules, selector, property) {
+    var value = null;
+    (rules[selector] || []).forEach(function (style) {
+      if (style.getPropertyValue(property)) value = style.getPropertyValue(property);
     });
     return value;
   }
@@ -381,10 +391,10 @@
   // of 4.5:1 and its resting contrast; then the better of the resting color,
   // black and white is shown on the hover ring.
   var hoverColors = {};
-  function keepReadableHover(menu, circle, text, ring, hoverRing) {
+  function keepReadableHover(menu, circle, text, ring, hoverRing, rules) {
     var id = menu.id;
     if (!(id in hoverColors))
-      hoverColors[id] = parseColor(ruleValue('#' + id + ' .circle:hover, #' + id + ' .circle:focus', 'color'));
+      hoverColors[id] = parseColor(ruleValue(rules || ruleIndex(), '#' + id + ' .circle:hover, #' + id + ' .circle:focus', 'color'));
     var hoverColor = hoverColors[id];
     if (!text || !ring || !hoverRing || !hoverColor) return;
     if (contrast(hoverColor, hoverRing) >= Math.min(4.5, contrast(text, ring))) return;
@@ -397,13 +407,15 @@
 
   function keepReadableStates(menu, items) {
     var id = menu.id;
+    var rules = ruleIndex();
     items.forEach(function (item) {
       var number = /(?:^|\s)circle(\d+)(?:\s|$)/.exec(item.className);
       var ring = parseColor(item.style.getPropertyValue('--orvalle-background'));
       if (!number) return;
       var hover = '#' + id + '.open .circle' + number[1] + ':hover';
       keepReadableHover(menu, item, parseColor(item.style.getPropertyValue('--orvalle-color')), ring,
-        parseColor(ruleValue(hover, 'background-color')) || parseColor(ruleValue(hover, 'background')) || ring);
+        parseColor(ruleValue(rules, hover, 'background-color')) || parseColor(ruleValue(rules, hover, 'background')) || ring,
+        rules);
     });
   }
 
@@ -483,27 +495,27 @@
   // ellipsis; its link keeps the whole caption as its name (the text is
   // still there) and shows it as a tooltip.
   function shortenCaptions(entry, ringsShown) {
-    entry.items.forEach(function (item) {
-      var caption = item.firstElementChild;
-      if (!caption) return;
-      item.setAttribute('data-orvalle-measure', '');
-      var natural = caption.offsetWidth;
-      item.removeAttribute('data-orvalle-measure');
+    // All reads first, then all writes: one layout for the menu, not one per item.
+    var items = entry.items.filter(function (item) { return item.firstElementChild; });
+    items.forEach(function (item) { item.setAttribute('data-orvalle-measure', ''); });
+    var natural = items.map(function (item) { return item.firstElementChild.offsetWidth; });
+    items.forEach(function (item) { item.removeAttribute('data-orvalle-measure'); });
+    var rooms = items.map(function (item) {
       var style = getComputedStyle(item);
       var width = item.offsetWidth;
-      var room = width;
       if (ringsShown && parseFloat(style.borderTopLeftRadius) > 0) {
         // The chord of the ring's circle through the middle of the caption line.
         var radius = width / 2;
         var depth = parseFloat(style.paddingTop) + parseFloat(style.lineHeight) / 2;
-        room = 2 * Math.sqrt(Math.max(0, radius * radius - (radius - depth) * (radius - depth)));
-      } else if (!ringsShown) {
-        room = caption.clientWidth;
+        return 2 * Math.sqrt(Math.max(0, radius * radius - (radius - depth) * (radius - depth)));
       }
-      if (natural <= room + 0.5) return;
-      item.style.setProperty('--orvalle-caption-width', Math.floor(room) + 'px');
+      return ringsShown ? width : item.firstElementChild.clientWidth;
+    });
+    items.forEach(function (item, i) {
+      if (natural[i] <= rooms[i] + 0.5) return;
+      item.style.setProperty('--orvalle-caption-width', Math.floor(rooms[i]) + 'px');
       item.setAttribute('data-orvalle-shortened', '');
-      item.setAttribute('title', caption.textContent.trim());
+      item.setAttribute('title', item.firstElementChild.textContent.trim());
     });
   }
 
@@ -555,6 +567,7 @@
   }
 
   function fitToScreen(entry) {
+    entry.fitKey = fitKey(entry);
     clearFit(entry);
     var vw = document.documentElement.clientWidth;
     var vh = document.documentElement.clientHeight;
@@ -601,13 +614,25 @@
     if (dx) entry.menu.style.setProperty('translate', Math.round(dx) + 'px 0');
   }
 
+  // What a fixed menu's fit depends on: the viewport and the fonts that have
+  // come. A menu placed on the page also moves with the page's own layout.
+  function fitKey(entry) {
+    if (entry.absolute) return null;
+    var fonts = 0;
+    if (document.fonts && document.fonts.forEach)
+      document.fonts.forEach(function (face) { if (face.status === 'loaded') fonts++; });
+    return [document.documentElement.clientWidth, document.documentElement.clientHeight, fonts].join(' ');
+  }
+
   var refitPending = false;
   function refitAll() {
     if (refitPending) return;
     refitPending = true;
     requestAnimationFrame(function () {
       refitPending = false;
-      menus.forEach(fitToScreen);
+      menus.forEach(function (entry) {
+        if (entry.fitKey === null || entry.fitKey !== fitKey(entry)) fitToScreen(entry);
+      });
     });
   }
 
