@@ -431,11 +431,13 @@
     menu.style.removeProperty('translate');
     ['--orvalle-list-left', '--orvalle-list-top', '--orvalle-list-width', '--orvalle-list-height']
       .forEach(function (name) { menu.style.removeProperty(name); });
-    entry.items.forEach(function (item) {
-      item.removeAttribute('data-orvalle-shortened');
-      item.style.removeProperty('--orvalle-caption-width');
-      item.removeAttribute('title');
-    });
+    entry.items.forEach(uncut);
+  }
+
+  function uncut(item) {
+    item.removeAttribute('data-orvalle-shortened');
+    item.style.removeProperty('--orvalle-caption-width');
+    item.removeAttribute('title');
   }
 
   function union(rects) {
@@ -452,21 +454,37 @@
   // The open menu as laid out: the box its captions and trigger take (and,
   // for a menu placed on the page, its outer ring), the center it scales
   // about, and the band each ring adds.
+  // The caption's text, not its box, which is as wide as its ring.
+  function captionRect(item) {
+    var caption = item.firstElementChild || item;
+    if (item.hasAttribute('data-orvalle-shortened')) return caption.getBoundingClientRect();
+    var range = document.createRange();
+    range.selectNodeContents(caption);
+    return range.getBoundingClientRect();
+  }
+
+  // The open menu as laid out: the box its captions and trigger take (and,
+  // for a menu placed on the page, its outer ring), the center it scales
+  // about, and the band each ring adds. Rings shown in the items' place (a
+  // sub-menu's largest level) are measured with them, so that one fit holds
+  // whichever the visitor opens.
   function measure(entry) {
     var menu = entry.menu;
     return inOpenPose(menu, function () {
       var box = menu.getBoundingClientRect();
       var absolute = getComputedStyle(menu).position !== 'fixed';
-      // The caption's text, not its box, which is as wide as its ring.
-      var captions = entry.items.map(function (item) {
-        var caption = item.firstElementChild || item;
-        if (item.hasAttribute('data-orvalle-shortened')) return caption.getBoundingClientRect();
-        var range = document.createRange();
-        range.selectNodeContents(caption);
-        return range.getBoundingClientRect();
+      var rings = function (list) {
+        var rects = list.map(captionRect);
+        if (absolute && list.length) rects.push(list[0].getBoundingClientRect());
+        return rects;
+      };
+      var rects = rings(entry.items).concat(entry.trigger.getBoundingClientRect());
+      (entry.alsoShown || []).forEach(function (showWhile) {
+        rects = rects.concat(showWhile(function (list) {
+          shortenCaptions(list, true);
+          return rings(list);
+        }));
       });
-      var rects = captions.concat(entry.trigger.getBoundingClientRect());
-      if (absolute && entry.items.length) rects.push(entry.items[0].getBoundingClientRect());
       var band = entry.items.length > 1
         ? Math.abs(entry.items[1].offsetTop - entry.items[0].offsetTop)
         : entry.trigger.offsetWidth / 2;
@@ -494,9 +512,10 @@
   // A caption that would spill over its ring's neighbours is cut with an
   // ellipsis; its link keeps the whole caption as its name (the text is
   // still there) and shows it as a tooltip.
-  function shortenCaptions(entry, ringsShown) {
+  function shortenCaptions(rings, ringsShown) {
     // All reads first, then all writes: one layout for the menu, not one per item.
-    var items = entry.items.filter(function (item) { return item.firstElementChild; });
+    var items = rings.filter(function (item) { return item.firstElementChild; });
+    items.forEach(uncut);
     items.forEach(function (item) { item.setAttribute('data-orvalle-measure', ''); });
     var natural = items.map(function (item) { return item.firstElementChild.offsetWidth; });
     items.forEach(function (item) { item.removeAttribute('data-orvalle-measure'); });
@@ -567,11 +586,16 @@
   }
 
   function fitToScreen(entry) {
+    fit(entry);
+    (entry.afterFit || []).forEach(function (fn) { fn(); });
+  }
+
+  function fit(entry) {
     entry.fitKey = fitKey(entry);
     clearFit(entry);
     var vw = document.documentElement.clientWidth;
     var vh = document.documentElement.clientHeight;
-    shortenCaptions(entry, true);
+    shortenCaptions(entry.items, true);
     var m = measure(entry);
     if (!m.content) return;
     var scrollY = m.absolute ? window.scrollY : 0;
@@ -591,7 +615,7 @@
     }
     clearFit(entry);
     arrangeAsList(entry, m, vw, vh);
-    shortenCaptions(entry, false);
+    shortenCaptions(entry.items, false);
   }
 
   // A menu placed on the page has a box as wide as its outer ring, which would
@@ -689,6 +713,18 @@
     whenEnhanced: whenEnhanced,
     keepReadableHover: function (menu, circle, text, ring, hoverRing) {
       keepReadableHover(menu, circle, parseColor(text), parseColor(ring), parseColor(hoverRing));
+    },
+    // Rings that stand in the items' place: `showWhile(read)` shows them in
+    // the open pose, returns read(rings) and hides them again; `afterFit()`
+    // follows every fit. The menu is fitted again with them.
+    fitAlso: function (entry, showWhile, afterFit) {
+      (entry.alsoShown = entry.alsoShown || []).push(showWhile);
+      (entry.afterFit = entry.afterFit || []).push(afterFit);
+      fitToScreen(entry);
+    },
+    // Shortens the captions of rings just shown that do not fit them.
+    shortenCaptions: function (entry, rings) {
+      shortenCaptions(rings, !entry.menu.classList.contains('orvalle-list'));
     }
   };
   document.addEventListener('click', onDocumentClick, true);

@@ -208,6 +208,8 @@
       if (level) {
         wake(level);
         level.classList.add('orvalle-shown');
+        // Measured shown: a small screen's list lays out the shown level only.
+        api.shortenCaptions(enhanced, rings(level));
       }
       awake = [fading, level].filter(function (one) { return one; });
       menu.classList.toggle('orvalle-in-level', !!level);
@@ -319,6 +321,27 @@
       levels.forEach(function (level) { place(level, at); });
     };
     placeAll();
+    // The level with the most rings, where it has more than the menu's own
+    // items, is what the screen must hold: the menu is fitted with it, so
+    // that every level opens inside the screen at the same scale.
+    var largest = levels.reduce(function (most, level) {
+      return rings(level).length > (most ? rings(most) : items).length ? level : most;
+    }, null);
+    if (api.fitAlso) {
+      api.fitAlso(enhanced, function (read) {
+        if (!largest) return [];
+        var was = ['orvalle-awake', 'orvalle-shown'].filter(function (name) { return largest.classList.contains(name); });
+        largest.classList.add('orvalle-awake', 'orvalle-shown');
+        var rects = read(rings(largest));
+        ['orvalle-awake', 'orvalle-shown'].forEach(function (name) {
+          if (was.indexOf(name) < 0) largest.classList.remove(name);
+        });
+        return rects;
+      }, function () {
+        // A new fit may have turned rings into a list or back: cut the shown level's captions anew.
+        if (current) api.shortenCaptions(enhanced, rings(current));
+      });
+    }
     levels.forEach(function (level) {
       level.addEventListener('keydown', onLevelKey);
       level.addEventListener('click', onLevelClick);

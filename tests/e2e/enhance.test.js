@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { host, launchChromium, menuReady, settle, writeObject: writeObjectIn } = require('./harness.js');
+const { host, launchChromium, menuReady, reachEntries, settle, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'enhance');
@@ -188,53 +188,12 @@ test('the page\'s own links with the module\'s class names stay the page\'s', as
   await tab.done();
 });
 
-// In the page: whether every item of the open menu is inside the viewport,
-// takes the pointer over a 24 px circle around its caption, and keeps its
-// whole caption as its name; and whether the page scrolls sideways.
+// Every item of the open menu, as the keyboard reaches it.
 async function walkItems(tab) {
   await tab.focus('.circle-trigger');
   await tab.keyboard.press('Enter');
   await settle(tab, 50); // waits for every transition the opening started
-  return tab.evaluate(async () => {
-    const problems = [];
-    const names = [];
-    const vw = document.documentElement.clientWidth;
-    const vh = document.documentElement.clientHeight;
-    // Each item as the arrow keys reach it: focused, so a list scrolls to it.
-    for (const item of document.querySelectorAll('[data-orvalle-items] > a')) {
-      item.focus();
-      await new Promise((done) => requestAnimationFrame(done));
-      const caption = item.firstElementChild;
-      const cut = caption.scrollWidth > caption.clientWidth + 1;
-      let box;
-      if (cut) {
-        box = caption.getBoundingClientRect();
-      } else {
-        const range = document.createRange();
-        range.selectNodeContents(caption);
-        box = range.getBoundingClientRect();
-      }
-      const name = item.textContent.trim();
-      names.push(name);
-      const x = (box.left + box.right) / 2;
-      const y = (box.top + box.bottom) / 2;
-      if (box.left < -1 || box.top < -1 || box.right > vw + 1 || box.bottom > vh + 1)
-        problems.push(`${name}: outside the viewport`);
-      const misses = [];
-      for (let k = -1; k < 8; k++) {
-        const px = k < 0 ? x : x + 11.5 * Math.cos((k * Math.PI) / 4);
-        const py = k < 0 ? y : y + 11.5 * Math.sin((k * Math.PI) / 4);
-        const el = document.elementFromPoint(px, py);
-        if (!el || el.closest('a') !== item) misses.push(k);
-      }
-      if (misses.length) problems.push(`${name}: no 24 px target (${misses.join(',')})`);
-      if (cut && (getComputedStyle(caption).textOverflow !== 'ellipsis' || item.getAttribute('title') !== name))
-        problems.push(`${name}: cut without a mark`);
-      if (document.documentElement.scrollWidth > vw || document.scrollingElement.scrollLeft > 0)
-        problems.push(`${name}: the page scrolls sideways`);
-    }
-    return { names, problems };
-  });
+  return reachEntries(tab, '[data-orvalle-items] > a');
 }
 
 test('every item is on screen with a 24 px target, on every screen and alignment', { concurrency: 6 }, async (t) => {

@@ -102,7 +102,56 @@ function writeObject(dir, name, change) {
   return file;
 }
 
+// In the page: whether every shown entry of the open menu that `selector`
+// finds (the items, or a level's rings) is inside the viewport, takes the
+// pointer over a 24 px circle around its caption and keeps its whole caption
+// as its name; and whether the page scrolls sideways. Each entry is focused
+// first, as the arrow keys reach it, so that a list scrolls to it.
+function reachEntries(page, selector) {
+  return page.evaluate(async (entries) => {
+    const problems = [];
+    const names = [];
+    const vw = document.documentElement.clientWidth;
+    const vh = document.documentElement.clientHeight;
+    for (const item of document.querySelectorAll(entries)) {
+      const style = getComputedStyle(item);
+      if (style.display === 'none' || style.visibility !== 'visible') continue;
+      item.focus();
+      await new Promise((done) => requestAnimationFrame(done));
+      const caption = item.firstElementChild;
+      const cut = caption.scrollWidth > caption.clientWidth + 1;
+      let box;
+      if (cut) {
+        box = caption.getBoundingClientRect();
+      } else {
+        const range = document.createRange();
+        range.selectNodeContents(caption);
+        box = range.getBoundingClientRect();
+      }
+      const name = item.textContent.trim();
+      names.push(name);
+      const x = (box.left + box.right) / 2;
+      const y = (box.top + box.bottom) / 2;
+      if (box.left < -1 || box.top < -1 || box.right > vw + 1 || box.bottom > vh + 1)
+        problems.push(`${name}: outside the viewport`);
+      const misses = [];
+      for (let k = -1; k < 8; k++) {
+        const px = k < 0 ? x : x + 11.5 * Math.cos((k * Math.PI) / 4);
+        const py = k < 0 ? y : y + 11.5 * Math.sin((k * Math.PI) / 4);
+        const el = document.elementFromPoint(px, py);
+        if (!el || el.closest('a') !== item) misses.push(k);
+      }
+      if (misses.length) problems.push(`${name}: no 24 px target (${misses.join(',')})`);
+      if (cut && (getComputedStyle(caption).textOverflow !== 'ellipsis' || item.getAttribute('title') !== name))
+        problems.push(`${name}: cut without a mark`);
+      if (document.documentElement.scrollWidth > vw || document.scrollingElement.scrollLeft > 0)
+        problems.push(`${name}: the page scrolls sideways`);
+    }
+    return { names, problems };
+  }, selector);
+}
+
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
-  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage,
+  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries,
 };

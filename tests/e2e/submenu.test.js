@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { screenshotsDir, host, launchChromium, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, reachEntries, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'submenu');
@@ -95,6 +95,20 @@ before(async () => {
     s.textHoverColor = 0x202020;
     for (let i = 5; i <= 40; i++) s.menuItems.push({ text: `Item ${i}`, url: `#item${i}`, color: 0x202020 });
   }), ['--light', '--drive-root', drive, '--publish-folders', 'pdf|docs']));
+
+  // Three items, one with a level of 36 sub-items: far more rings than the
+  // top level, which alone would fit every screen.
+  for (const alignment of [0, 1, 2, 3]) {
+    publish(`wide-${alignment}`, writeObject(`wide-${alignment}`, (s) => {
+      s.alignment = alignment;
+      s.menuItems = [
+        { text: 'Home', url: 'index.html', color: 0x1a1a1a },
+        { text: 'Parts', url: '#parts', color: 0x222222, subItems: Array.from({ length: 36 }, (_, i) => (
+          { text: i === 3 ? 'A caption far longer than the ring it stands on' : `Part ${i + 1}`, url: `#part${i + 1}`, color: 0x202020 })) },
+        { text: 'Blog', url: '#blog', color: 0x303030 },
+      ];
+    }), ['--light']);
+  }
 
   // The same menu in a folder of pages, opened from a page one folder down.
   const site = path.join(sitesDir, 'site');
@@ -422,6 +436,38 @@ test('every ring of a level keeps a 24 px target around its caption, as the top 
   await settle(page);
   assert.deepEqual(await misses('.orvalle-shown > .circle'), [], 'a level');
   await page.done();
+});
+
+test('a level of many more rings than the top level opens inside every screen, each ring a 24 px target', { concurrency: 6 }, async (t) => {
+  const screens = [
+    { width: 320, height: 256 }, // WCAG reflow
+    { width: 360, height: 640 }, // a phone
+    { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
+    { width: 1280, height: 800 },
+  ];
+  const runs = [];
+  for (const screen of screens) {
+    for (const alignment of [0, 1, 2, 3]) {
+      runs.push(t.test(`alignment ${alignment} at ${screen.width}x${screen.height}`, async () => {
+        const page = await open(`wide-${alignment}`, { viewport: screen });
+        await page.focus('.circle-trigger');
+        await page.keyboard.press('Enter');
+        await settle(page);
+        const top = await reachEntries(page, '#menu1-items > .circle');
+        assert.deepEqual(top, { names: ['Home', 'Parts', 'Blog'], problems: [] });
+        await page.focus('.orvalle-parent');
+        await page.keyboard.press('ArrowRight');
+        await settle(page);
+        const level = await reachEntries(page, '.orvalle-shown > .circle');
+        assert.equal(level.names.length, 38, level.names.join(', ')); // its own link, 36 sub-items, Back
+        assert.equal(level.names[4], 'A caption far longer than the ring it stands on', 'the whole caption names the link');
+        assert.deepEqual(level.problems, []);
+        if (alignment === 0) await page.screenshot({ path: path.join(screenshotsDir, `submenu-wide-${screen.width}x${screen.height}.png`) });
+        await page.done();
+      }));
+    }
+  }
+  await Promise.all(runs);
 });
 
 test('with reduced motion a level only fades, within 150 ms', async () => {
