@@ -162,29 +162,181 @@
     circle.style.setProperty('--orvalle-background', style.backgroundColor);
   }
 
-  // Reads the menu in its open pose, with transitions off, and settles the
-  // closed style again before they come back, so that nothing starts to move.
-  function inOpenPose(menu, read) {
-    var wasOpen = menu.classList.contains('open');
+  // Runs change() with transitions off and settles the styles it leaves
+  // before they come back, so that nothing starts to move.
+  function keepingStill(menu, change) {
     menu.classList.add('orvalle-still');
-    menu.classList.add('open');
-    var result = read();
-    if (!wasOpen) menu.classList.remove('open');
+    var result = change();
     menu.querySelectorAll('*').forEach(function (el) { void getComputedStyle(el).transform; });
     void getComputedStyle(menu).transform;
     menu.classList.remove('orvalle-still');
     return result;
   }
 
+  // Reads the menu open or closed, and leaves it as it was.
+  function inPose(menu, open, read) {
+    return keepingStill(menu, function () {
+      var wasOpen = menu.classList.contains('open');
+      menu.classList.toggle('open', open);
+      var result = read();
+      menu.classList.toggle('open', wasOpen);
+      return result;
+    });
+  }
+
+  function inOpenPose(menu, read) {
+    return inPose(menu, true, read);
+  }
+
   // The open menu's pose, which reduced motion keeps in both states so that
-  // only the opacity changes.
+  // only the opacity changes; and for each item whether it can keep still
+  // (see turnPlan). Returns the plans, in the order of the items.
   function keepOpenPose(menu, items) {
-    inOpenPose(menu, function () {
+    var closed = inPose(menu, false, function () {
+      return items.map(function (item) { return getComputedStyle(item).transform; });
+    });
+    return inOpenPose(menu, function () {
       menu.style.setProperty('--orvalle-pose', getComputedStyle(menu).transform);
-      items.forEach(function (item) {
-        item.style.setProperty('--orvalle-pose', getComputedStyle(item).transform);
+      return items.map(function (item, i) {
+        var pose = getComputedStyle(item).transform;
+        item.style.setProperty('--orvalle-pose', pose);
+        return turnPlan(item, closed[i], pose);
       });
     });
+  }
+
+  /* ---- Rings that keep still and turn their captions ----------------------- */
+
+  // The module turns every ring by the same angle, closed and open, and only
+  // scales it. A software compositor draws a turned layer far slower than an
+  // axis-aligned one (no occlusion culling, a textured quad per tile), yet a
+  // plain disc looks the same at every angle: such a ring only scales, and
+  // its caption takes the turn about the ring's own origin, so that every
+  // frame shows what it did. With ring R = S·Rot(A) about O and caption
+  // Rot(180) about its center D, the caption becomes, about O,
+  // Rot(A)·Translate(2(D - O))·Rot(180); the ring keeps S.
+
+  var tiny = 1e-5;
+
+  // A computed transform as { scale, z, angle } (degrees; null at scale 0)
+  // when it is a uniform scale in the plane and a turn about the z axis;
+  // null for anything else.
+  function scaleAndTurn(text) {
+    if (text === 'none') return { scale: 1, z: 1, angle: 0 };
+    var m = /^matrix(3d)?\(([^)]*)\)$/.exec(text || '');
+    if (!m) return null;
+    var v = m[2].split(',').map(Number);
+    var z = 1;
+    if (m[1]) {
+      if (v.length !== 16 || Math.abs(v[15] - 1) > tiny) return null;
+      if ([2, 3, 6, 7, 8, 9, 11, 12, 13, 14].some(function (i) { return Math.abs(v[i]) > tiny; })) return null;
+      z = v[10];
+      v = [v[0], v[1], v[4], v[5]];
+    } else {
+      if (v.length !== 6 || Math.abs(v[4]) > tiny || Math.abs(v[5]) > tiny) return null;
+    }
+    var scale = Math.hypot(v[0], v[1]);
+    if (Math.abs(v[0] - v[3]) > tiny * Math.max(1, scale) || Math.abs(v[1] + v[2]) > tiny * Math.max(1, scale)) return null;
+    // Serialized to six digits: the scale as the z part says it where they
+    // agree, the angle in whole degrees where it is one (as the module's are).
+    if (Math.abs(scale - z) <= tiny * Math.max(1, scale)) scale = z;
+    if (!(scale > tiny)) return { scale: 0, z: z, angle: null };
+    var angle = (Math.atan2(v[1], v[0]) * 180) / Math.PI;
+    if (Math.abs(angle - Math.round(angle)) < 1e-3) angle = Math.round(angle);
+    return { scale: scale, z: z, angle: angle };
+  }
+
+  function sameAngle(a, b) {
+    var d = Math.abs((((a - b) % 360) + 360) % 360);
+    return Math.min(d, 360 - d) < 1e-3;
+  }
+
+  function pixels(text) {
+    return (text || '').split(' ').map(parseFloat);
+  }
+
+  // Whether the ring looks the same at every angle about its transform's
+  // origin: a disc of one color about its center, its caption (one div
+  // turned half round about its center) its only content.
+  function looksSameTurned(ring) {
+    var caption = ring.firstElementChild;
+    if (!caption || caption.tagName !== 'DIV' || ring.children.length !== 1) return false;
+    var loose = Array.prototype.some.call(ring.childNodes, function (node) {
+      return node.nodeType === Node.TEXT_NODE && /\S/.test(node.nodeValue);
+    });
+    if (loose) return false;
+    var style = getComputedStyle(ring);
+    if (['backgroundImage', 'boxShadow', 'filter', 'clipPath', 'maskImage'].some(function (name) {
+      return style[name] && style[name] !== 'none';
+    })) return false;
+    var pseudo = ['::before', '::after'].some(function (which) {
+      var content = getComputedStyle(ring, which).content;
+      return content && content !== 'none' && content !== 'normal';
+    });
+    if (pseudo) return false;
+    var sides = ['Top', 'Right', 'Bottom', 'Left'];
+    var border = sides.map(function (side) {
+      return [style['border' + side + 'Width'], style['border' + side + 'Style'], style['border' + side + 'Color']].join(' ');
+    });
+    if (parseFloat(style.borderTopWidth) > 0 && (border.some(function (b) { return b !== border[0]; }) || style.borderTopStyle !== 'solid'))
+      return false;
+    if (sides.some(function (side) { return parseFloat(style['border' + side + 'Width']) !== parseFloat(style.borderTopWidth); }))
+      return false;
+    var size = ring.offsetWidth;
+    if (!size || ring.offsetHeight !== size) return false;
+    var origin = pixels(style.transformOrigin);
+    if (Math.abs(origin[0] - size / 2) > 0.5 || Math.abs(origin[1] - size / 2) > 0.5) return false;
+    var round = ['TopLeft', 'TopRight', 'BottomRight', 'BottomLeft'].every(function (corner) {
+      return style['border' + corner + 'Radius'].split(' ').every(function (r) {
+        return /%$/.test(r) ? parseFloat(r) >= 50 : parseFloat(r) >= size / 2 - 0.01;
+      });
+    });
+    if (!round) return false;
+    var captionStyle = getComputedStyle(caption);
+    var own = scaleAndTurn(captionStyle.transform);
+    if (!own || Math.abs(own.scale - 1) > tiny || own.z !== 1 || !sameAngle(own.angle, 180)) return false;
+    var center = pixels(captionStyle.transformOrigin);
+    return Math.abs(center[0] - caption.offsetWidth / 2) <= 0.5 && Math.abs(center[1] - caption.offsetHeight / 2) <= 0.5;
+  }
+
+  // Where the ring's origin lies from the caption's top edge, or null when
+  // the caption is not centered under it (then it could not keep its place).
+  function turnOrigin(ring) {
+    var caption = ring.firstElementChild;
+    var style = getComputedStyle(ring);
+    var origin = pixels(style.transformOrigin);
+    var top = parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop) + parseFloat(getComputedStyle(caption).marginTop);
+    if (Math.abs(ring.clientTop + caption.offsetTop - top) > 1) return null;
+    if (Math.abs(ring.clientLeft + caption.offsetLeft + caption.offsetWidth / 2 - origin[0]) > 0.5) return null;
+    return origin[1] - top;
+  }
+
+  function scaleText(t) {
+    return 'scale3d(' + t.scale + ', ' + t.scale + ', ' + t.z + ')';
+  }
+
+  // How a ring keeps still between the closed and the open transform given,
+  // as computed: { closed, open, angle, y }, or null where it must turn.
+  // Read with the ring laid out as rings (not as the list).
+  function turnPlan(ring, closedText, openText) {
+    var open = scaleAndTurn(openText);
+    var closed = scaleAndTurn(closedText);
+    if (!open || !closed || !(open.scale > 0) || sameAngle(open.angle, 0)) return null;
+    if (closed.angle !== null && !sameAngle(closed.angle, open.angle)) return null;
+    if (!looksSameTurned(ring)) return null;
+    var y = turnOrigin(ring);
+    if (y === null) return null;
+    return { closed: scaleText(closed), open: scaleText(open), angle: open.angle, y: y };
+  }
+
+  function keepStill(ring, plan) {
+    ring.style.setProperty('--orvalle-turn-closed', plan.closed);
+    ring.style.setProperty('--orvalle-turn-open', plan.open);
+    ring.style.setProperty('--orvalle-turn', plan.angle + 'deg');
+    ring.style.setProperty('--orvalle-turn-y', plan.y + 'px');
+    // Reduced motion shows the open pose in both states, without the turn too.
+    ring.style.setProperty('--orvalle-pose', plan.open);
+    ring.setAttribute('data-orvalle-turned', '');
   }
 
   function uniqueLabel(label) {
@@ -230,9 +382,16 @@
 
     // Measured before the class that the stylesheet keys on, so that none of
     // its rules bends what is read.
-    keepOpenPose(menu, items);
+    var plans = keepOpenPose(menu, items);
+    var pose = items.length ? items[0].style.getPropertyValue('--orvalle-pose') : '';
     items.concat(trigger).forEach(keepRestingColors);
-    menu.classList.add('orvalle-menu');
+    // Rings that keep still take their closed pose without a transition.
+    keepingStill(menu, function () {
+      menu.classList.add('orvalle-menu');
+      items.forEach(function (item, i) {
+        if (plans[i]) keepStill(item, plans[i]);
+      });
+    });
     keepReadableStates(menu, items);
 
     var shown = null;
@@ -317,7 +476,11 @@
 
     var position = getComputedStyle(menu).position;
     if (position === 'absolute') clipSideways(menu);
-    var entry = { menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen, absolute: position !== 'fixed' };
+    var entry = {
+      menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen, absolute: position !== 'fixed',
+      // The first item's open pose as the module has it, turn included, and its plan.
+      pose: pose, turn: plans[0] || null
+    };
     menus.push(entry);
     fitToScreen(entry);
     (afterEnhance[menu.id] || []).splice(0).forEach(function (fn) { fn(entry); });
@@ -725,6 +888,28 @@
     // Shortens the captions of rings just shown that do not fit them.
     shortenCaptions: function (entry, rings) {
       shortenCaptions(rings, !entry.menu.classList.contains('orvalle-list'));
+    },
+    // Lets rings in `box` keep still as the items do, each read the first
+    // time it is laid out as rings, its open pose (turn included) in
+    // --orvalle-pose; for the others, where their captions lie is read again.
+    keepStill: function (entry, box, rings) {
+      if (entry.menu.classList.contains('orvalle-list')) return;
+      var fresh = rings.filter(function (ring) { return ring.orvalleTurnPlan === undefined; });
+      rings.forEach(function (ring) {
+        var plan = ring.orvalleTurnPlan;
+        var y = plan ? turnOrigin(ring) : null;
+        if (y === null || y === plan.y) return;
+        plan.y = y;
+        ring.style.setProperty('--orvalle-turn-y', y + 'px');
+      });
+      if (!fresh.length) return;
+      keepingStill(box, function () {
+        fresh.forEach(function (ring) {
+          var plan = turnPlan(ring, getComputedStyle(ring).transform, ring.style.getPropertyValue('--orvalle-pose'));
+          ring.orvalleTurnPlan = plan;
+          if (plan) keepStill(ring, plan);
+        });
+      });
     }
   };
   document.addEventListener('click', onDocumentClick, true);

@@ -59,7 +59,9 @@
     var items = enhanced.items;
     var itemsBox = enhanced.list;
     if (!items.length) return;
-    var pose = items[0].style.getPropertyValue('--orvalle-pose');
+    // The items' open pose as the module has it: rings that keep still
+    // (orvalle-menu.js) show it without the turn.
+    var pose = enhanced.pose || items[0].style.getPropertyValue('--orvalle-pose');
     var round = getComputedStyle(items[0]).borderTopLeftRadius !== '0px';
     var triggerStyle = getComputedStyle(trigger);
     // The menu's delay step: the trigger's delay is one step per item.
@@ -124,7 +126,7 @@
         ring.style.right = at.width - at.cx - radius + 'px';
         ring.style.bottom = at.height - at.cy - radius + 'px';
         if (round) ring.style.borderRadius = '50%';
-        if (pose) ring.style.setProperty('--orvalle-pose', pose);
+        if (pose && !ring.hasAttribute('data-orvalle-turned')) ring.style.setProperty('--orvalle-pose', pose);
         ring.style.setProperty('--orvalle-delay', (i * step).toFixed(3) + 's');
       });
     }
@@ -192,8 +194,13 @@
       clearTimeout(level.orvalleSleep);
       if (level.classList.contains('orvalle-awake')) return;
       level.classList.add('orvalle-awake');
+      keepStill(level);
       // Styled once hidden, so that its rings grow from the closed pose.
       void getComputedStyle(level.firstElementChild).opacity;
+    }
+    // Laid out as rings, a level's discs only scale, as the items do.
+    function keepStill(level) {
+      if (api.keepStill) api.keepStill(enhanced, level, rings(level));
     }
     function show(level) {
       var fading = current;
@@ -319,6 +326,7 @@
     var placeAll = function () {
       var at = measure();
       levels.forEach(function (level) { place(level, at); });
+      awake.forEach(keepStill);
     };
     placeAll();
     // The level with the most rings, where it has more than the menu's own
@@ -340,6 +348,7 @@
       }, function () {
         // A new fit may have turned rings into a list or back: cut the shown level's captions anew.
         if (current) api.shortenCaptions(enhanced, rings(current));
+        awake.forEach(keepStill);
       });
     }
     levels.forEach(function (level) {
