@@ -228,10 +228,16 @@ test('where the menu fits, it is laid out exactly as the module\'s own page', as
     await tab.click('.circle-trigger');
     await tab.mouse.move(10, 700);
     await settle(tab, 1100);
+    // As seen: each ring's center and size, and its caption's place and
+    // angle on screen (a disc may keep still and turn its caption instead).
     const layout = await tab.evaluate(() => [...document.querySelectorAll('#menu1 a.circle')].map((a) => {
       const r = a.getBoundingClientRect();
-      return [a.className.split(' ')[1], Math.round(r.left), Math.round(r.top), Math.round(r.width), getComputedStyle(a).transform,
-        getComputedStyle(a).color, getComputedStyle(a).backgroundColor];
+      const ring = new DOMMatrix(getComputedStyle(a).transform);
+      const seen = a.firstElementChild ? ring.multiply(new DOMMatrix(getComputedStyle(a.firstElementChild).transform)) : ring;
+      const c = a.firstElementChild ? a.firstElementChild.getBoundingClientRect() : r;
+      return [a.className.split(' ')[1], Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2),
+        Math.round(a.offsetWidth * Math.hypot(ring.a, ring.b)), Math.round(c.left), Math.round(c.top), Math.round(c.width),
+        Math.round((Math.atan2(seen.b, seen.a) * 1800) / Math.PI), getComputedStyle(a).color, getComputedStyle(a).backgroundColor];
     }).sort());
     const menu = await tab.evaluate(() => [getComputedStyle(document.getElementById('menu1')).transform,
       document.getElementById('menu1').style.scale]);

@@ -151,7 +151,134 @@ function reachEntries(page, selector) {
   }, selector);
 }
 
+// Freezes every animation of the page `ms` after it started (the transitions
+// a click has just begun), so that two pages can be shown at one instant.
+function freezeAt(page, ms) {
+  return page.evaluate((at) => {
+    void getComputedStyle(document.documentElement).color;
+    document.getAnimations().forEach((a) => {
+      a.pause();
+      a.currentTime = at;
+    });
+  }, ms);
+}
+
+// Two PNG screenshots of one size compared pixel by pixel, decoded by
+// Chromium as it shows them. Both are first blurred over each pixel's 3 × 3
+// square, which evens out anti-aliasing drawn softer or sharper and keeps an
+// edge moved by a pixel. For each pixel the largest difference of its
+// channels, 0 to 255 rounded, counted by that difference inside `boxes`
+// (pixel rectangles [left, top, right, bottom] of the shots) and outside
+// them; `changed` counts the pixels that differ at all before the blur.
+async function pixelDifferences(browser, pngA, pngB, boxes = []) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async ([a, b, rects]) => {
+      // Each channel averaged over the pixel and its eight neighbours.
+      const blur = (image) => {
+        const { width, height, data } = image;
+        const out = new Float32Array(data.length);
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            for (let c = 0; c < 3; c++) {
+              let sum = 0;
+              let n = 0;
+              for (let dy = -1; dy <= 1; dy++) {
+                for (let dx = -1; dx <= 1; dx++) {
+                  const X = x + dx;
+                  const Y = y + dy;
+                  if (X < 0 || Y < 0 || X >= width || Y >= height) continue;
+                  sum += data[(Y * width + X) * 4 + c];
+                  n++;
+                }
+              }
+              out[(y * width + x) * 4 + c] = sum / n;
+            }
+          }
+        }
+        return { width, height, data: out, raw: data };
+      };
+      const decode = async (base64) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height);
+      };
+      const [p, q] = (await Promise.all([decode(a), decode(b)])).map(blur);
+      if (p.width !== q.width || p.height !== q.height) throw new Error('the shots differ in size');
+      const inside = new Array(256).fill(0);
+      const outside = new Array(256).fill(0);
+      for (let y = 0; y < p.height; y++) {
+        for (let x = 0; x < p.width; x++) {
+          const i = (y * p.width + x) * 4;
+          const d = Math.round(Math.max(Math.abs(p.data[i] - q.data[i]), Math.abs(p.data[i + 1] - q.data[i + 1]),
+            Math.abs(p.data[i + 2] - q.data[i + 2])));
+          const boxed = rects.some(([l, t, r, bottom]) => x >= l && x < r && y >= t && y < bottom);
+          (boxed ? inside : outside)[d]++;
+        }
+      }
+      let changed = 0;
+      for (let i = 0; i < p.raw.length; i += 4)
+        if (p.raw[i] !== q.raw[i] || p.raw[i + 1] !== q.raw[i + 1] || p.raw[i + 2] !== q.raw[i + 2]) changed++;
+      return { inside, outside, changed };
+    }, [pngA.toString('base64'), pngB.toString('base64'), boxes]);
+  } finally {
+    await page.close();
+  }
+}
+
+// Two looks of a menu compared blurred (pixelDifferences): beyond the captions no pixel differs by
+// more than `ringTolerance` (a disc's edge is drawn a little sharper
+// axis-aligned than turned as a bitmap; a ring 0.5 % too large differs by
+// twice that). On the captions, whose text is drawn turned rather than turned
+// as a bitmap, one pixel in `captionShare` may differ by more than
+// `captionTolerance` and one in `captionRareShare` by more than twice that:
+// a caption one pixel or one degree off exceeds these in every frame but the
+// earliest, where it is still small and faint.
+const ringTolerance = 48;
+const captionTolerance = 32;
+const captionShare = 100;
+const captionRareShare = 400;
+
+// What differs between two looks { png, captions } (the captions' boxes on
+// screen), by the bounds above: { problems, changed }, problems [] when none
+// does. Both shots of a look that differs go to the screenshots folder.
+async function compareLooks(browser, reference, enhanced, what) {
+  const { inside, outside, changed } = await pixelDifferences(browser, reference.png, enhanced.png, reference.captions);
+  const count = (histogram, above) => histogram.slice(above + 1).reduce((n, v) => n + v, 0);
+  const area = (histogram) => histogram.reduce((n, v) => n + v, 0);
+  const worst = (histogram) => histogram.findLastIndex((v) => v > 0);
+  const problems = [];
+  if (worst(outside) > ringTolerance) problems.push(`${what}: a pixel beyond the captions differs by ${worst(outside)}`);
+  const captionPixels = area(inside);
+  for (const [tolerance, share] of [[captionTolerance, captionShare], [2 * captionTolerance, captionRareShare]]) {
+    if (count(inside, tolerance) * share > captionPixels)
+      problems.push(`${what}: ${count(inside, tolerance)} of ${captionPixels} caption pixels differ by more than ${tolerance}`);
+  }
+  if (problems.length) {
+    // Both looks, to see what differs.
+    const file = what.replace(/[^\w-]+/g, '-');
+    fs.mkdirSync(screenshotsDir, { recursive: true });
+    fs.writeFileSync(path.join(screenshotsDir, `look-${file}-reference.png`), reference.png);
+    fs.writeFileSync(path.join(screenshotsDir, `look-${file}-enhanced.png`), enhanced.png);
+  }
+  return { problems, changed };
+}
+
+// A ring with a shadow, even one that draws nothing, keeps today's rules: the
+// enhanced page as it looked before its discs kept still, for every page of
+// the context.
+const turningRings = '\n[data-orvalle-items] .circle { box-shadow: 0 0 0 0 transparent; }\n';
+function keepRingsTurning(context) {
+  return context.route('**/orvalle-menu.css', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, body: (await response.text()) + turningRings });
+  });
+}
+
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
   host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries,
+  freezeAt, pixelDifferences, compareLooks, keepRingsTurning,
 };

@@ -116,7 +116,11 @@ function readState(page) {
       open: container.classList.contains('open'),
       container: { ...style(container), position: getComputedStyle(container).position,
         left: getComputedStyle(container).left, top: getComputedStyle(container).top },
-      rings: [...container.querySelectorAll('a.circle:not(.circle-trigger)')].map(style),
+      // A disc may keep still and turn its caption instead: what is seen
+      // turned is the caption, by the ring's angle and its own.
+      rings: [...container.querySelectorAll('a.circle:not(.circle-trigger)')].map((ring) => ({
+        ...style(ring), seenAngle: style(ring).angle + style(ring.firstElementChild).angle - 180,
+      })),
       trigger: { ...style(trigger), box: box(trigger), text: trigger.textContent },
       bars: [...container.querySelectorAll('.line')].map(style),
       lines: container.querySelector('.lines') ? style(container.querySelector('.lines')) : null,
@@ -197,7 +201,7 @@ test('default menu opens and closes at the top right', async () => {
     assert.equal(ring.opacity, '1', `ring ${i + 1} open`);
     assert.equal(ring.pointerEvents, 'auto', `ring ${i + 1} open`);
     near(ring.scale, 1.0, `ring ${i + 1} end scale`);
-    near(angle(ring.angle), angle(200), `ring ${i + 1} keeps the start angle`, 0.1);
+    near(angle(ring.seenAngle), angle(200), `ring ${i + 1} keeps the start angle`, 0.1);
     assert.equal(ring.borderRadius, `${R}px`);
   }
   near(angle(opened.trigger.angle), 200 - 180, 'open trigger turned by start angle - 180', 0.1);

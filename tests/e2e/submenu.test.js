@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { screenshotsDir, host, launchChromium, reachEntries, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, reachEntries, settle: settleFor, freezeAt, compareLooks, keepRingsTurning, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'submenu');
@@ -128,7 +128,9 @@ after(async () => {
 });
 
 async function open(name, options = {}, page = 'index.html') {
-  const context = await browser.newContext({ viewport, ...options });
+  const { turning, ...contextOptions } = options;
+  const context = await browser.newContext({ viewport, ...contextOptions });
+  if (turning) await keepRingsTurning(context);
   const tab = await context.newPage();
   const errors = [];
   tab.on('pageerror', (e) => errors.push(e.message));
@@ -634,4 +636,34 @@ test('a phone\'s list shows a level\'s entries in its place, with Back; a light 
   await page.waitForURL(/\/jobs\.html$/);
   assert.ok(!requested.some((url) => /jquery/i.test(url)), requested.join(' '));
   await page.done();
+});
+
+test('a level\'s discs keep still as the items do, and look as they did while they turned', async () => {
+  const look = async (turning, at) => {
+    const page = await open('levels', { turning });
+    await page.click('.circle-trigger');
+    await settle(page);
+    await page.mouse.move(2, viewport.height - 2);
+    await page.evaluate(() => document.querySelector('.orvalle-parent').click());
+    if (at === undefined) await settleFor(page, 1200);
+    else await freezeAt(page, at);
+    const state = await page.evaluate(() => ({
+      captions: [...document.querySelectorAll('.orvalle-level.orvalle-shown > .circle > div')].map((div) => {
+        const r = div.getBoundingClientRect();
+        return [Math.floor(r.left) - 2, Math.floor(r.top) - 2, Math.ceil(r.right) + 2, Math.ceil(r.bottom) + 2];
+      }),
+      still: document.querySelectorAll('.orvalle-level.orvalle-shown > [data-orvalle-turned]').length,
+    }));
+    const png = await page.screenshot();
+    await page.done();
+    return { ...state, png };
+  };
+  const problems = [];
+  for (const at of [250, undefined]) {
+    const turning = await look(true, at);
+    const still = await look(false, at);
+    assert.deepEqual([turning.still, still.still], [0, 5], 'the level\'s own link, three sub-items and Back keep still');
+    problems.push(...(await compareLooks(browser, turning, still, `level ${at === undefined ? 'open' : `${at} ms`}`)).problems);
+  }
+  assert.deepEqual(problems, []);
 });
