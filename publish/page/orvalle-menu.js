@@ -478,8 +478,8 @@
     if (position === 'absolute') clipSideways(menu);
     var entry = {
       menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen, absolute: position !== 'fixed',
-      // The first item's open pose as the module has it, turn included, and its plan.
-      pose: pose, turn: plans[0] || null
+      // The first item's open pose as the module has it, turn included.
+      pose: pose
     };
     menus.push(entry);
     fitToScreen(entry);
