@@ -732,8 +732,11 @@
   document.addEventListener('pointerdown', onPointerDown, true);
   window.addEventListener('resize', refitAll);
   // Captions are measured again in the page's own fonts once they are there.
-  window.addEventListener('load', refitAll);
-  if (document.fonts && document.fonts.ready) document.fonts.ready.then(refitAll);
+  // Asked no sooner than that: asking brings the page's whole style forward.
+  window.addEventListener('load', function () {
+    refitAll();
+    if (document.fonts && document.fonts.ready) document.fonts.ready.then(refitAll);
+  });
   register(script);
   takeReadyQueue();
 })();

@@ -89,6 +89,10 @@ before(async () => {
   for (const alignment of [0, 1, 2, 3])
     publishPage(`many-${alignment}`, writeObject(`many-${alignment}`, manyItems(40, alignment)));
   publishPage('twelve', writeObject('twelve', manyItems(12, 2)));
+  // Captions in a web font of the page that comes late, far wider than the fallback.
+  const late = publishSite('late-font', page('<style>@font-face { font-family: OrvalleLate; src: url(late.ttf); size-adjust: 250%; }</style>\n', ''),
+    writeObject('late-font', (s) => { dark(s); s.fontName = 'OrvalleLate'; }));
+  fs.copyFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', path.join(late, 'late.ttf'));
   server = await serve(sitesDir);
   browser = await launchChromium(['--disable-component-update', '--disable-sync']);
 });
@@ -154,6 +158,23 @@ test('the page keeps its own jQuery and plugins; the menu runs on its own $', as
   await single.click('.circle-trigger');
   assert.equal(await isOpen(single), true);
   await single.done();
+});
+
+test('captions are measured again once the page\'s web font has come', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await context.route('**/late.ttf', async (route) => { await held; await route.continue(); });
+  const tab = await context.newPage();
+  await tab.goto(`${server.url}/late-font/index.html`, { waitUntil: 'domcontentloaded' });
+  await tab.waitForFunction(() => document.querySelector('[data-orvalle-ready]'));
+  const shortened = () => tab.evaluate(() => [...document.querySelectorAll('[data-orvalle-shortened]')].map((a) => a.title));
+  assert.deepEqual(await shortened(), [], 'in the fallback font every caption fits its ring');
+  release();
+  await tab.waitForFunction(() => document.readyState === 'complete' && document.fonts.status === 'loaded');
+  await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  assert.ok((await shortened()).includes('YouTube'), `shortened once the font is there: ${await shortened()}`);
+  await context.close();
 });
 
 test('--light: no jQuery file, no global $, the menu works, the page stays small', async () => {
