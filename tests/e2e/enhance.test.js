@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { host, launchChromium, menuReady, reachEntries, settle, writeObject: writeObjectIn } = require('./harness.js');
+const { host, launchChromium, fitScreens, menuReady, reachEntries, settle, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'enhance');
@@ -218,14 +218,8 @@ async function walkItems(tab) {
 }
 
 test('every item is on screen with a 24 px target, on every screen and alignment', { concurrency: 6 }, async (t) => {
-  const screens = [
-    { width: 320, height: 256 }, // WCAG reflow
-    { width: 360, height: 640 }, // a phone
-    { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
-    { width: 1280, height: 800 },
-  ];
   const cases = [];
-  for (const viewport of screens)
+  for (const viewport of fitScreens)
     for (const alignment of [0, 1, 2, 3]) cases.push({ site: `many-${alignment}`, viewport, count: 40 });
   cases.push({ site: 'twelve', viewport: { width: 640, height: 360 }, count: 12 });
   cases.push({ site: 'default', viewport: { width: 320, height: 256 }, count: 5 });

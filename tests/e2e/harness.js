@@ -102,6 +102,14 @@ function writeObject(dir, name, change) {
   return file;
 }
 
+// The screens a menu must fit, down to WCAG's reflow size.
+const fitScreens = [
+  { width: 320, height: 256 }, // WCAG reflow
+  { width: 360, height: 640 }, // a phone
+  { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
+  { width: 1280, height: 800 },
+];
+
 // In the page: whether every shown entry of the open menu that `selector`
 // finds (the items, or a level's rings) is inside the viewport, takes the
 // pointer over a 24 px circle around its caption and keeps its whole caption
@@ -153,5 +161,5 @@ function reachEntries(page, selector) {
 
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
-  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries,
+  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries, fitScreens,
 };

@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { screenshotsDir, host, launchChromium, reachEntries, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
+const { screenshotsDir, host, launchChromium, fitScreens, reachEntries, settle: settleFor, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'submenu');
@@ -439,14 +439,8 @@ test('every ring of a level keeps a 24 px target around its caption, as the top 
 });
 
 test('a level of many more rings than the top level opens inside every screen, each ring a 24 px target', { concurrency: 6 }, async (t) => {
-  const screens = [
-    { width: 320, height: 256 }, // WCAG reflow
-    { width: 360, height: 640 }, // a phone
-    { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
-    { width: 1280, height: 800 },
-  ];
   const runs = [];
-  for (const screen of screens) {
+  for (const screen of fitScreens) {
     for (const alignment of [0, 1, 2, 3]) {
       runs.push(t.test(`alignment ${alignment} at ${screen.width}x${screen.height}`, async () => {
         const page = await open(`wide-${alignment}`, { viewport: screen });
