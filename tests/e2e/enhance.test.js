@@ -89,6 +89,9 @@ before(async () => {
   for (const alignment of [0, 1, 2, 3])
     publishPage(`many-${alignment}`, writeObject(`many-${alignment}`, manyItems(40, alignment)));
   publishPage('twelve', writeObject('twelve', manyItems(12, 2)));
+  // A long page in quirks mode, as old documentation is: its root is as tall as the document.
+  publishSite('quirks', `<HTML><HEAD><TITLE>Old</TITLE></HEAD><BODY><H1>Old</H1>\n${'<P>A paragraph of an old page.</P>\n'.repeat(400)}</BODY></HTML>\n`,
+    writeObject('quirks', manyItems(40, 2)));
   // Captions in a web font of the page that comes late, far wider than the fallback.
   const late = publishSite('late-font', page('<style>@font-face { font-family: OrvalleLate; src: url(late.ttf); size-adjust: 250%; }</style>\n', ''),
     writeObject('late-font', (s) => { dark(s); s.fontName = 'OrvalleLate'; }));
@@ -222,6 +225,7 @@ test('every item is on screen with a 24 px target, on every screen and alignment
   for (const viewport of fitScreens)
     for (const alignment of [0, 1, 2, 3]) cases.push({ site: `many-${alignment}`, viewport, count: 40 });
   cases.push({ site: 'twelve', viewport: { width: 640, height: 360 }, count: 12 });
+  for (const viewport of [fitScreens[1], fitScreens[3]]) cases.push({ site: 'quirks', viewport, count: 40 });
   cases.push({ site: 'default', viewport: { width: 320, height: 256 }, count: 5 });
   const runs = [];
   for (const c of cases) {

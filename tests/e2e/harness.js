@@ -119,8 +119,10 @@ function reachEntries(page, selector) {
   return page.evaluate(async (entries) => {
     const problems = [];
     const names = [];
-    const vw = document.documentElement.clientWidth;
-    const vh = document.documentElement.clientHeight;
+    // The viewport, also for a page in quirks mode, whose root is as tall as the document.
+    const root = document.scrollingElement;
+    const vw = root.clientWidth;
+    const vh = root.clientHeight;
     for (const item of document.querySelectorAll(entries)) {
       const style = getComputedStyle(item);
       if (style.display === 'none' || style.visibility !== 'visible') continue;
@@ -152,7 +154,7 @@ function reachEntries(page, selector) {
       if (misses.length) problems.push(`${name}: no 24 px target (${misses.join(',')})`);
       if (cut && (getComputedStyle(caption).textOverflow !== 'ellipsis' || item.getAttribute('title') !== name))
         problems.push(`${name}: cut without a mark`);
-      if (document.documentElement.scrollWidth > vw || document.scrollingElement.scrollLeft > 0)
+      if (root.scrollWidth > vw || root.scrollLeft > 0)
         problems.push(`${name}: the page scrolls sideways`);
     }
     return { names, problems };

@@ -93,7 +93,7 @@ async function main() {
           await page.goto(`${server.url}/${path.relative(work, path.join(root, name))}`, { waitUntil: 'load' });
           await settle(page, 300);
           const targets = await page.evaluate(reachable);
-          const sideways = await page.evaluate(() => document.documentElement.scrollWidth > document.documentElement.clientWidth);
+          const sideways = await page.evaluate(() => document.scrollingElement.scrollWidth > document.scrollingElement.clientWidth);
           if (root === site) pageScrollsSideways = sideways;
           let opens = null;
           if (root === out) {
