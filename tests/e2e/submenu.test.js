@@ -456,7 +456,10 @@ test('a level of many more rings than the top level opens inside every screen, e
         assert.equal(level.names.length, 38, level.names.join(', ')); // its own link, 36 sub-items, Back
         assert.equal(level.names[4], 'A caption far longer than the ring it stands on', 'the whole caption names the link');
         assert.deepEqual(level.problems, []);
-        if (alignment === 0) await page.screenshot({ path: path.join(screenshotsDir, `submenu-wide-${screen.width}x${screen.height}.png`) });
+        if (alignment === 0) {
+          await page.screenshot({ path: path.join(screenshotsDir, `submenu-wide-${screen.width}x${screen.height}.png`) });
+          assert.equal(describe((await axe(page)).violations), '', 'axe with the level open');
+        }
         await page.done();
       }));
     }
