@@ -99,6 +99,9 @@ async function measureOnce(browser, url, cpuRate, ms) {
   await page.goto(url);
   await page.waitForFunction(whenReady);
   await page.waitForTimeout(300); // let the page's first frames pass
+  // A visitor's click, as input: page.click() would first run its own checks
+  // in the page, on the main thread the animation is measured on.
+  const trigger = await page.locator('.circle-trigger').boundingBox();
   await page.evaluate((duration) => {
     window.sample = { frames: [], longFrames: [] };
     new PerformanceObserver((list) => {
@@ -115,7 +118,7 @@ async function measureOnce(browser, url, cpuRate, ms) {
       requestAnimationFrame(tick);
     });
   }, ms);
-  await page.click('.circle-trigger');
+  await page.mouse.click(trigger.x + trigger.width / 2, trigger.y + trigger.height / 2);
   const sample = await page.evaluate(async () => {
     await window.sample.done;
     return { frames: window.sample.frames, longFrames: window.sample.longFrames };

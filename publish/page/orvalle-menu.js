@@ -587,6 +587,14 @@
   var minTarget = 24; // CSS px, WCAG 2.2 target size (minimum)
   var edge = 4;       // kept free at the viewport's edges
 
+  // The viewport without its scroll bars. A page in quirks mode, as many old
+  // documentation pages are, gives it on its body, and its root's height is
+  // the whole document's.
+  function viewport() {
+    var root = document.scrollingElement || document.documentElement;
+    return { width: root.clientWidth, height: root.clientHeight };
+  }
+
   function clearFit(entry) {
     var menu = entry.menu;
     menu.classList.remove('orvalle-list');
@@ -756,8 +764,8 @@
   function fit(entry) {
     entry.fitKey = fitKey(entry);
     clearFit(entry);
-    var vw = document.documentElement.clientWidth;
-    var vh = document.documentElement.clientHeight;
+    var vw = viewport().width;
+    var vh = viewport().height;
     shortenCaptions(entry.items, true);
     var m = measure(entry);
     if (!m.content) return;
@@ -808,7 +816,7 @@
     var fonts = 0;
     if (document.fonts && document.fonts.forEach)
       document.fonts.forEach(function (face) { if (face.status === 'loaded') fonts++; });
-    return [document.documentElement.clientWidth, document.documentElement.clientHeight, fonts].join(' ');
+    return [viewport().width, viewport().height, fonts].join(' ');
   }
 
   var refitPending = false;
@@ -917,8 +925,11 @@
   document.addEventListener('pointerdown', onPointerDown, true);
   window.addEventListener('resize', refitAll);
   // Captions are measured again in the page's own fonts once they are there.
-  window.addEventListener('load', refitAll);
-  if (document.fonts && document.fonts.ready) document.fonts.ready.then(refitAll);
+  // Asked no sooner than that: asking brings the page's whole style forward.
+  window.addEventListener('load', function () {
+    refitAll();
+    if (document.fonts && document.fonts.ready) document.fonts.ready.then(refitAll);
+  });
   register(script);
   takeReadyQueue();
 })();

@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { host, launchChromium, menuReady, reachEntries, settle, writeObject: writeObjectIn } = require('./harness.js');
+const { host, launchChromium, fitScreens, menuReady, reachEntries, settle, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'enhance');
@@ -89,6 +89,13 @@ before(async () => {
   for (const alignment of [0, 1, 2, 3])
     publishPage(`many-${alignment}`, writeObject(`many-${alignment}`, manyItems(40, alignment)));
   publishPage('twelve', writeObject('twelve', manyItems(12, 2)));
+  // A long page in quirks mode, as old documentation is: its root is as tall as the document.
+  publishSite('quirks', `<HTML><HEAD><TITLE>Old</TITLE></HEAD><BODY><H1>Old</H1>\n${'<P>A paragraph of an old page.</P>\n'.repeat(400)}</BODY></HTML>\n`,
+    writeObject('quirks', manyItems(40, 2)));
+  // Captions in a web font of the page that comes late, far wider than the fallback.
+  const late = publishSite('late-font', page('<style>@font-face { font-family: OrvalleLate; src: url(late.ttf); size-adjust: 250%; }</style>\n', ''),
+    writeObject('late-font', (s) => { dark(s); s.fontName = 'OrvalleLate'; }));
+  fs.copyFileSync('/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', path.join(late, 'late.ttf'));
   server = await serve(sitesDir);
   browser = await launchChromium(['--disable-component-update', '--disable-sync']);
 });
@@ -156,6 +163,23 @@ test('the page keeps its own jQuery and plugins; the menu runs on its own $', as
   await single.done();
 });
 
+test('captions are measured again once the page\'s web font has come', async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await context.route('**/late.ttf', async (route) => { await held; await route.continue(); });
+  const tab = await context.newPage();
+  await tab.goto(`${server.url}/late-font/index.html`, { waitUntil: 'domcontentloaded' });
+  await tab.waitForFunction(() => document.querySelector('[data-orvalle-ready]'));
+  const shortened = () => tab.evaluate(() => [...document.querySelectorAll('[data-orvalle-shortened]')].map((a) => a.title));
+  assert.deepEqual(await shortened(), [], 'in the fallback font every caption fits its ring');
+  release();
+  await tab.waitForFunction(() => document.readyState === 'complete' && document.fonts.status === 'loaded');
+  await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  assert.ok((await shortened()).includes('YouTube'), `shortened once the font is there: ${await shortened()}`);
+  await context.close();
+});
+
 test('--light: no jQuery file, no global $, the menu works, the page stays small', async () => {
   const dir = path.join(sitesDir, 'light');
   // Beside the publisher's record, which no visitor loads.
@@ -197,16 +221,11 @@ async function walkItems(tab) {
 }
 
 test('every item is on screen with a 24 px target, on every screen and alignment', { concurrency: 6 }, async (t) => {
-  const screens = [
-    { width: 320, height: 256 }, // WCAG reflow
-    { width: 360, height: 640 }, // a phone
-    { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
-    { width: 1280, height: 800 },
-  ];
   const cases = [];
-  for (const viewport of screens)
+  for (const viewport of fitScreens)
     for (const alignment of [0, 1, 2, 3]) cases.push({ site: `many-${alignment}`, viewport, count: 40 });
   cases.push({ site: 'twelve', viewport: { width: 640, height: 360 }, count: 12 });
+  for (const viewport of [fitScreens[1], fitScreens[3]]) cases.push({ site: 'quirks', viewport, count: 40 });
   cases.push({ site: 'default', viewport: { width: 320, height: 256 }, count: 5 });
   const runs = [];
   for (const c of cases) {

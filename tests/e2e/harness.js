@@ -102,6 +102,14 @@ function writeObject(dir, name, change) {
   return file;
 }
 
+// The screens a menu must fit, down to WCAG's reflow size.
+const fitScreens = [
+  { width: 320, height: 256 }, // WCAG reflow
+  { width: 360, height: 640 }, // a phone
+  { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
+  { width: 1280, height: 800 },
+];
+
 // In the page: whether every shown entry of the open menu that `selector`
 // finds (the items, or a level's rings) is inside the viewport, takes the
 // pointer over a 24 px circle around its caption and keeps its whole caption
@@ -111,8 +119,10 @@ function reachEntries(page, selector) {
   return page.evaluate(async (entries) => {
     const problems = [];
     const names = [];
-    const vw = document.documentElement.clientWidth;
-    const vh = document.documentElement.clientHeight;
+    // The viewport, also for a page in quirks mode, whose root is as tall as the document.
+    const root = document.scrollingElement;
+    const vw = root.clientWidth;
+    const vh = root.clientHeight;
     for (const item of document.querySelectorAll(entries)) {
       const style = getComputedStyle(item);
       if (style.display === 'none' || style.visibility !== 'visible') continue;
@@ -144,7 +154,7 @@ function reachEntries(page, selector) {
       if (misses.length) problems.push(`${name}: no 24 px target (${misses.join(',')})`);
       if (cut && (getComputedStyle(caption).textOverflow !== 'ellipsis' || item.getAttribute('title') !== name))
         problems.push(`${name}: cut without a mark`);
-      if (document.documentElement.scrollWidth > vw || document.scrollingElement.scrollLeft > 0)
+      if (root.scrollWidth > vw || root.scrollLeft > 0)
         problems.push(`${name}: the page scrolls sideways`);
     }
     return { names, problems };
@@ -279,6 +289,6 @@ function keepRingsTurning(context) {
 
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
-  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries,
+  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries, fitScreens,
   freezeAt, pixelDifferences, compareLooks, keepRingsTurning,
 };

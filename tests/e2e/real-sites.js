@@ -1,23 +1,27 @@
 'use strict';
 // Not a test of the suite: a check to run by hand on real sites, such as
 // Debian's documentation packages.
-//   node tests/e2e/real-sites.js SITE_DIR [PAGES] [-- publish options]
-// Publishes the default menu into a copy of SITE_DIR, then opens PAGES pages
+//   node tests/e2e/real-sites.js SITE_DIR [PAGES] [--menu FILE] [-- publish options]
+// Publishes the default menu (or FILE, an object or JSON file) into a copy of
+// SITE_DIR, then opens PAGES pages
 // (default 40, spread over the site) before and after, at a desktop and a
 // phone size, and reports every link and button of the page's own that a
 // click at its centre no longer reaches with the menu closed, every script
 // error the published page has that the original lacks, and whether the menu
-// opens.
+// opens; with sub-menus, whether the first parent's level opens with every
+// entry on screen and a 24 px target.
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { host, launchChromium, settle } = require('./harness.js');
+const { host, launchChromium, reachEntries, settle } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const [siteDir, count = '40', ...rest] = process.argv.slice(2);
+const menuAt = rest.indexOf('--menu');
+const menuFile = menuAt >= 0 ? path.resolve(rest.splice(menuAt, 2)[1]) : null;
 const extra = rest[0] === '--' ? rest.slice(1) : rest;
-if (!siteDir) {
-  console.error('usage: node real-sites.js SITE_DIR [PAGES] [-- publish options]');
+if (!siteDir || (menuAt >= 0 && !menuFile)) {
+  console.error('usage: node real-sites.js SITE_DIR [PAGES] [--menu FILE] [-- publish options]');
   process.exit(2);
 }
 
@@ -59,8 +63,8 @@ async function main() {
   const site = path.join(work, 'site');
   fs.cpSync(path.resolve(siteDir), site, { recursive: true, dereference: true });
   const out = path.join(work, 'out');
-  const menu = path.join(work, 'menu.orv');
-  host(['new', menu]);
+  const menu = menuFile || path.join(work, 'menu.orv');
+  if (!menuFile) host(['new', menu]);
   const report = host(['publish', menu, '--site-dir', site, '--out', out, ...extra]);
   console.log(report.stdout.trim());
   const warned = report.stderr.split('\n').filter((l) => /cover/.test(l));
@@ -76,10 +80,12 @@ async function main() {
   let newErrors = 0;
   let dead = 0;
   let checked = 0;
+  const levelProblems = [];
   try {
     for (const viewport of [{ width: 1280, height: 800 }, { width: 375, height: 667 }]) {
       for (const name of chosen) {
         const results = [];
+        let pageScrollsSideways = false;
         for (const root of [site, out]) {
           const page = await browser.newPage({ viewport });
           const errors = [];
@@ -87,6 +93,8 @@ async function main() {
           await page.goto(`${server.url}/${path.relative(work, path.join(root, name))}`, { waitUntil: 'load' });
           await settle(page, 300);
           const targets = await page.evaluate(reachable);
+          const sideways = await page.evaluate(() => document.scrollingElement.scrollWidth > document.scrollingElement.clientWidth);
+          if (root === site) pageScrollsSideways = sideways;
           let opens = null;
           if (root === out) {
             opens = await page.evaluate(() => {
@@ -96,6 +104,17 @@ async function main() {
               return document.getElementById('menu1').className.includes('open') ||
                 document.querySelector('#menu1 .open') !== null;
             });
+            if (opens && (await page.locator('#menu1 .orvalle-parent').count())) {
+              await settle(page, 50);
+              await page.focus('#menu1 .orvalle-parent');
+              await page.keyboard.press('ArrowRight');
+              await settle(page, 50);
+              const level = await reachEntries(page, '#menu1 .orvalle-shown > .circle');
+              if (!level.names.length) level.problems.push('the level does not open');
+              // A page as wide as its own content scrolled sideways before the menu came.
+              if (pageScrollsSideways) level.problems = level.problems.filter((p) => !/scrolls sideways/.test(p));
+              levelProblems.push(...level.problems.map((p) => `${viewport.width}x${viewport.height} ${name}: ${p}`));
+            }
           }
           results.push({ targets, errors, opens });
           await page.close();
@@ -124,11 +143,12 @@ async function main() {
     await browser.close();
     await server.close();
   }
+  levelProblems.slice(0, 20).forEach((line) => console.log(line));
   console.log(`${checked} page views: ${blocked} links or buttons unreachable outside the visible ` +
     `button (${underButton} under it), ${newErrors} new ` +
-    `script errors, ${dead} menus that do not open`);
+    `script errors, ${dead} menus that do not open, ${levelProblems.length} problems in sub-menu levels`);
   fs.rmSync(work, { recursive: true, force: true });
-  process.exit(blocked || newErrors || dead ? 1 : 0);
+  process.exit(blocked || newErrors || dead || levelProblems.length ? 1 : 0);
 }
 
 main().catch((e) => {

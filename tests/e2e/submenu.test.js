@@ -10,7 +10,10 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { screenshotsDir, host, launchChromium, reachEntries, settle: settleFor, freezeAt, compareLooks, keepRingsTurning, writeObject: writeObjectIn } = require('./harness.js');
+const {
+  screenshotsDir, host, launchChromium, fitScreens, reachEntries, settle: settleFor, freezeAt, compareLooks, keepRingsTurning,
+  writeObject: writeObjectIn,
+} = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'submenu');
@@ -441,14 +444,8 @@ test('every ring of a level keeps a 24 px target around its caption, as the top 
 });
 
 test('a level of many more rings than the top level opens inside every screen, each ring a 24 px target', { concurrency: 6 }, async (t) => {
-  const screens = [
-    { width: 320, height: 256 }, // WCAG reflow
-    { width: 360, height: 640 }, // a phone
-    { width: 640, height: 400 }, // 1280 × 800 at 200 % zoom
-    { width: 1280, height: 800 },
-  ];
   const runs = [];
-  for (const screen of screens) {
+  for (const screen of fitScreens) {
     for (const alignment of [0, 1, 2, 3]) {
       runs.push(t.test(`alignment ${alignment} at ${screen.width}x${screen.height}`, async () => {
         const page = await open(`wide-${alignment}`, { viewport: screen });
@@ -464,7 +461,10 @@ test('a level of many more rings than the top level opens inside every screen, e
         assert.equal(level.names.length, 38, level.names.join(', ')); // its own link, 36 sub-items, Back
         assert.equal(level.names[4], 'A caption far longer than the ring it stands on', 'the whole caption names the link');
         assert.deepEqual(level.problems, []);
-        if (alignment === 0) await page.screenshot({ path: path.join(screenshotsDir, `submenu-wide-${screen.width}x${screen.height}.png`) });
+        if (alignment === 0) {
+          await page.screenshot({ path: path.join(screenshotsDir, `submenu-wide-${screen.width}x${screen.height}.png`) });
+          assert.equal(describe((await axe(page)).violations), '', 'axe with the level open');
+        }
         await page.done();
       }));
     }
