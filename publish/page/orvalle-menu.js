@@ -224,79 +224,54 @@
   function scaleAndTurn(text) {
     if (text === 'none') return { scale: 1, z: 1, angle: 0 };
     var m = /^matrix(3d)?\(([^)]*)\)$/.exec(text || '');
-    if (!m) return null;
-    var v = m[2].split(',').map(Number);
-    var z = 1;
-    if (m[1]) {
-      if (v.length !== 16 || Math.abs(v[15] - 1) > tiny) return null;
-      if ([2, 3, 6, 7, 8, 9, 11, 12, 13, 14].some(function (i) { return Math.abs(v[i]) > tiny; })) return null;
-      z = v[10];
-      v = [v[0], v[1], v[4], v[5]];
-    } else {
-      if (v.length !== 6 || Math.abs(v[4]) > tiny || Math.abs(v[5]) > tiny) return null;
-    }
-    var scale = Math.hypot(v[0], v[1]);
-    if (Math.abs(v[0] - v[3]) > tiny * Math.max(1, scale) || Math.abs(v[1] + v[2]) > tiny * Math.max(1, scale)) return null;
+    var v = m ? m[2].split(',').map(Number) : [];
+    // The plane's part (a b c d) and the z scale; the rest must be none.
+    var flat = v.length === 16 ? [v[0], v[1], v[4], v[5], v[10]] : v.length === 6 ? v.slice(0, 4).concat(1) : null;
+    var rest = v.length === 16 ? [v[2], v[3], v[6], v[7], v[8], v[9], v[11], v[12], v[13], v[14], v[15] - 1] : v.slice(4);
+    if (!flat || rest.some(function (x) { return Math.abs(x) > tiny; })) return null;
+    var scale = Math.hypot(flat[0], flat[1]);
+    var z = flat[4];
+    if (Math.abs(flat[0] - flat[3]) + Math.abs(flat[1] + flat[2]) > tiny * (1 + scale)) return null;
     // Serialized to six digits: the scale as the z part says it where they
     // agree, the angle in whole degrees where it is one (as the module's are).
-    if (Math.abs(scale - z) <= tiny * Math.max(1, scale)) scale = z;
+    if (Math.abs(scale - z) <= tiny * (1 + scale)) scale = z;
     if (!(scale > tiny)) return { scale: 0, z: z, angle: null };
-    var angle = (Math.atan2(v[1], v[0]) * 180) / Math.PI;
+    var angle = (Math.atan2(flat[1], flat[0]) * 180) / Math.PI;
     if (Math.abs(angle - Math.round(angle)) < 1e-3) angle = Math.round(angle);
     return { scale: scale, z: z, angle: angle };
   }
 
   function sameAngle(a, b) {
-    var d = Math.abs((((a - b) % 360) + 360) % 360);
+    var d = ((((a - b) % 360) + 360) % 360);
     return Math.min(d, 360 - d) < 1e-3;
   }
 
-  function pixels(text) {
-    return (text || '').split(' ').map(parseFloat);
+  // Whether "x y" in pixels lies within half a pixel of [x, y].
+  function at(text, x, y) {
+    var p = (text || '').split(' ').map(parseFloat);
+    return Math.abs(p[0] - x) <= 0.5 && Math.abs(p[1] - y) <= 0.5;
   }
 
   // Whether the ring looks the same at every angle about its transform's
-  // origin: a disc of one color about its center, its caption (one div
-  // turned half round about its center) its only content.
+  // origin: a disc of one color about its center without border, shadow or
+  // image, its caption (one div turned half round) its only content.
   function looksSameTurned(ring) {
     var caption = ring.firstElementChild;
     if (!caption || caption.tagName !== 'DIV' || ring.children.length !== 1) return false;
-    var loose = Array.prototype.some.call(ring.childNodes, function (node) {
-      return node.nodeType === Node.TEXT_NODE && /\S/.test(node.nodeValue);
-    });
-    if (loose) return false;
     var style = getComputedStyle(ring);
-    if (['backgroundImage', 'boxShadow', 'filter', 'clipPath', 'maskImage'].some(function (name) {
-      return style[name] && style[name] !== 'none';
-    })) return false;
-    var pseudo = ['::before', '::after'].some(function (which) {
-      var content = getComputedStyle(ring, which).content;
-      return content && content !== 'none' && content !== 'normal';
+    var bare = ['backgroundImage', 'boxShadow', 'filter', 'clipPath', 'maskImage',
+      'borderTopStyle', 'borderRightStyle', 'borderBottomStyle', 'borderLeftStyle'].every(function (name) {
+      return !style[name] || style[name] === 'none';
     });
-    if (pseudo) return false;
-    var sides = ['Top', 'Right', 'Bottom', 'Left'];
-    var border = sides.map(function (side) {
-      return [style['border' + side + 'Width'], style['border' + side + 'Style'], style['border' + side + 'Color']].join(' ');
-    });
-    if (parseFloat(style.borderTopWidth) > 0 && (border.some(function (b) { return b !== border[0]; }) || style.borderTopStyle !== 'solid'))
-      return false;
-    if (sides.some(function (side) { return parseFloat(style['border' + side + 'Width']) !== parseFloat(style.borderTopWidth); }))
-      return false;
     var size = ring.offsetWidth;
-    if (!size || ring.offsetHeight !== size) return false;
-    var origin = pixels(style.transformOrigin);
-    if (Math.abs(origin[0] - size / 2) > 0.5 || Math.abs(origin[1] - size / 2) > 0.5) return false;
     var round = ['TopLeft', 'TopRight', 'BottomRight', 'BottomLeft'].every(function (corner) {
       return style['border' + corner + 'Radius'].split(' ').every(function (r) {
-        return /%$/.test(r) ? parseFloat(r) >= 50 : parseFloat(r) >= size / 2 - 0.01;
+        return parseFloat(r) >= (/%$/.test(r) ? 50 : size / 2 - 0.01);
       });
     });
-    if (!round) return false;
-    var captionStyle = getComputedStyle(caption);
-    var own = scaleAndTurn(captionStyle.transform);
-    if (!own || Math.abs(own.scale - 1) > tiny || own.z !== 1 || !sameAngle(own.angle, 180)) return false;
-    var center = pixels(captionStyle.transformOrigin);
-    return Math.abs(center[0] - caption.offsetWidth / 2) <= 0.5 && Math.abs(center[1] - caption.offsetHeight / 2) <= 0.5;
+    var own = scaleAndTurn(getComputedStyle(caption).transform) || {};
+    return bare && round && size > 0 && ring.offsetHeight === size && at(style.transformOrigin, size / 2, size / 2) &&
+      ring.textContent.trim() === caption.textContent.trim() && own.scale === 1 && own.z === 1 && sameAngle(own.angle, 180);
   }
 
   // Where the ring's origin lies from the caption's top edge, or null when
@@ -304,11 +279,10 @@
   function turnOrigin(ring) {
     var caption = ring.firstElementChild;
     var style = getComputedStyle(ring);
-    var origin = pixels(style.transformOrigin);
-    var top = parseFloat(style.borderTopWidth) + parseFloat(style.paddingTop) + parseFloat(getComputedStyle(caption).marginTop);
-    if (Math.abs(ring.clientTop + caption.offsetTop - top) > 1) return null;
-    if (Math.abs(ring.clientLeft + caption.offsetLeft + caption.offsetWidth / 2 - origin[0]) > 0.5) return null;
-    return origin[1] - top;
+    var origin = style.transformOrigin.split(' ').map(parseFloat);
+    var top = parseFloat(style.paddingTop) + parseFloat(getComputedStyle(caption).marginTop);
+    var centered = Math.abs(caption.offsetTop - top) <= 1 && Math.abs(caption.offsetLeft + caption.offsetWidth / 2 - origin[0]) <= 0.5;
+    return centered ? origin[1] - top : null;
   }
 
   function scaleText(t) {
@@ -902,19 +876,16 @@
     // --orvalle-pose; for the others, where their captions lie is read again.
     keepStill: function (entry, box, rings) {
       if (entry.menu.classList.contains('orvalle-list')) return;
-      var fresh = rings.filter(function (ring) { return ring.orvalleTurnPlan === undefined; });
-      rings.forEach(function (ring) {
+      var fresh = rings.filter(function (ring) {
         var plan = ring.orvalleTurnPlan;
-        var y = plan ? turnOrigin(ring) : null;
-        if (y === null || y === plan.y) return;
-        plan.y = y;
-        ring.style.setProperty('--orvalle-turn-y', y + 'px');
+        var y = plan && turnOrigin(ring);
+        if (typeof y === 'number') ring.style.setProperty('--orvalle-turn-y', (plan.y = y) + 'px');
+        return plan === undefined;
       });
-      if (!fresh.length) return;
-      keepingStill(box, function () {
+      // Read and changed without a transition; the others may be moving.
+      if (fresh.length) keepingStill(box, function () {
         fresh.forEach(function (ring) {
-          var plan = turnPlan(ring, getComputedStyle(ring).transform, ring.style.getPropertyValue('--orvalle-pose'));
-          ring.orvalleTurnPlan = plan;
+          var plan = ring.orvalleTurnPlan = turnPlan(ring, getComputedStyle(ring).transform, ring.style.getPropertyValue('--orvalle-pose'));
           if (plan) keepStill(ring, plan);
         });
       });
