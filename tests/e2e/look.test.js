@@ -4,7 +4,8 @@
 // discs and squares at several angles and scales, with reduced motion, and
 // with captions cut to their rings. Where a disc only scales and its caption
 // takes the turn, the text is drawn turned rather than turned as a bitmap:
-// its anti-aliasing may differ, within the bounds below, and nowhere else.
+// its anti-aliasing may differ, within the bounds of compareLooks
+// (harness.js), and nowhere else. Squares must not differ by a pixel.
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
