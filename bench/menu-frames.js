@@ -87,7 +87,10 @@ const whenReady = () => {
   const tags = document.querySelectorAll('script[data-orvalle-menu]');
   if (!tags.length) return !!(window.jQuery && document.readyState === 'complete');
   return document.readyState === 'complete' &&
-    [...tags].every((t) => document.getElementById(t.dataset.orvalleMenu)?.hasAttribute('data-orvalle-ready'));
+    [...tags].every((t) => {
+      const menu = document.getElementById(t.dataset.orvalleMenu);
+      return menu && menu.hasAttribute('data-orvalle-ready') && menu.hasAttribute('data-orvalle-still');
+    });
 };
 
 // One opening: frame times from requestAnimationFrame and the long animation

@@ -189,20 +189,20 @@
   }
 
   // The open menu's pose, which reduced motion keeps in both states so that
-  // only the opacity changes; and for each item whether it can keep still
-  // (see turnPlan). Returns the plans, in the order of the items.
+  // only the opacity changes. Returns the items' open transforms.
   function keepOpenPose(menu, items) {
-    var closed = inPose(menu, false, function () {
-      return items.map(function (item) { return getComputedStyle(item).transform; });
-    });
     return inOpenPose(menu, function () {
       menu.style.setProperty('--orvalle-pose', getComputedStyle(menu).transform);
-      return items.map(function (item, i) {
+      return items.map(function (item) {
         var pose = getComputedStyle(item).transform;
         item.style.setProperty('--orvalle-pose', pose);
-        return turnPlan(item, closed[i], pose);
+        return pose;
       });
     });
+  }
+
+  function transformOf(el) {
+    return getComputedStyle(el).transform;
   }
 
   /* ---- Rings that keep still and turn their captions ----------------------- */
@@ -303,6 +303,41 @@
     return { closed: scaleText(closed), open: scaleText(open), angle: open.angle, y: y };
   }
 
+  // Which rings can keep still is read once the page has loaded and is idle
+  // (every ring's style is read: no work for the page's first moments), and
+  // while nothing in the menu moves; until then they turn as the module's
+  // own. Read laid out as rings: a list is read once a fit shows rings. The
+  // menu says it is done with data-orvalle-still.
+  function planTurns(entry) {
+    var menu = entry.menu;
+    entry.turnsDue = true;
+    if (entry.turnsPlanned || menu.classList.contains('orvalle-list')) {
+      menu.setAttribute('data-orvalle-still', '');
+      return;
+    }
+    if (menu.getAnimations && menu.getAnimations({ subtree: true }).some(function (a) { return a.playState === 'running'; })) {
+      afterLoadWhenIdle(function () { planTurns(entry); });
+      return;
+    }
+    entry.turnsPlanned = true;
+    keepingStill(menu, function () {
+      entry.items.forEach(function (item, i) {
+        var plan = turnPlan(item, entry.turns.closed[i], entry.turns.open[i]);
+        if (plan) keepStill(item, plan);
+      });
+    });
+    menu.setAttribute('data-orvalle-still', '');
+  }
+
+  function afterLoadWhenIdle(fn) {
+    var idle = function () {
+      if (window.requestIdleCallback) requestIdleCallback(fn, { timeout: 500 });
+      else setTimeout(fn, 1);
+    };
+    if (document.readyState === 'complete') idle();
+    else window.addEventListener('load', idle);
+  }
+
   function keepStill(ring, plan) {
     ring.style.setProperty('--orvalle-turn-closed', plan.closed);
     ring.style.setProperty('--orvalle-turn-open', plan.open);
@@ -356,16 +391,14 @@
 
     // Measured before the class that the stylesheet keys on, so that none of
     // its rules bends what is read.
-    var plans = keepOpenPose(menu, items);
+    var turns = { open: keepOpenPose(menu, items) };
+    // Settled closed by the read above, unless the page opened the menu first.
+    turns.closed = menu.classList.contains('open')
+      ? inPose(menu, false, function () { return items.map(transformOf); })
+      : items.map(transformOf);
     var pose = items.length ? items[0].style.getPropertyValue('--orvalle-pose') : '';
     items.concat(trigger).forEach(keepRestingColors);
-    // Rings that keep still take their closed pose without a transition.
-    keepingStill(menu, function () {
-      menu.classList.add('orvalle-menu');
-      items.forEach(function (item, i) {
-        if (plans[i]) keepStill(item, plans[i]);
-      });
-    });
+    menu.classList.add('orvalle-menu');
     keepReadableStates(menu, items);
 
     var shown = null;
@@ -453,10 +486,12 @@
     var entry = {
       menu: menu, trigger: trigger, items: items, list: list, setOpen: setOpen, absolute: position !== 'fixed',
       // The first item's open pose as the module has it, turn included.
-      pose: pose
+      pose: pose,
+      turns: turns
     };
     menus.push(entry);
     fitToScreen(entry);
+    afterLoadWhenIdle(function () { planTurns(entry); });
     (afterEnhance[menu.id] || []).splice(0).forEach(function (fn) { fn(entry); });
   }
 
@@ -733,6 +768,7 @@
   function fitToScreen(entry) {
     fit(entry);
     (entry.afterFit || []).forEach(function (fn) { fn(); });
+    if (entry.turnsDue && !entry.turnsPlanned) planTurns(entry);
   }
 
   function fit(entry) {

@@ -62,7 +62,8 @@ function menuReady(page, options = {}) {
     if (!tags.length) return !!(window.jQuery && jQuery.fn.jquery === '1.12.4');
     return [...tags].every((t) => {
       const menu = document.getElementById(t.dataset.orvalleMenu);
-      return menu && menu.hasAttribute('data-orvalle-ready');
+      // Ready, and done reading which rings keep still, which follows the load.
+      return menu && menu.hasAttribute('data-orvalle-ready') && menu.hasAttribute('data-orvalle-still');
     });
   }, null, options);
 }
