@@ -103,6 +103,19 @@ function writeObject(dir, name, change) {
   return file;
 }
 
+// What a comparison of looks needs of a page: the boxes of the captions that
+// `captions` finds, on screen and two pixels wider all round, and how many
+// elements `still` finds (the rings that keep still).
+function captionBoxes(page, captions, still) {
+  return page.evaluate(([captionSelector, stillSelector]) => ({
+    captions: [...document.querySelectorAll(captionSelector)].map((div) => {
+      const r = div.getBoundingClientRect();
+      return [Math.floor(r.left) - 2, Math.floor(r.top) - 2, Math.ceil(r.right) + 2, Math.ceil(r.bottom) + 2];
+    }),
+    still: document.querySelectorAll(stillSelector).length,
+  }), [captions, still]);
+}
+
 // The screens a menu must fit, down to WCAG's reflow size.
 const fitScreens = [
   { width: 320, height: 256 }, // WCAG reflow
@@ -290,6 +303,6 @@ function keepRingsTurning(context) {
 
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
-  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries, fitScreens,
+  host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries, fitScreens, captionBoxes,
   freezeAt, pixelDifferences, compareLooks, keepRingsTurning,
 };

@@ -12,7 +12,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { host, launchChromium, menuReady, settle, freezeAt, compareLooks, keepRingsTurning, writeObject: writeObjectIn } = require('./harness.js');
+const { host, launchChromium, menuReady, settle, freezeAt, compareLooks, keepRingsTurning, captionBoxes, writeObject: writeObjectIn } = require('./harness.js');
 const { serve } = require('./server.js');
 
 const sitesDir = path.join(process.env.ORVALLE_E2E_OUT || fs.mkdtempSync(path.join(os.tmpdir(), 'orvalle-e2e-')), 'look');
@@ -87,14 +87,8 @@ async function shoot(tab, at) {
   await tab.evaluate(() => document.querySelector('.circle-trigger').click());
   if (at === undefined) await settle(tab, 1200);
   else await freezeAt(tab, at);
-  const state = await tab.evaluate(() => ({
-    captions: [...document.querySelectorAll('a.circle:not(.circle-trigger) > div')].map((div) => {
-      const r = div.getBoundingClientRect();
-      return [Math.floor(r.left) - 2, Math.floor(r.top) - 2, Math.ceil(r.right) + 2, Math.ceil(r.bottom) + 2];
-    }),
-    still: document.querySelectorAll('[data-orvalle-turned]').length,
-    scaled: !!document.querySelector('[id^=menu]').style.scale,
-  }));
+  const state = await captionBoxes(tab, 'a.circle:not(.circle-trigger) > div', '[data-orvalle-turned]');
+  state.scaled = await tab.evaluate(() => !!document.querySelector('[id^=menu]').style.scale);
   return { ...state, png: await tab.screenshot() };
 }
 

@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {
-  screenshotsDir, host, launchChromium, fitScreens, reachEntries, settle: settleFor, freezeAt, compareLooks, keepRingsTurning,
+  screenshotsDir, host, launchChromium, fitScreens, reachEntries, settle: settleFor, freezeAt, compareLooks, keepRingsTurning, captionBoxes,
   writeObject: writeObjectIn,
 } = require('./harness.js');
 const { serve } = require('./server.js');
@@ -647,13 +647,7 @@ test('a level\'s discs keep still as the items do, and look as they did while th
     await page.evaluate(() => document.querySelector('.orvalle-parent').click());
     if (at === undefined) await settleFor(page, 1200);
     else await freezeAt(page, at);
-    const state = await page.evaluate(() => ({
-      captions: [...document.querySelectorAll('.orvalle-level.orvalle-shown > .circle > div')].map((div) => {
-        const r = div.getBoundingClientRect();
-        return [Math.floor(r.left) - 2, Math.floor(r.top) - 2, Math.ceil(r.right) + 2, Math.ceil(r.bottom) + 2];
-      }),
-      still: document.querySelectorAll('.orvalle-level.orvalle-shown > [data-orvalle-turned]').length,
-    }));
+    const state = await captionBoxes(page, '.orvalle-level.orvalle-shown > .circle > div', '.orvalle-level.orvalle-shown > [data-orvalle-turned]');
     const png = await page.screenshot();
     await page.done();
     return { ...state, png };
