@@ -652,7 +652,7 @@
     var menu = entry.menu;
     return inOpenPose(menu, function () {
       var box = menu.getBoundingClientRect();
-      var absolute = getComputedStyle(menu).position !== 'fixed';
+      var absolute = entry.absolute;
       var rings = function (list) {
         var rects = list.map(captionRect);
         if (absolute && list.length) rects.push(list[0].getBoundingClientRect());

@@ -39,35 +39,6 @@ const QString moduleFile = QStringLiteral(ORVALLE_BINARY_DIR "/bin/Orvalle.uqvx"
 const QString fixture = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture");
 const QString golden = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/golden/site-fixture.txt");
 
-// Every file below `root` by relative path, hidden ones too.
-QMap<QString, QByteArray> Tree(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        // The publisher's record of what it wrote is no published file.
-        if (it.fileName() != CPublishCache::FileName())
-            files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
-    }
-    return files;
-}
-
-bool CopyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo& item :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + u'/' + item.fileName();
-        if (item.isDir() ? !CopyTree(item.filePath(), target)
-                         : !QFile::copy(item.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 bool IsPage(const QString& path)
 {
     return path.endsWith(u".html", Qt::CaseInsensitive) ||
@@ -170,8 +141,8 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     EXPECT_TRUE(run.err.contains(u"docs/secret.html: left out: a symbolic link"_s));
     EXPECT_TRUE(run.err.contains(u"elsewhere: left out: a symbolic link"_s));
 
-    const QMap<QString, QByteArray> before = Tree(fixture);
-    const QMap<QString, QByteArray> after = Tree(out);
+    const QMap<QString, QByteArray> before = Tree(fixture, CPublishCache::FileName());
+    const QMap<QString, QByteArray> after = Tree(out, CPublishCache::FileName());
     // Hidden files too (a site's .htaccess); a hidden page is copied as it is.
     QStringList expected = before.keys();
     expected << u"jquery-1.12.4.min.js"_s << u"report.pdf"_s << u"orvalle-menu.css"_s
@@ -212,7 +183,7 @@ TEST_F(SitePublish, EveryByteOutsideTheBlocksStays)
     EXPECT_EQ(windows.count("\n"), windows.count("\r\n"));
     EXPECT_FALSE(QFileInfo::exists(out + u"/elsewhere"_s));
     EXPECT_FALSE(QFileInfo::exists(out + u"/docs/secret.html"_s));
-    EXPECT_EQ(Tree(outside).keys(), QStringList{u"secret.html"_s});
+    EXPECT_EQ(Tree(outside, CPublishCache::FileName()).keys(), QStringList{u"secret.html"_s});
 }
 
 TEST_F(SitePublish, EachPageLinksFromItsOwnFolder)
@@ -242,27 +213,28 @@ TEST_F(SitePublish, TwiceAndInPlaceGiveTheSameBytes)
 {
     const QString out = dir.filePath(u"out"_s);
     ASSERT_EQ(Publish(site, out).status, 0);
-    const QMap<QString, QByteArray> first = Tree(out);
+    const QMap<QString, QByteArray> first = Tree(out, CPublishCache::FileName());
 
     // Again, from the site and from the published folder onto itself:
     // nothing changes, not even a page's time.
     const QDateTime written = QFileInfo(out + u"/docs/intro.html"_s).lastModified();
     ASSERT_EQ(Publish(site, out).status, 0);
-    EXPECT_EQ(Tree(out), first);
+    EXPECT_EQ(Tree(out, CPublishCache::FileName()), first);
     const HostRun again = Publish(out, out);
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
-    EXPECT_EQ(Tree(out), first);
+    EXPECT_EQ(Tree(out, CPublishCache::FileName()), first);
     EXPECT_EQ(QFileInfo(out + u"/docs/intro.html"_s).lastModified(), written);
 
     // In place in the site folder gives what publishing into OUT gave.
     ASSERT_EQ(Publish(site, site).status, 0);
-    EXPECT_EQ(Tree(site), first);
+    EXPECT_EQ(Tree(site, CPublishCache::FileName()), first);
 
     // An OUT inside the site folder is no part of the site.
     const QString inside = site + u"/public"_s;
     ASSERT_EQ(Publish(site, inside).status, 0);
     const HostRun rerun = Publish(site, inside);
-    EXPECT_TRUE(rerun.out.startsWith("published 10 of 10 pages")) << rerun.out.toStdString() << rerun.err.toStdString();
+    EXPECT_TRUE(rerun.out.startsWith("published 10 of 10 pages"))
+        << rerun.out.toStdString() << rerun.err.toStdString();
 }
 
 TEST_F(SitePublish, OnlyThePagesThatMatchGetTheMenu)
@@ -293,7 +265,7 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
             EXPECT_TRUE(line.contains(u"it is a symbolic link"_s)) << line.toStdString();
         }
     }
-    EXPECT_EQ(Tree(outside).keys(), QStringList{u"secret.html"_s});
+    EXPECT_EQ(Tree(outside, CPublishCache::FileName()).keys(), QStringList{u"secret.html"_s});
     EXPECT_TRUE(ReadFile(out + u"/about.html"_s).contains("orvalle:menu1"));
     EXPECT_TRUE(ReadFile(out + u"/docs/api/reference.html"_s).isEmpty());
 
@@ -309,7 +281,7 @@ TEST_F(SitePublish, WhatCannotBeWrittenIsReportedAndTheRestIsWritten)
     EXPECT_TRUE(ReadFile(out2 + u"/about.html"_s).contains("orvalle:menu1"));
     // No temporary file is left anywhere.
     const QRegularExpression temporary(u"^\\..+\\.[A-Za-z0-9]{6}$"_s);
-    for (const QString& path : Tree(out2).keys())
+    for (const QString& path : Tree(out2, CPublishCache::FileName()).keys())
         EXPECT_FALSE(temporary.match(QFileInfo(path).fileName()).hasMatch()) << path.toStdString();
 }
 

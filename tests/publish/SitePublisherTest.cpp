@@ -6,7 +6,9 @@
 #include "platform/Archive.h"
 #include "platform/StoredPath.h"
 #include "publish/HtmlPage.h"
+#include "publish/PublishCache.h"
 #include "publish/SiteFolder.h"
+#include "tests/host/TestFiles.h"
 #include "tests/publish/PublishFixture.h"
 
 #include <QBuffer>
@@ -30,23 +32,6 @@ QByteArray Stored(CTessalyExtension& object)
     object.Serialize(ar);
     ar.Close();
     return bytes;
-}
-
-// Every file below `root` but the publish record, by relative path.
-QMap<QString, QByteArray> Tree(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileName() == CPublishCache::FileName())
-            continue;
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        files.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return files;
 }
 
 using SitePublisher = PublishFixture;
@@ -160,7 +145,7 @@ TEST_F(SitePublisher, TheRecordNeverChangesWhatIsPublished)
         const QString again = out;
         out = dir.filePath(u"fresh"_s);
         ASSERT_EQ(Publish(Request(site)), 0);
-        EXPECT_EQ(Tree(again), Tree(out));
+        EXPECT_EQ(Tree(again, CPublishCache::FileName()), Tree(out, CPublishCache::FileName()));
         out = again;
     }
 }
@@ -170,12 +155,12 @@ TEST_F(SitePublisher, InPlaceAPageIsWrittenOnlyWhenItChanges)
     ASSERT_EQ(Publish(Request(site), nullptr), 0);
     out = site;
     ASSERT_EQ(Publish(Request(site)), 0);
-    const QMap<QString, QByteArray> published = Tree(site);
+    const QMap<QString, QByteArray> published = Tree(site, CPublishCache::FileName());
     const CFileStamp stamp = StampOf(site + u"/docs/intro.html"_s);
     for (int run = 0; run < 2; ++run) {
         ASSERT_EQ(Publish(Request(site)), 0);
         EXPECT_EQ(StampOf(site + u"/docs/intro.html"_s), stamp) << run;
-        EXPECT_EQ(Tree(site), published) << run;
+        EXPECT_EQ(Tree(site, CPublishCache::FileName()), published) << run;
     }
     // An edit made beside the menu is kept, and the menu is there once.
     QByteArray page = Read(site + u"/docs/intro.html"_s);

@@ -1,9 +1,9 @@
 // tessaly-host unpublish on the fixture site: every page back byte for byte,
 // the host's files gone once no menu needs them, the user's files kept.
 #include "publish/PublishCache.h"
-#include "tests/support/HostRun.h"
 #include "tests/host/TestFiles.h"
 #include "tests/site/QtPrinters.h"
+#include "tests/support/HostRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,31 +19,6 @@ namespace {
 
 const QString fixture = QStringLiteral(ORVALLE_SOURCE_DIR "/tests/host/site-fixture");
 
-QMap<QString, QByteArray> Tree(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
-    }
-    return files;
-}
-
-void CopyTree(const QString& from, const QString& to)
-{
-    ASSERT_TRUE(QDir().mkpath(to));
-    for (const QFileInfo& item :
-         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        const QString target = to + u'/' + item.fileName();
-        if (item.isDir())
-            CopyTree(item.filePath(), target);
-        else
-            ASSERT_TRUE(QFile::copy(item.filePath(), target));
-    }
-}
-
 class SiteUnpublisher : public testing::Test
 {
 protected:
@@ -51,7 +26,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         site = dir.filePath(u"site"_s);
-        CopyTree(fixture, site);
+        ASSERT_TRUE(CopyTree(fixture, site));
         menu = dir.filePath(u"menu.orv"_s);
         ASSERT_EQ(Host({u"new"_s, menu}).status, 0);
         original = Tree(site);
@@ -135,8 +110,8 @@ TEST_F(SiteUnpublisher, TheRecordNamesTheSharedFilesThePublisherWrote)
     QMap<QString, QByteArray> expected = original;
     expected.insert(u"orvalle-menu.css"_s, "/* mine */");
     EXPECT_EQ(Tree(site), expected) << "the script and the record are gone, the stylesheet stays";
-    EXPECT_TRUE(run.errors.contains(
-        u"tessaly-host: removed orvalle-menu.js: no page needs it any more"_s))
+    EXPECT_TRUE(
+        run.errors.contains(u"tessaly-host: removed orvalle-menu.js: no page needs it any more"_s))
         << run.errors.join(u'\n').toStdString();
 }
 
