@@ -1,8 +1,8 @@
 #include "site/ResizableDialog.h"
 
 #include "platform/DialogTemplate.h"
+#include "tests/support/WindowSize.h"
 
-#include <QCoreApplication>
 #include <QSizeGrip>
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ private:
 TEST(ResizableDialogTest, EachFlagMovesItsOwnEdges)
 {
     CLayoutDialog dialog(false);
-    dialog.show();
+    ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_EQ(dialog.Grip(), nullptr);
     ASSERT_EQ(dialog.Anchors().size(), 4); // the missing control is skipped
     QRect start[6];
@@ -63,9 +63,7 @@ TEST(ResizableDialogTest, EachFlagMovesItsOwnEdges)
     const QSize size = dialog.size();
     for (const QSize delta : {QSize(40, 30), QSize(-20, -10), QSize(0, 0)}) {
         SCOPED_TRACE(delta.width());
-        dialog.resize(size + delta);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(dialog.size(), size + delta); // no minimum was asked for
+        ASSERT_TRUE(ResizeAndWait(dialog, size + delta)) << "no minimum was asked for";
         const int dx = delta.width();
         const int dy = delta.height();
         EXPECT_EQ(FindControl(&dialog, 1)->geometry(), start[1].adjusted(0, 0, dx, 0));

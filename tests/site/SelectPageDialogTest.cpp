@@ -4,6 +4,7 @@
 #include "resources/SelectPageTemplate.h"
 #include "site/SiteStructure.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WindowSize.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -230,7 +231,7 @@ TEST_F(SelectPageTest, FilterWithoutAMatchLeavesOkWithNothingToTake)
 
 TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
 {
-    dialog.show();
+    ASSERT_TRUE(ShowAndWait(dialog));
     QSizeGrip* grip = dialog.Grip();
     ASSERT_NE(grip, nullptr);
     EXPECT_EQ(grip->objectName(), ControlName(CResizableDialog::sizeGripId));
@@ -240,9 +241,7 @@ TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
     const QSize start = dialog.size();
     EXPECT_EQ(grip->geometry().bottomRight(), QPoint(start.width() - 1, start.height() - 1));
 
-    dialog.resize(start + QSize(100, 50));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(dialog.size(), start + QSize(100, 50));
+    ASSERT_TRUE(ResizeAndWait(dialog, start + QSize(100, 50))) << dialog.size().width();
     EXPECT_EQ(Tree()->geometry(), tree.adjusted(0, 0, 100, 50));
     EXPECT_EQ(Button(SelectPageId::ok)->geometry(), ok.translated(100, 50));
     EXPECT_EQ(Button(SelectPageId::cancel)->geometry(), cancel.translated(100, 50));
@@ -251,14 +250,13 @@ TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
     EXPECT_TRUE(grip->isVisible());
 
     // Back to the start: every control returns to its recorded place.
-    dialog.resize(start);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ResizeAndWait(dialog, start));
     EXPECT_EQ(Tree()->geometry(), tree);
     EXPECT_EQ(Button(SelectPageId::ok)->geometry(), ok);
 
     // Never smaller than it opened.
     dialog.resize(start - QSize(80, 60));
-    QCoreApplication::processEvents();
+    QTest::qWait(50); // time for a size the server might still confirm
     EXPECT_EQ(dialog.size(), start);
     EXPECT_EQ(dialog.minimumSize(), start);
     EXPECT_EQ(Tree()->geometry(), tree);
@@ -266,31 +264,31 @@ TEST_F(SelectPageTest, ResizingStretchesTheTreeAndMovesTheButtons)
 
 TEST_F(SelectPageTest, MaximizeHidesTheGripAndRestoreBringsItBack)
 {
-    dialog.show();
+    ASSERT_TRUE(ShowAndWait(dialog));
     const QRect tree = Tree()->geometry();
     const QRect ok = Button(SelectPageId::ok)->geometry();
     QSizeGrip* grip = dialog.Grip();
     ASSERT_NE(grip, nullptr);
 
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.showMaximized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.windowState() & Qt::WindowMaximized; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(grip->isHidden());
-    const QSize grown = dialog.size() - dialog.minimumSize();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Tree()->geometry() == tree.adjusted(0, 0, grown.width(), grown.height()); }));
+    // Without a window manager the size stays; the controls follow whatever it is.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QSize grown = dialog.size() - dialog.minimumSize();
+        return Tree()->geometry() == tree.adjusted(0, 0, grown.width(), grown.height());
+    }));
 
     dialog.showNormal();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->geometry() == tree; }));
     EXPECT_FALSE(grip->isHidden());
 
     dialog.showMinimized();
     QCoreApplication::processEvents();
     dialog.showNormal();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->geometry() == tree; }));
     EXPECT_FALSE(grip->isHidden());
-    EXPECT_EQ(Tree()->geometry(), tree);
     EXPECT_EQ(Button(SelectPageId::ok)->geometry(), ok);
 }
 
