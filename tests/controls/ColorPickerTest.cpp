@@ -3,6 +3,7 @@
 #include "FakeThemeLibrary.h"
 #include "platform/DialogTemplate.h"
 #include "resources/StylePageTemplate.h"
+#include "tests/support/WindowSize.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -273,7 +274,7 @@ TEST_F(ColorPickerTest, NotificationsInOrder)
     for (const Row& row : rows) {
         CPickerPage page;
         page.move(30, 40);
-        page.show();
+        ASSERT_TRUE(ShowAndWait(page)) << "the popup's place is read off the window's";
         page.color = initial;
         ASSERT_TRUE(page.UpdateData(false));
         CColorPopup* popup = OpenPopup(page.picker);
