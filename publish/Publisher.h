@@ -25,7 +25,6 @@ public:
     int Run();
     const CPublishReport& Report() const { return report; }
 
-
 private:
     bool PrepareOut();
     bool ReadSharedFiles(QList<CPageFile>& shared);

@@ -631,9 +631,6 @@
     }, null);
   }
 
-  // The open menu as laid out: the box its captions and trigger take (and,
-  // for a menu placed on the page, its outer ring), the center it scales
-  // about, and the band each ring adds.
   // The caption's text, not its box, which is as wide as its ring.
   function captionRect(item) {
     var caption = item.firstElementChild || item;
@@ -774,8 +771,9 @@
   function fit(entry) {
     entry.fitKey = fitKey(entry);
     clearFit(entry);
-    var vw = viewport().width;
-    var vh = viewport().height;
+    var view = viewport();
+    var vw = view.width;
+    var vh = view.height;
     shortenCaptions(entry.items, true);
     var m = measure(entry);
     if (!m.content) return;
@@ -826,7 +824,8 @@
     var fonts = 0;
     if (document.fonts && document.fonts.forEach)
       document.fonts.forEach(function (face) { if (face.status === 'loaded') fonts++; });
-    return [viewport().width, viewport().height, fonts].join(' ');
+    var view = viewport();
+    return [view.width, view.height, fonts].join(' ');
   }
 
   var refitPending = false;

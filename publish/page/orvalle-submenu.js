@@ -59,9 +59,9 @@
     var items = enhanced.items;
     var itemsBox = enhanced.list;
     if (!items.length) return;
-    // The items' open pose as the module has it: rings that keep still
-    // (orvalle-menu.js) show it without the turn.
-    var pose = enhanced.pose || items[0].style.getPropertyValue('--orvalle-pose');
+    // The items' open pose as the module has it, turn included: a ring that
+    // keeps still (orvalle-menu.js) holds its own pose without the turn.
+    var pose = enhanced.pose;
     var round = getComputedStyle(items[0]).borderTopLeftRadius !== '0px';
     var triggerStyle = getComputedStyle(trigger);
     // The menu's delay step: the trigger's delay is one step per item.
@@ -200,7 +200,7 @@
     }
     // Laid out as rings, a level's discs only scale, as the items do.
     function keepStill(level) {
-      if (api.keepStill) api.keepStill(enhanced, level, rings(level));
+      api.keepStill(enhanced, level, rings(level));
     }
     function show(level) {
       var fading = current;
@@ -335,22 +335,20 @@
     var largest = levels.reduce(function (most, level) {
       return rings(level).length > (most ? rings(most) : items).length ? level : most;
     }, null);
-    if (api.fitAlso) {
-      api.fitAlso(enhanced, function (read) {
-        if (!largest) return [];
-        var was = ['orvalle-awake', 'orvalle-shown'].filter(function (name) { return largest.classList.contains(name); });
-        largest.classList.add('orvalle-awake', 'orvalle-shown');
-        var rects = read(rings(largest));
-        ['orvalle-awake', 'orvalle-shown'].forEach(function (name) {
-          if (was.indexOf(name) < 0) largest.classList.remove(name);
-        });
-        return rects;
-      }, function () {
-        // A new fit may have turned rings into a list or back: cut the shown level's captions anew.
-        if (current) api.shortenCaptions(enhanced, rings(current));
-        awake.forEach(keepStill);
+    api.fitAlso(enhanced, function (read) {
+      if (!largest) return [];
+      var was = ['orvalle-awake', 'orvalle-shown'].filter(function (name) { return largest.classList.contains(name); });
+      largest.classList.add('orvalle-awake', 'orvalle-shown');
+      var rects = read(rings(largest));
+      ['orvalle-awake', 'orvalle-shown'].forEach(function (name) {
+        if (was.indexOf(name) < 0) largest.classList.remove(name);
       });
-    }
+      return rects;
+    }, function () {
+      // A new fit may have turned rings into a list or back: cut the shown level's captions anew.
+      if (current) api.shortenCaptions(enhanced, rings(current));
+      awake.forEach(keepStill);
+    });
     levels.forEach(function (level) {
       level.addEventListener('keydown', onLevelKey);
       level.addEventListener('click', onLevelClick);

@@ -255,11 +255,12 @@ async function pixelDifferences(browser, pngA, pngB, boxes = []) {
 // Two looks of a menu compared blurred (pixelDifferences): beyond the
 // captions no pixel differs by more than `ringTolerance` (a disc's edge is
 // drawn a little sharper axis-aligned than turned as a bitmap; a ring 0.5 %
-// too large differs by twice that). On the captions, whose text is drawn turned rather than turned
-// as a bitmap, one pixel in `captionShare` may differ by more than
-// `captionTolerance` and one in `captionRareShare` by more than twice that:
-// a caption one pixel off exceeds these in the open menu, one degree off in
-// every frame but the earliest, where the rings are still small and faint.
+// too large differs by twice that). On the captions, whose text is drawn
+// turned rather than turned as a bitmap, one pixel in `captionShare` may
+// differ by more than `captionTolerance` and one in `captionRareShare` by
+// more than twice that: a caption one pixel off exceeds these in the open
+// menu, one degree off in every frame but the earliest, where the rings are
+// still small and faint.
 const ringTolerance = 48;
 const captionTolerance = 32;
 const captionShare = 100;
@@ -304,5 +305,5 @@ function keepRingsTurning(context) {
 module.exports = {
   buildDir, hostBinary, moduleFile, screenshotsDir,
   host, writeObject, chromiumOnPath, launchChromium, settle, menuReady, checkPublishedPage, reachEntries, fitScreens, captionBoxes,
-  freezeAt, pixelDifferences, compareLooks, keepRingsTurning,
+  freezeAt, compareLooks, keepRingsTurning,
 };

@@ -3,13 +3,12 @@
 // Debian's documentation packages.
 //   node tests/e2e/real-sites.js SITE_DIR [PAGES] [--menu FILE] [-- publish options]
 // Publishes the default menu (or FILE, an object or JSON file) into a copy of
-// SITE_DIR, then opens PAGES pages
-// (default 40, spread over the site) before and after, at a desktop and a
-// phone size, and reports every link and button of the page's own that a
-// click at its centre no longer reaches with the menu closed, every script
-// error the published page has that the original lacks, and whether the menu
-// opens; with sub-menus, whether the first parent's level opens with every
-// entry on screen and a 24 px target.
+// SITE_DIR, then opens PAGES pages (default 40, spread over the site) before
+// and after, at a desktop and a phone size, and reports every link and button
+// of the page's own that a click at its centre no longer reaches with the
+// menu closed, every script error the published page has that the original
+// lacks, and whether the menu opens; with sub-menus, whether the first
+// parent's level opens with every entry on screen and a 24 px target.
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');

@@ -31,7 +31,7 @@ inline QMap<QString, QByteArray> Tree(const QString& root, const QString& leaveO
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (leaveOut.isEmpty() || it.fileName() != leaveOut)
+        if (it.fileName() != leaveOut)
             files.insert(QDir(root).relativeFilePath(path), ReadFile(path));
     }
     return files;
